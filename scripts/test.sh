@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Sets up the machine and runs every test: the native unit tests (plain and with
+# sanitizers) and the Windows tests under Wine with a virtual X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+jobs="$(nproc)"
+for preset in native native-asan; do
+  echo "== $preset"
+  scripts/build.sh "$preset"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+echo "== windows (under Wine)"
+scripts/build.sh windows
+source scripts/wine-env.sh
+vk_wine_prefix
+ctest_windows=(ctest --preset windows -j "$jobs" --timeout 900)
+if [ -z "${DISPLAY:-}" ]; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" "${ctest_windows[@]}"
+else
+  "${ctest_windows[@]}"
+fi

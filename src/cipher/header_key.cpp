@@ -1,0 +1,32 @@
+#include "cipher/header_key.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#ifndef VORNAKEL_HEADER_KEY
+#error "VORNAKEL_HEADER_KEY is set by the build"
+#endif
+
+namespace vk {
+
+static_assert(sizeof(VORNAKEL_HEADER_KEY) - 1 == kHeaderKeyLength, "the header key holds 8 characters");
+
+const char* BuiltInHeaderKey()
+{
+    return VORNAKEL_HEADER_KEY;
+}
+
+void ResolveHeaderKeyFrom(const char* overrideText, char* out, std::size_t outSize)
+{
+    if (out == nullptr || outSize <= kHeaderKeyLength) return;
+    const bool overrideUsable = overrideText != nullptr && std::strlen(overrideText) == kHeaderKeyLength;
+    std::memcpy(out, overrideUsable ? overrideText : BuiltInHeaderKey(), kHeaderKeyLength);
+    out[kHeaderKeyLength] = '\0';
+}
+
+void ResolveHeaderKey(char* out, std::size_t outSize)
+{
+    ResolveHeaderKeyFrom(std::getenv("VORNAKEL_HEADER_KEY"), out, outSize);
+}
+
+}  // namespace vk

@@ -1,0 +1,22 @@
+// The fixed key text that enciphers every container header.
+#pragma once
+
+#include <cstddef>
+
+namespace vk {
+
+// Length of the header key text in narrow characters.
+inline constexpr std::size_t kHeaderKeyLength = 8;
+
+// The value chosen when the program was built.
+const char* BuiltInHeaderKey();
+
+// The header key in effect: the environment variable VORNAKEL_HEADER_KEY when it
+// holds exactly 8 characters, otherwise the built-in value. Writes the text with its
+// terminator into `out`, which must hold at least kHeaderKeyLength + 1 bytes.
+void ResolveHeaderKey(char* out, std::size_t outSize);
+
+// The same rule with the override given directly (null when unset).
+void ResolveHeaderKeyFrom(const char* overrideText, char* out, std::size_t outSize);
+
+}  // namespace vk
