@@ -2,6 +2,10 @@
 
 #include <commctrl.h>
 
+#include "framework/command_line_info.h"
+#include "framework/doc_template.h"
+#include "framework/frame_wnd.h"
+#include "framework/standard_ids.h"
 #include "framework/wnd.h"
 
 namespace {
@@ -61,6 +65,40 @@ int CWinApp::ExitInstance()
 
 void CWinApp::OnIdle()
 {
+    if (auto* frame = dynamic_cast<CFrameWnd*>(m_mainWnd)) frame->UpdateCommandStates();
+}
+
+void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> docTemplate)
+{
+    m_templates.push_back(std::move(docTemplate));
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info)
+{
+    ParseCommandLineText(m_commandLine != nullptr ? m_commandLine : GetCommandLineW(), info);
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info)
+{
+    if (info.m_shellCommand != CCommandLineInfo::FileNew || m_templates.empty()) return FALSE;
+    CFrameWnd* frame = m_templates.front()->OpenNewDocument();
+    if (frame == nullptr) return FALSE;
+    if (m_mainWnd == nullptr) m_mainWnd = frame;
+    return TRUE;
+}
+
+const MessageMap* CWinApp::GetMessageMap() const
+{
+    static const MessageEntry entries[] = {
+        OnCommand<&CWinApp::OnAppExit>(kIdAppExit),
+    };
+    static const MessageMap map{CCmdTarget::GetMessageMap(), entries};
+    return &map;
+}
+
+void CWinApp::OnAppExit()
+{
+    if (m_mainWnd != nullptr) m_mainWnd->Post(WM_CLOSE);
 }
 
 bool CWinApp::PreTranslate(MSG* msg)

@@ -4,8 +4,13 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <vector>
+
 #include "framework/cmd_target.h"
 
+class CCommandLineInfo;
+class CSingleDocTemplate;
 class CWnd;
 
 class CWinApp : public CCmdTarget {
@@ -32,10 +37,29 @@ public:
     // Called each time the message queue has become empty.
     virtual void OnIdle();
 
+    // The application owns its document templates.
+    void AddDocTemplate(std::unique_ptr<CSingleDocTemplate> docTemplate);
+
+    // Parses the command line (m_commandLine, or the process's own when null).
+    void ParseCommandLine(CCommandLineInfo& info);
+
+    // Carries out the parsed shell command. The program only ever asks for a new
+    // document: the first template makes document, frame and view, and the frame
+    // becomes the main window. Any other command is refused (FALSE).
+    BOOL ProcessShellCommand(CCommandLineInfo& info);
+
+    const MessageMap* GetMessageMap() const override;
+
     // Offers a queued message to the framework windows from its target up to the
     // top-level window (accelerators, dialog keyboard navigation). True when taken.
     static bool PreTranslate(MSG* msg);
 
     CWnd* m_mainWnd = nullptr;
     HINSTANCE m_hInstance = nullptr;
+    const wchar_t* m_commandLine = nullptr;
+
+private:
+    void OnAppExit();
+
+    std::vector<std::unique_ptr<CSingleDocTemplate>> m_templates;
 };
