@@ -234,3 +234,23 @@ TEST_F(EncryptFailureTest, BytesAddedAfterTheStatusWasReadAreNotStored)
     EXPECT_EQ(stored.folders.size(), 1u);
     ExpectSourcesUnchanged();
 }
+
+TEST_F(EncryptFailureTest, ContainerThatAppearsAfterTheExistenceCheckIsNeitherReplacedNorDeleted)
+{
+    MakeSources();
+    BuildTable(m_files);
+    scratch.MakeFolder(L"dest\\sub");
+    const std::wstring appeared = m_dest + L"\\sub\\b.txt.smk";
+    WriteBytes(appeared, "another program's file");
+    AnswerSingleFile(m_dest);
+    files::FaultGuard guard;
+    // The look before the creation does not see the file; the creation does.
+    guard.Add(Fault::Fail(Op::Exists, ERROR_FILE_NOT_FOUND).ForPath(L"b.txt.smk"));
+
+    EXPECT_NE(view.EncryptFiles(), 0);
+
+    EXPECT_EQ(Log().back(), ErrorLine(ERROR_FILE_EXISTS, L"b.txt.smk"));
+    EXPECT_EQ(ScratchFolder::ReadFile(appeared), "another program's file");
+    EXPECT_EQ(NamesOf(TreeOf(m_dest)), (std::vector<std::wstring>{L"sub\\", L"sub\\b.txt.smk"}));
+    ExpectSourcesUnchanged();
+}
