@@ -58,7 +58,9 @@ public:
         request.nMaxFile = kPathCapacity;
         request.lpstrTitle = question.title;
         request.lpstrDefExt = question.defaultExtension;
-        request.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+        // The dialog leaves the current folder alone: relative input paths are
+        // resolved against it while the run names its containers.
+        request.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
         ComForQuestion com;
         if (!GetSaveFileNameW(&request)) return false;
         chosen = path;
