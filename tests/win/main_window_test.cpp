@@ -122,6 +122,28 @@ TEST_F(MainWindowTest, StatusBarHasTheMessagePaneAndFourIndicators)
     EXPECT_STREQ(text, L"ﾚﾃﾞｨ");
 }
 
+TEST_F(MainWindowTest, TipsAndStatusPromptsComeFromTheCommandStrings)
+{
+    CFrameWnd* frame = Start(L"vornakel.exe");
+    ASSERT_NE(frame, nullptr);
+    NMTTDISPINFOW tip{};
+    tip.hdr.hwndFrom = nullptr;
+    tip.hdr.idFrom = ID_FILE_ENCRYPT;
+    tip.hdr.code = TTN_GETDISPINFOW;
+    frame->Send(WM_NOTIFY, ID_FILE_ENCRYPT, reinterpret_cast<LPARAM>(&tip));
+    ASSERT_NE(tip.lpszText, nullptr);
+    EXPECT_STREQ(tip.lpszText, L"暗号化");
+
+    HWND statusBar = frame->GetDlgItem(IDW_STATUS_BAR);
+    wchar_t text[128] = {};
+    frame->Send(WM_MENUSELECT, MAKEWPARAM(ID_LIST_CLEAR, MF_STRING), reinterpret_cast<LPARAM>(GetMenu(frame->m_hWnd)));
+    SendMessageW(statusBar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, L"ドラッグアンドドロップしたリストをクリア");
+    frame->Send(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    SendMessageW(statusBar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, L"ﾚﾃﾞｨ");
+}
+
 TEST_F(MainWindowTest, ToolbarToggleHidesTheBarAndGivesTheViewItsRoom)
 {
     CFrameWnd* frame = Start(L"vornakel.exe");
