@@ -151,6 +151,20 @@ TEST(FrameworkDialog, ModalDialogDisablesItsOwnerWhileOpen)
     EXPECT_TRUE(IsWindowEnabled(owner.get()));
 }
 
+TEST(FrameworkDialog, OwnerDisabledBeforehandStaysDisabledAfterTheModalDialog)
+{
+    // The progress dialog disables the main window for the whole run; a modal dialog
+    // shown meanwhile must not enable it when it ends.
+    OwnerWindow owner;
+    EnableWindow(owner.get(), FALSE);
+    ExchangeDialog dialog(owner.get());
+    bool acted = false;
+    RunModal([&] { return dialog.DoModal(); }, [&](HWND hwnd) { SendMessageW(hwnd, WM_COMMAND, IDCANCEL, 0); },
+             &acted);
+    EXPECT_TRUE(acted);
+    EXPECT_FALSE(IsWindowEnabled(owner.get()));
+}
+
 TEST(FrameworkDialog, ModelessDialogIsOwnedByTheGivenParent)
 {
     OwnerWindow owner;
