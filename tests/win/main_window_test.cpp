@@ -120,6 +120,19 @@ TEST_F(MainWindowTest, StatusBarHasTheMessagePaneAndFourIndicators)
     wchar_t text[64] = {};
     SendMessageW(statusBar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(text, L"ﾚﾃﾞｨ");
+
+    // The indicators stay at the right edge whatever the width of the window.
+    frame->ShowWindow(SW_RESTORE);
+    for (int width : {400, 900}) {
+        SetWindowPos(frame->m_hWnd, nullptr, 0, 0, width, 300, SWP_NOZORDER | SWP_NOMOVE);
+        int edges[5] = {};
+        SendMessageW(statusBar, SB_GETPARTS, 5, reinterpret_cast<LPARAM>(edges));
+        RECT client{};
+        GetClientRect(statusBar, &client);
+        EXPECT_EQ(edges[4], client.right) << width;
+        EXPECT_LT(edges[0], edges[1]);
+        EXPECT_GT(edges[0], width / 4) << width;
+    }
 }
 
 TEST_F(MainWindowTest, TipsAndStatusPromptsComeFromTheCommandStrings)
