@@ -1156,6 +1156,36 @@ int TextOverflow(HWND control)
     return wraps ? std::max(0L, need.bottom - client.bottom) : std::max(0L, need.right - width);
 }
 
+// A window with a toolbar built from toolbar 128 as the main frame builds it:
+// list clear and encrypt disabled (nothing handles them), about enabled.
+HWND CreateToolbarSample()
+{
+    HWND frame = CreateWindowExW(0, L"#32770", L"暗号復号", WS_POPUP | WS_CAPTION | WS_SYSMENU, 20, 20, 260, 90,
+                                 nullptr, nullptr, ResourceModule(), nullptr);
+    HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
+                                   WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_TOP, 0, 0, 0, 0,
+                                   frame, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDW_TOOLBAR)),
+                                   ResourceModule(), nullptr);
+    SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(32, 32));
+    TBADDBITMAP images{ResourceModule(), IDR_MAINFRAME};
+    SendMessageW(toolbar, TB_ADDBITMAP, 3, reinterpret_cast<LPARAM>(&images));
+    std::string_view data = ResourceBytes(MAKEINTRESOURCEW(IDR_MAINFRAME), MAKEINTRESOURCEW(RT_TOOLBAR_DATA));
+    WORD count = ReadAt<WORD>(data, 6);
+    int image = 0;
+    for (WORD i = 0; i < count; ++i) {
+        WORD command = ReadAt<WORD>(data, 8 + 2 * i);
+        TBBUTTON button{};
+        button.idCommand = command;
+        button.fsStyle = command == ID_SEPARATOR ? BTNS_SEP : BTNS_BUTTON;
+        button.iBitmap = command == ID_SEPARATOR ? 0 : image++;
+        button.fsState = command == ID_APP_ABOUT ? TBSTATE_ENABLED : 0;
+        SendMessageW(toolbar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
+    }
+    SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+    return frame;
+}
+
 // With VORNAKEL_DIALOG_PICTURES naming a folder (tools/dialog_pictures.sh sets
 // it up with fonts that take the room of a Japanese system's), saves a picture
 // of every dialog as a person sees it and checks that every text fits its
@@ -1185,6 +1215,12 @@ TEST(DialogPictures, EveryDialogShowsItsTextsInFull)
                 << "\"";
         }
     }
+    HWND frame = CreateToolbarSample();
+    ASSERT_NE(frame, nullptr);
+    ShowWindow(frame, SW_SHOW);
+    PumpMessages(700);
+    EXPECT_TRUE(SaveWindowPicture(frame, std::wstring(folder) + L"\\toolbar.bmp"));
+    DestroyWindow(frame);
 }
 
 // ---------------------------------------------------------------------------
