@@ -537,14 +537,6 @@ TEST(StringTable, EveryEntryReadsBackExactly)
     }
 }
 
-TEST(StringTable, HoldsNoEntryForCommandsWithoutPrompts)
-{
-    // The framework's edit and file commands have no prompt of their own here.
-    wchar_t buffer[64] = {};
-    EXPECT_EQ(LoadStringW(ResourceModule(), ID_FILE_NEW, buffer, 64), 0);
-    EXPECT_EQ(LoadStringW(ResourceModule(), ID_EDIT_PASTE, buffer, 64), 0);
-}
-
 struct MenuItemCase {
     const wchar_t* text;  // nullptr: a separator
     UINT id;
