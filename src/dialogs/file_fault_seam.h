@@ -28,8 +28,11 @@
 // - `OnCall(n)`: fire only on the n-th call (1-based) that matches kind and path,
 //   counted from the moment the fault was added. Without it the fault fires on every
 //   matching call.
-// - Several faults may be armed; the first one added that matches a call decides.
-//   Every matching fault counts the call, so each keeps its own numbering.
+// - Several faults may be armed; of those due on a call, the one added first
+//   decides. Every fault whose kind and path match counts the call, so each keeps
+//   its own numbering whether or not it fired.
+// - Calls and CalledPaths report every call of a kind while the guard lives, so a
+//   guard without faults records which files a piece of code touched, in order.
 //
 // What an injected fault does:
 // - Fail: the platform is not called; the thread's last error is set to the code and
