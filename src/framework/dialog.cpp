@@ -35,8 +35,8 @@ CDialog::~CDialog()
 INT_PTR CDialog::DoModal()
 {
     HWND owner = GetSafeOwner(m_parentWnd);
-    const bool disabledOwner = owner != nullptr && ::IsWindowEnabled(owner);
-    if (disabledOwner) ::EnableWindow(owner, FALSE);
+    const bool ownerDisabledHere = owner != nullptr && ::IsWindowEnabled(owner);
+    if (ownerDisabledHere) ::EnableWindow(owner, FALSE);
 
     m_modal = true;
     m_endRequested = false;
@@ -49,7 +49,7 @@ INT_PTR CDialog::DoModal()
     }
 
     // The owner takes the activation back before the dialog disappears.
-    if (disabledOwner) ::EnableWindow(owner, TRUE);
+    if (ownerDisabledHere) ::EnableWindow(owner, TRUE);
     if (m_hWnd != nullptr) {
         SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
