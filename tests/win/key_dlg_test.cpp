@@ -11,6 +11,8 @@
 #include <cwchar>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/job_state.h"
 #include "dialogs/key_dlg.h"
@@ -92,6 +94,19 @@ bool AreaIsClear()
 void Type(HWND edit, const std::wstring& characters)
 {
     for (wchar_t c : characters) SendMessageW(edit, WM_CHAR, c, 1);
+}
+
+// Sends the key-down of `key` to `edit` with Shift held in the thread's key state.
+void PressWithShift(HWND edit, BYTE key)
+{
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    const BYTE shift = state[VK_SHIFT];
+    state[VK_SHIFT] = 0x80;
+    SetKeyboardState(state);
+    SendMessageW(edit, WM_KEYDOWN, key, 1);
+    state[VK_SHIFT] = shift;
+    SetKeyboardState(state);
 }
 
 // Puts `text` on the clipboard as Unicode text.
@@ -205,19 +220,40 @@ TEST_F(KeyDialogTest, MatchingKeysEndWithOkTheKeyAndTheGatherChoice)
     }
 }
 
-TEST_F(KeyDialogTest, AFailedOkThenACorrectedConfirmationIsAccepted)
+// Every OK starts from a cleared key-entry area: a text stored by an earlier OK does
+// not outlive the next one.
+TEST_F(KeyDialogTest, EveryOkStartsFromAClearedAreaUntilACorrectedConfirmationIsAccepted)
 {
+    struct Attempt {
+        const wchar_t* confirmation;
+        const char* areaKey;
+        const char* areaConfirmation;
+    };
+    const Attempt attempts[] = {{L"secreT", "secret", "secreT"}, {L"", "secret", ""}, {L"secre", "secret", "secre"}};
     CKeyDlg dialog;
+    std::vector<std::pair<std::string, std::string>> areas;
     const INT_PTR result = Show(dialog, [&](HWND hwnd) {
-        Fill(hwnd, L"secret", L"secreT");
-        Click(hwnd, IDOK);
+        SetDlgItemTextW(hwnd, IDC_KEY_EDIT, L"secret");
+        for (const Attempt& attempt : attempts) {
+            SetDlgItemTextW(hwnd, IDC_KEY_CONFIRM_EDIT, attempt.confirmation);
+            Click(hwnd, IDOK);
+            areas.emplace_back(AreaSlot(0), AreaSlot(1024));
+        }
         SetDlgItemTextW(hwnd, IDC_KEY_CONFIRM_EDIT, L"secret");
         Click(hwnd, IDOK);
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dialog.m_key, L"secret");
-    ASSERT_EQ(record().messages.size(), 1u);
-    EXPECT_EQ(record().messages.front().text, kRetypeConfirmationText);
+    EXPECT_TRUE(AreaIsClear());
+    ASSERT_EQ(areas.size(), 3u);
+    for (size_t index = 0; index < areas.size(); ++index) {
+        EXPECT_EQ(areas[index].first, attempts[index].areaKey) << index;
+        EXPECT_EQ(areas[index].second, attempts[index].areaConfirmation) << index;
+    }
+    ASSERT_EQ(record().messages.size(), 3u);
+    EXPECT_EQ(record().messages[0].text, kRetypeConfirmationText);
+    EXPECT_EQ(record().messages[1].text, kEnterConfirmationText);
+    EXPECT_EQ(record().messages[2].text, kRetypeConfirmationText);
 }
 
 TEST_F(KeyDialogTest, CancelKeepsTheLastClickAndTheNextShowingStartsUnchecked)
@@ -286,6 +322,7 @@ TEST_F(KeyDialogTest, FocusedKeyEditsRefusePastingAndTheContextMenu)
         CKeyDlg dialog;
         std::wstring afterPaste = L"?";
         std::wstring afterCtrlV = L"?";
+        std::wstring afterShiftInsert = L"?";
         LRESULT contextMenuAnswer = 0;
         bool menuOpened = false;
         HWND focusedEdit = nullptr;
@@ -300,6 +337,8 @@ TEST_F(KeyDialogTest, FocusedKeyEditsRefusePastingAndTheContextMenu)
             afterPaste = Text(hwnd, editId);
             SendMessageW(edit, WM_CHAR, 0x16, 1);   // Ctrl+V
             afterCtrlV = Text(hwnd, editId);
+            PressWithShift(edit, VK_INSERT);         // Shift+Insert
+            afterShiftInsert = Text(hwnd, editId);
             // A context menu would run its own loop; a timer closes it if one opens.
             static bool* opened = nullptr;
             opened = &menuOpened;
@@ -320,6 +359,7 @@ TEST_F(KeyDialogTest, FocusedKeyEditsRefusePastingAndTheContextMenu)
         EXPECT_EQ(focusedEdit, expectedEdit);
         EXPECT_EQ(afterPaste, L"");
         EXPECT_EQ(afterCtrlV, L"");
+        EXPECT_EQ(afterShiftInsert, L"");
         EXPECT_EQ(contextMenuAnswer, 1);
         EXPECT_FALSE(menuOpened);
         EXPECT_EQ(unfocusedPaste, L"pasted");
@@ -357,6 +397,35 @@ TEST_F(KeyDialogTest, TypedKeysAreAccepted)
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dialog.m_key, L"tiger42");
+}
+
+// A second focus notice for the edit that already runs the key-edit procedure must
+// not make that procedure its own successor: the edit keeps working and gets its
+// own procedure back when the focus moves on.
+TEST_F(KeyDialogTest, RepeatedFocusNoticeLeavesTheEditWorking)
+{
+    ASSERT_TRUE(PutOnClipboard(L"pasted"));
+    CKeyDlg dialog;
+    std::wstring typed;
+    std::wstring pastedWhileFocused = L"?";
+    std::wstring pastedAfter;
+    Show(dialog, [&](HWND hwnd) {
+        HWND key = GetDlgItem(hwnd, IDC_KEY_EDIT);
+        SetFocus(key);
+        SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDC_KEY_EDIT, EN_SETFOCUS), reinterpret_cast<LPARAM>(key));
+        Type(key, L"abc");
+        typed = Text(hwnd, IDC_KEY_EDIT);
+        SendMessageW(key, WM_PASTE, 0, 0);
+        pastedWhileFocused = Text(hwnd, IDC_KEY_EDIT);
+        SetFocus(GetDlgItem(hwnd, IDOK));
+        SetDlgItemTextW(hwnd, IDC_KEY_EDIT, L"");
+        SendMessageW(key, WM_PASTE, 0, 0);
+        pastedAfter = Text(hwnd, IDC_KEY_EDIT);
+        Click(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(typed, L"abc");
+    EXPECT_EQ(pastedWhileFocused, L"abc");
+    EXPECT_EQ(pastedAfter, L"pasted");
 }
 
 // While a key edit has the focus it has no input-method context, so no IME can be

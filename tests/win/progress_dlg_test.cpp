@@ -26,11 +26,12 @@ namespace {
 
 constexpr UINT kProbeMessage = WM_APP + 7;
 
-// A plain, visible top-level window to own the dialog; it counts kProbeMessage.
+// A plain top-level window to own the dialog; it counts kProbeMessage. It stays
+// hidden: showing and hiding top-level windows is slow under a bare X server.
 class OwnerWindow {
 public:
     OwnerWindow()
-        : m_hwnd(CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+        : m_hwnd(CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPED, 0, 0, 200, 100, nullptr,
                                  nullptr, nullptr, nullptr))
     {
         probes = 0;
