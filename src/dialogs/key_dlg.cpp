@@ -105,7 +105,8 @@ void CKeyDlg::OnOK()
 {
     ClearKeyEntryArea();
 
-    const std::string key = ToAnsi(m_keyEdit.GetText());
+    const std::wstring typedKey = m_keyEdit.GetText();
+    const std::string key = ToAnsi(typedKey);
     if (key.empty()) {
         ShowInputError(kEnterKeyText);
         m_keyEdit.SetFocus();
@@ -114,7 +115,7 @@ void CKeyDlg::OnOK()
     // The edit refuses a 17th typed character, but a text set from outside the
     // keyboard is not limited; a key the decryption dialog cannot take back in would
     // lock its containers for good, so it is refused here as well.
-    if (key.size() < kMinimumKeyBytes || m_keyEdit.GetText().size() > kKeyCharacterLimit) {
+    if (key.size() < kMinimumKeyBytes || typedKey.size() > kKeyCharacterLimit) {
         ShowInputError(kKeyLengthText);
         FocusAndSelectAll(m_keyEdit);
         return;

@@ -8,6 +8,12 @@ namespace {
 HIMC keptInputContext = nullptr;
 WNDPROC keptEditProc = nullptr;
 
+// Shift+Insert: some edit controls paste for it directly, without sending WM_PASTE.
+bool IsShiftInsert(UINT message, WPARAM wParam)
+{
+    return message == WM_KEYDOWN && wParam == VK_INSERT && (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+}
+
 bool RunsKeyEditProc(HWND edit)
 {
     return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_WNDPROC)) == &KeyEditProc;
@@ -17,9 +23,10 @@ bool RunsKeyEditProc(HWND edit)
 
 LRESULT CALLBACK KeyEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // Typing is the only way to fill a key edit: a pasted or dropped-in text would
-    // bypass the rules the notes on the dialog ask for.
+    // Typing is the only way to fill a key edit: a pasted key is one the user may
+    // never have typed, and must type again to decrypt.
     if (message == WM_PASTE || message == WM_CONTEXTMENU) return 1;
+    if (IsShiftInsert(message, wParam)) return 0;
     if (keptEditProc == nullptr) return DefWindowProcW(edit, message, wParam, lParam);
     return CallWindowProcW(keptEditProc, edit, message, wParam, lParam);
 }

@@ -8,9 +8,10 @@
 #include <windows.h>
 #include <imm.h>
 
-// Refuses pasting (WM_PASTE, which Ctrl+V and Shift+Insert produce) and the context
-// menu (WM_CONTEXTMENU) by answering 1; every other message goes to the kept window
-// procedure.
+// Refuses pasting (WM_PASTE, which Ctrl+V produces) and the context menu
+// (WM_CONTEXTMENU) by answering 1, and swallows the key-down of Shift+Insert, which
+// some edit controls turn into a paste without sending WM_PASTE. Every other message
+// goes to the kept window procedure.
 LRESULT CALLBACK KeyEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Focus gained: takes the input-method context off `edit` and keeps it, then puts

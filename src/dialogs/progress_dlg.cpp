@@ -9,9 +9,6 @@
 
 namespace {
 
-// String-table entry of the default caption, "処理中．．．".
-constexpr UINT kDefaultCaptionId = 103;
-
 // The percentage of `position` in lower..upper as the dialog shows it: truncated
 // toward zero, and any value other than exactly 100 reduced to its remainder of 100
 // (so stepping past the end starts over). Computed in 64 bits, which gives the
@@ -29,7 +26,7 @@ int PercentOf(int position, int lower, int upper)
 }  // namespace
 
 CProgressDlg::CProgressDlg(UINT captionId)
-    : CDialog(IDD_PROGRESS), m_captionId(captionId != 0 ? captionId : kDefaultCaptionId)
+    : CDialog(IDD_PROGRESS), m_captionId(captionId != 0 ? captionId : IDS_PROGRESS_CAPTION)
 {
 }
 
