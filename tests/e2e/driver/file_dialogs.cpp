@@ -155,9 +155,9 @@ HWND FileNameEdit(HWND fileDialog)
 {
     HWND box = GetDlgItem(fileDialog, kFileNameBoxId);
     if (!box) throw std::runtime_error("the file dialog has no file-name box");
-    if (ClassNameOf(box) == WC_COMBOBOXW) {
-        if (HWND edit = ChildByClass(box, WC_EDITW)) return edit;
-    }
+    // Wine's box is a ComboBoxEx32 holding a ComboBox holding the Edit, all three
+    // numbered 0x47c; Windows has the ComboBox and its Edit.
+    if (HWND edit = ChildByClass(box, WC_EDITW)) return edit;
     return box;
 }
 

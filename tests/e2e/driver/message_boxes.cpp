@@ -132,8 +132,10 @@ MessageBoxIcon IdentifyMessageBoxIcon(HWND messageBox)
     // The icons' corners are transparent, so a corner shows the background.
     const uint32_t background = shown.At(0, 0);
 
-    // The same standard icon drawn here matches almost exactly; another icon is far off.
-    constexpr double kSameIcon = 8.0;
+    // The same standard icon drawn here matches exactly (0); the closest pair of
+    // different icons, question and information (the same blue disc with another
+    // sign), lies about 5 apart.
+    constexpr double kSameIcon = 2.0;
     MessageBoxIcon best = MessageBoxIcon::Unknown;
     double bestDifference = std::numeric_limits<double>::max();
     for (const StandardIcon& candidate : kStandardIcons) {

@@ -35,6 +35,23 @@ TEST_F(FixtureScenario, SaveAsTakesABareNameInTheFolderShown)
     EXPECT_EQ(WideToUtf8(Result()), WideToUtf8(drive.Path(L"入力\\bare.smk")));
 }
 
+TEST_F(FixtureScenario, SaveAsProposingAFullPathOpensThatFolder)
+{
+    CreateFolders(drive.Path(L"DATA\\proj"));
+    CreateFolders(drive.Path(L"other"));
+    TargetProcess fixture = StartFixture({L"saveas", ResultPath(), drive.Path(L"other"), drive.Path(L"DATA\\proj.smk")});
+    HWND dialog = WaitForFileDialog(fixture);
+    ASSERT_TRUE(dialog) << WideToUtf8(DescribeWindows(fixture.Id()));
+
+    EXPECT_EQ(GetFileDialogName(dialog), L"proj.smk");
+    EXPECT_EQ(WideToUtf8(GetFileDialogFolder(fixture, dialog)), WideToUtf8(drive.Path(L"DATA")));
+    SaveWindowPicture(dialog, PicturePath(L"fixture_save_as.png"));
+
+    ClickButton(dialog, IDCANCEL);
+    ExpectExit(fixture, IDCANCEL);
+    EXPECT_EQ(Result(), L"cancel");
+}
+
 // Moves the folder's last-access time by the given number of seconds from now.
 void SetLastAccess(const std::wstring& folder, long long secondsFromNow)
 {
