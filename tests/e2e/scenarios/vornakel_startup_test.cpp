@@ -1,23 +1,33 @@
-// vornakel.exe started without inputs, and with only the print switch: both runs end
-// by themselves with exit code 0.
-#include "e2e_driver.h"
-#include "scenario_environment.h"
-
-#include <gtest/gtest.h>
+// vornakel.exe started without inputs, and with only the print switch (which makes it
+// ignore any paths): both runs end by themselves with exit code 0. A run without
+// inputs greets the user with the welcome dialog where the program has it: then the
+// main window waits minimized and disabled behind it, and OK ends the run.
+#include "vornakel_scenario.h"
 
 namespace e2e::scenario {
 namespace {
+
+// The welcome dialog, or null once the program has ended without showing one.
+HWND WelcomeDialogOrEnd(const TargetProcess& vornakel)
+{
+    return WaitForDialog(vornakel, kWelcomeCaption, kProcessTimeout);
+}
 
 class StartupScenario : public ::testing::TestWithParam<std::vector<std::wstring>> {};
 
 TEST_P(StartupScenario, EndsWithExitCodeZero)
 {
-    TargetProcess vornakel = TargetProcess::Start(VornakelExe(), GetParam());
+    TargetProcess vornakel = StartVornakel(GetParam());
 
-    const ExitOutcome outcome = vornakel.WaitForExit();
-
-    ASSERT_TRUE(outcome.exited) << "still running; its windows were:\n" << WideToUtf8(outcome.openWindows);
-    EXPECT_EQ(outcome.exitCode, 0u);
+    if (HWND welcome = WelcomeDialogOrEnd(vornakel)) {
+        ExpectMainWindowBehindDialog(vornakel);
+        SaveWindowPicture(welcome, PicturePath(L"vornakel_welcome.png"));
+        SaveMainWindowPicture(vornakel, L"vornakel_main_window.png");
+        // No desktop shortcut from a test run.
+        ClickToCheckState(Control(welcome, IDC_WELCOME_SHORTCUT), false);
+        ClickButton(welcome, IDOK);
+    }
+    ExpectRunEndsWithExitCodeZero(vornakel);
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, StartupScenario,
