@@ -11,7 +11,8 @@ namespace e2e::scenario {
 namespace {
 
 // Before the first test: the driven programs get window frames drawn by Wine, so that
-// their pictures show captions.
+// their pictures show captions, also in a prefix made before scripts/wine-env.sh set
+// that for the whole prefix.
 class ScenarioEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
