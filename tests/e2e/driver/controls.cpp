@@ -8,9 +8,7 @@
 
 namespace e2e {
 
-namespace {
-
-LRESULT SendWithLimit(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT SendMessageWithLimit(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL,
@@ -20,6 +18,8 @@ LRESULT SendWithLimit(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     return static_cast<LRESULT>(result);
 }
+
+namespace {
 
 void PostOrThrow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -53,10 +53,10 @@ HWND ChildByClass(HWND parent, std::wstring_view className, int index)
 
 std::wstring GetText(HWND window)
 {
-    const auto length = static_cast<size_t>(SendWithLimit(window, WM_GETTEXTLENGTH, 0, 0));
+    const auto length = static_cast<size_t>(SendMessageWithLimit(window, WM_GETTEXTLENGTH, 0, 0));
     std::wstring text(length + 1, L'\0');
     const auto copied = static_cast<size_t>(
-        SendWithLimit(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+        SendMessageWithLimit(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
     text.resize(copied);
     return text;
 }
@@ -65,7 +65,7 @@ void SetText(HWND window, std::wstring_view text)
 {
     // The result is not judged: edits answer TRUE, combo boxes CB_OKAY (0).
     const std::wstring terminated(text);
-    SendWithLimit(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(terminated.c_str()));
+    SendMessageWithLimit(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(terminated.c_str()));
 }
 
 std::wstring GetControlText(HWND dialog, int id)
@@ -80,19 +80,19 @@ void SetControlText(HWND dialog, int id, std::wstring_view text)
 
 int GetCheckState(HWND button)
 {
-    return static_cast<int>(SendWithLimit(button, BM_GETCHECK, 0, 0));
+    return static_cast<int>(SendMessageWithLimit(button, BM_GETCHECK, 0, 0));
 }
 
 void SetCheckState(HWND button, int state)
 {
-    SendWithLimit(button, BM_SETCHECK, static_cast<WPARAM>(state), 0);
+    SendMessageWithLimit(button, BM_SETCHECK, static_cast<WPARAM>(state), 0);
 }
 
 void ClickToCheckState(HWND button, bool checked)
 {
     if ((GetCheckState(button) == BST_CHECKED) == checked) return;
     // Sent, not posted: a check box opens no dialog, and the caller reads the new state next.
-    SendWithLimit(button, BM_CLICK, 0, 0);
+    SendMessageWithLimit(button, BM_CLICK, 0, 0);
 }
 
 void ClickButton(HWND button)
@@ -112,17 +112,17 @@ void SendCommand(HWND dialog, int id)
 
 void TypeText(HWND window, std::wstring_view text)
 {
-    for (wchar_t c : text) SendWithLimit(window, WM_CHAR, c, 1);
+    for (wchar_t c : text) SendMessageWithLimit(window, WM_CHAR, c, 1);
 }
 
 void SendCtrlV(HWND edit)
 {
-    SendWithLimit(edit, WM_CHAR, 0x16, 1);
+    SendMessageWithLimit(edit, WM_CHAR, 0x16, 1);
 }
 
 void SendPaste(HWND edit)
 {
-    SendWithLimit(edit, WM_PASTE, 0, 0);
+    SendMessageWithLimit(edit, WM_PASTE, 0, 0);
 }
 
 void PressKey(HWND window, UINT virtualKey)

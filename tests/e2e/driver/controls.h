@@ -15,6 +15,10 @@
 
 namespace e2e {
 
+// Sends a message and waits for the answer at most kMessageTimeout; throws
+// std::runtime_error when the window does not answer in time.
+LRESULT SendMessageWithLimit(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The control with this id in the dialog, or null.
 HWND Control(HWND dialog, int id);
 

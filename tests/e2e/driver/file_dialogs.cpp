@@ -20,16 +20,6 @@ namespace {
 
 constexpr size_t kPathCharacters = 32768;
 
-LRESULT SendWithLimit(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL,
-                             static_cast<UINT>(kMessageTimeout.count()), &result)) {
-        throw std::runtime_error("the dialog did not answer message " + std::to_string(message));
-    }
-    return static_cast<LRESULT>(result);
-}
-
 HWND FolderTree(HWND browser)
 {
     HWND tree = ChildByClass(browser, WC_TREEVIEWW);
@@ -71,7 +61,7 @@ public:
 
     HTREEITEM Next(HTREEITEM item, UINT relation) const
     {
-        return reinterpret_cast<HTREEITEM>(SendWithLimit(tree_, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+        return reinterpret_cast<HTREEITEM>(SendMessageWithLimit(tree_, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
     }
 
     HTREEITEM Selected() const { return Next(nullptr, TVGN_CARET); }
@@ -87,7 +77,7 @@ public:
         request.pszText = remote.AddressAs<wchar_t>(sizeof(TVITEMW));
         request.cchTextMax = kTextCharacters;
         remote.Write(&request, sizeof request);
-        if (!SendWithLimit(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Address()))) {
+        if (!SendMessageWithLimit(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Address()))) {
             throw std::runtime_error("the folder tree did not give an item's text");
         }
         return remote.ReadText(sizeof(TVITEMW));
@@ -104,14 +94,14 @@ public:
     HTREEITEM ChildNamed(HTREEITEM parent, std::wstring_view name) const
     {
         // Expanding fills the children of a folder the tree has not listed yet.
-        SendWithLimit(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
+        SendMessageWithLimit(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
         for (HTREEITEM child = Next(parent, TVGN_CHILD); child; child = Next(child, TVGN_NEXT)) {
             if (SameName(TextOf(child), name)) return child;
         }
         return nullptr;
     }
 
-    void Select(HTREEITEM item) const { SendWithLimit(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)); }
+    void Select(HTREEITEM item) const { SendMessageWithLimit(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)); }
 
 private:
     const TargetProcess& process_;
@@ -141,7 +131,7 @@ bool ShowsFolder(const RemoteTree& tree, const FolderPath& folder)
 void SendSelection(const TargetProcess& process, HWND browser, std::wstring_view path)
 {
     RemoteBuffer text = RemoteBuffer::WithText(process.Handle(), path);
-    SendWithLimit(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(text.Address()));
+    SendMessageWithLimit(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(text.Address()));
 }
 
 }  // namespace
@@ -174,7 +164,7 @@ void SetFileDialogName(HWND fileDialog, std::wstring_view fileName)
 std::wstring GetFileDialogFolder(const TargetProcess& process, HWND fileDialog)
 {
     RemoteBuffer folder(process.Handle(), kPathCharacters * sizeof(wchar_t));
-    const LRESULT length = SendWithLimit(fileDialog, CDM_GETFOLDERPATH, kPathCharacters,
+    const LRESULT length = SendMessageWithLimit(fileDialog, CDM_GETFOLDERPATH, kPathCharacters,
                                          reinterpret_cast<LPARAM>(folder.Address()));
     if (length < 0) throw std::runtime_error("the file dialog did not tell its folder");
     return folder.ReadText();

@@ -120,12 +120,7 @@ MessageBoxIcon IdentifyMessageBoxIcon(HWND messageBox)
     if (!iconControl || !IsWindowVisible(iconControl)) return MessageBoxIcon::None;
     // A box without icon may keep an empty icon control. The handle value is the
     // program's own, good only to tell whether there is an icon at all.
-    DWORD_PTR icon = 0;
-    if (!SendMessageTimeoutW(iconControl, STM_GETICON, 0, 0, SMTO_NORMAL, static_cast<UINT>(kMessageTimeout.count()),
-                             &icon)) {
-        throw std::runtime_error("the message box's icon control did not answer");
-    }
-    if (!icon) return MessageBoxIcon::None;
+    if (!SendMessageWithLimit(iconControl, STM_GETICON, 0, 0)) return MessageBoxIcon::None;
 
     CaptureWindowWhenSettled(messageBox);  // raised and painted
     const Image shown = CaptureWindow(iconControl);

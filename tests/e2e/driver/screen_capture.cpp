@@ -103,8 +103,15 @@ void SaveWindowPicture(HWND window, const std::wstring& pngPath)
 ShowForPicture::ShowForPicture(HWND window) : window_(window), wasMinimized_(IsIconic(window) != FALSE)
 {
     if (wasMinimized_) ShowWindowAsync(window_, SW_SHOWNOACTIVATE);
-    // Wait until the window has really left its minimized state.
-    WaitUntil([&] { return !IsIconic(window_); }, Milliseconds(5000));
+    // Wait until the window has left its minimized state and its parking place off the
+    // screen; under Wine the two changes are seen one after the other.
+    WaitUntil(
+        [&] {
+            RECT rect{}, visible{};
+            const RECT screen = ScreenRect();
+            return !IsIconic(window_) && GetWindowRect(window_, &rect) && IntersectRect(&visible, &rect, &screen);
+        },
+        Milliseconds(5000));
 }
 
 ShowForPicture::~ShowForPicture()
