@@ -10,6 +10,28 @@
 
 namespace e2e {
 
+namespace {
+
+// Every program the driver starts belongs to one job that ends them all when the
+// scenario program ends, however it ends (a crash, or CTest stopping it at its
+// timeout): a program left running would hold the test run's output open.
+HANDLE ProgramsJob()
+{
+    static const HANDLE job = [] {
+        HANDLE created = CreateJobObjectW(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (created && !SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+            CloseHandle(created);
+            created = nullptr;
+        }
+        return created;
+    }();
+    return job;
+}
+
+}  // namespace
+
 TargetProcess TargetProcess::Start(const std::wstring& program, const std::vector<std::wstring>& arguments,
                                    const std::wstring& workingFolder)
 {
@@ -18,12 +40,19 @@ TargetProcess TargetProcess::Start(const std::wstring& program, const std::vecto
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    const BOOL started = CreateProcessW(program.c_str(), writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info);
+    // Started suspended, so that it joins the job before it can start programs of its own.
+    const BOOL started =
+        CreateProcessW(program.c_str(), writable.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                       workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info);
     if (!started) {
         throw std::runtime_error("cannot start " + WideToUtf8(commandLine) + ": error " +
                                  std::to_string(GetLastError()));
     }
+    if (!ProgramsJob() || !AssignProcessToJobObject(ProgramsJob(), info.hProcess)) {
+        std::fprintf(stderr, "e2e: %s runs outside the job that ends it with the scenario\n",
+                     WideToUtf8(commandLine).c_str());
+    }
+    ResumeThread(info.hThread);
     CloseHandle(info.hThread);
     return TargetProcess(info.hProcess, info.dwProcessId, std::move(commandLine));
 }
