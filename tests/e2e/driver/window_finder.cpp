@@ -2,7 +2,7 @@
 
 #include "target_process.h"
 
-#include <cstdio>
+#include <cwchar>
 
 namespace e2e {
 
@@ -49,11 +49,36 @@ std::wstring StateOf(HWND window)
     return state;
 }
 
-std::wstring Format(const wchar_t* format, auto... values)
+std::wstring Hex(const void* value)
 {
-    wchar_t line[512];
-    swprintf(line, sizeof line / sizeof line[0], format, values...);
-    return line;
+    wchar_t text[32];
+    swprintf(text, 32, L"%p", value);
+    return text;
+}
+
+std::wstring Hex(unsigned value)
+{
+    wchar_t text[16];
+    swprintf(text, 16, L"0x%x", value);
+    return text;
+}
+
+std::wstring DescribeTopLevel(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return L"window " + Hex(window) + L" class \"" + ClassNameOf(window) + L"\" caption \"" + CaptionOf(window) +
+           L"\"" + StateOf(window) + L" at (" + std::to_wstring(rect.left) + L"," + std::to_wstring(rect.top) +
+           L") size " + std::to_wstring(rect.right - rect.left) + L"x" + std::to_wstring(rect.bottom - rect.top) +
+           L" owner " + Hex(GetWindow(window, GW_OWNER)) + L"\n";
+}
+
+std::wstring DescribeControl(HWND control)
+{
+    constexpr size_t kShownCharacters = 200;
+    const int id = GetDlgCtrlID(control);
+    return L"    control id " + std::to_wstring(id) + L" (" + Hex(static_cast<unsigned>(id)) + L") class \"" + ClassNameOf(control) + L"\"" + StateOf(control) +
+           L" text \"" + TextForDiagnostics(control).substr(0, kShownCharacters) + L"\"\n";
 }
 
 }  // namespace
@@ -174,17 +199,8 @@ std::wstring DescribeWindows(DWORD processId)
     const std::vector<HWND> windows = TopLevelWindows(processId);
     if (windows.empty()) return L"(no visible window)\n";
     for (HWND window : windows) {
-        RECT rect{};
-        GetWindowRect(window, &rect);
-        text += Format(L"window %p class \"%ls\" caption \"%ls\"%ls at (%ld,%ld) size %ldx%ld owner %p\n",
-                       static_cast<void*>(window), ClassNameOf(window).c_str(), CaptionOf(window).c_str(),
-                       StateOf(window).c_str(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                       static_cast<void*>(GetWindow(window, GW_OWNER)));
-        for (HWND control : DescendantWindows(window)) {
-            text += Format(L"    control id %d (0x%x) class \"%ls\"%ls text \"%ls\"\n", GetDlgCtrlID(control),
-                           GetDlgCtrlID(control), ClassNameOf(control).c_str(), StateOf(control).c_str(),
-                           TextForDiagnostics(control).substr(0, 200).c_str());
-        }
+        text += DescribeTopLevel(window);
+        for (HWND control : DescendantWindows(window)) text += DescribeControl(control);
     }
     return text;
 }
