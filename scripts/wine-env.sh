@@ -22,8 +22,9 @@ vk_wine_prefix() {
   ) 9>"$WINEPREFIX.lock"
 }
 
-# Settings of a new prefix: Wine draws window frames itself (there is no window
-# manager under Xvfb, and pictures of windows should show their captions), and the
+# Settings of a new prefix: Wine draws window frames itself and does not wait for a
+# window manager (there is none under Xvfb; pictures of windows should show their
+# captions, and every shown window would otherwise cost about two seconds), and the
 # Japanese Windows faces are replaced by the metric-compatible IPA fonts, so that
 # texts take the room they take on a Japanese system.
 vk_wine_settings() {
@@ -34,6 +35,7 @@ Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Decorated"="N"
+"Managed"="N"
 
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "ＭＳ Ｐゴシック"="IPAPGothic"
