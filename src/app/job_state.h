@@ -49,3 +49,16 @@ struct JobState {
 static_assert(sizeof(OSVERSIONINFOW) == 276, "the OS version record holds 276 bytes");
 
 extern JobState* theJobState;
+
+namespace vk {
+
+// Allocates the zero-filled block (theJobState), its zero-filled WorkBuffer, and the
+// empty lists InputPaths and ResultLog, in that order. False when an allocation
+// failed; theJobState is then null, or holds the block made so far.
+bool AllocateJobState();
+
+// Frees WorkBuffer and the block, each only if set, and clears theJobState. The
+// lists stay: the process ends right after.
+void FreeJobState();
+
+}  // namespace vk

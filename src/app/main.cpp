@@ -1,7 +1,10 @@
 // Process entry point: hands control to the application object.
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
+#include "app/vornakel_app.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
 {
-    return 0;
+    CVornakelApp app;
+    return app.Main(instance);
 }

@@ -1,0 +1,116 @@
+#include "app/startup.h"
+
+#include <cstdlib>
+#include <cwchar>
+
+#include "app/job_state.h"
+#include "app/multi_file_command_line_info.h"
+#include "app/platform_seams.h"
+#include "cipher/header_key.h"
+
+namespace vk {
+
+namespace {
+
+// These messages come before CaptionText exists; their caption is the product name.
+void StopWithMessage(const wchar_t* text)
+{
+    ShowMessage(nullptr, text, kProductName, MB_OK | MB_ICONERROR);
+    EndProcess(0);
+}
+
+void StoreModulePath()
+{
+    GetModuleFileNameW(nullptr, theJobState->ModulePath, kPathCapacity);
+}
+
+void StoreTempFolder()
+{
+    wchar_t reported[kPathCapacity] = {};
+    GetTempPathW(kPathCapacity, reported);
+    MakeTempFolder(reported, theJobState->TempFolder);
+}
+
+// Narrow text is in the ANSI code page (Shift-JIS on the systems the program is made
+// for); the title goes through the same code page as every other narrow text.
+void StoreTitleText()
+{
+    WideCharToMultiByte(CP_ACP, 0, kProgramTitle, -1, theJobState->TitleText, sizeof(theJobState->TitleText),
+                        nullptr, nullptr);
+    theJobState->TitleText[sizeof(theJobState->TitleText) - 1] = '\0';
+}
+
+void StoreHeaderKey()
+{
+    ResolveHeaderKey(theJobState->HeaderKey, sizeof(theJobState->HeaderKey));
+}
+
+void StoreCaptionText()
+{
+    wcsncpy_s(theJobState->CaptionText, kPathCapacity, kProductName, _TRUNCATE);
+}
+
+}  // namespace
+
+bool CreateJobState()
+{
+    if (AllocateJobState()) return true;
+    StopWithMessage(kMemoryFailureMessage);
+    return false;
+}
+
+void TakeInputPaths(CMultiFileCommandLineInfo& info)
+{
+    if (info.m_shellCommand == CCommandLineInfo::FileOpen) {
+        for (int index = 0; index < info.m_paths.Count(); ++index) {
+            theJobState->InputPaths->Append(info.m_paths.At(index));
+        }
+    }
+    info.m_fileName.clear();
+    info.m_shellCommand = CCommandLineInfo::FileNew;
+}
+
+bool CheckOsVersion()
+{
+    theJobState->OsVersion.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
+    thePlatformCalls.getVersion(&theJobState->OsVersion);
+    if (theJobState->OsVersion.dwMajorVersion >= 5) return true;
+    FreeJobState();
+    StopWithMessage(kOldSystemMessage);
+    return false;
+}
+
+void FillPathsAndTexts()
+{
+    StoreModulePath();
+    StoreTempFolder();
+    StoreTitleText();
+    MakeReadmePath(theJobState->ModulePath, theJobState->ReadmePath);
+    StoreHeaderKey();
+    StoreCaptionText();
+}
+
+void MakeTempFolder(const wchar_t* reported, wchar_t (&folder)[260])
+{
+    wcsncpy_s(folder, reported, _TRUNCATE);
+    // A folder that does not exist, or a long form that does not fit, keeps the
+    // reported form.
+    wchar_t longForm[kPathCapacity] = {};
+    const DWORD length = GetLongPathNameW(folder, longForm, kPathCapacity);
+    if (length > 0 && length < kPathCapacity) wcsncpy_s(folder, longForm, _TRUNCATE);
+
+    const size_t end = wcslen(folder);
+    if (end > 0 && folder[end - 1] == L'\\') folder[end - 1] = L'\0';
+}
+
+void MakeReadmePath(const wchar_t* modulePath, wchar_t (&readmePath)[260])
+{
+    wchar_t drive[16] = {};
+    wchar_t folder[kPathCapacity] = {};
+    readmePath[0] = L'\0';
+    if (_wsplitpath_s(modulePath, drive, 16, folder, kPathCapacity, nullptr, 0, nullptr, 0) != 0) return;
+    const int written = _snwprintf_s(readmePath, kPathCapacity, _TRUNCATE, L"%s%s%s", drive, folder, kReadmeFileName);
+    if (written < 0) readmePath[0] = L'\0';
+}
+
+}  // namespace vk

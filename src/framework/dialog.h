@@ -1,0 +1,67 @@
+// CDialog: a dialog built from a numbered template of the program's resources, shown
+// modally (DoModal) or modeless (Create). Messages reach the message map of the
+// derived class; OK and Cancel reach the virtual OnOK and OnCancel; DoDataExchange
+// binds the control members by number when the dialog opens.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "framework/wnd.h"
+
+class CDataExchange;
+
+class CDialog : public CWnd {
+public:
+    // `parent`: the owner asked for; null lets the framework choose the application's
+    // main window.
+    explicit CDialog(UINT templateId = 0, HWND parent = nullptr);
+    ~CDialog() override;
+
+    // Runs the dialog modally, its owner disabled meanwhile. Returns the value passed
+    // to EndDialog, or -1 when the dialog could not be created.
+    virtual INT_PTR DoModal();
+
+    // Creates the dialog modeless from template `templateId`, owned by `parent` (or by
+    // the constructor's parent, or the application's main window). It shows itself
+    // only when its template has the visible style. Returns FALSE when no window was
+    // created.
+    virtual BOOL Create(UINT templateId, HWND parent = nullptr);
+
+    // Ends a modal dialog with `result`; hides a modeless one.
+    void EndDialog(int result);
+
+    // Runs DoDataExchange: TRUE reads the controls into the members, FALSE writes the
+    // members into the controls.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
+    // The base implementation binds the controls (UpdateData(FALSE)) and returns TRUE,
+    // so the system puts the focus on the first control that takes it.
+    virtual BOOL OnInitDialog();
+    // OK (button 1 or Enter): reads the controls and ends the dialog with IDOK.
+    virtual void OnOK();
+    // Cancel (button 2, Esc or the close box): ends the dialog with IDCANCEL.
+    virtual void OnCancel();
+    virtual void DoDataExchange(CDataExchange* dx);
+
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool PreTranslateMessage(MSG* msg) override;
+    const MessageMap* GetMessageMap() const override;
+
+    // The template number, and the owner window: the one asked for at construction,
+    // and after Create the one the window was created with.
+    UINT m_templateId;
+    HWND m_parentWnd;
+
+private:
+    friend class CDataExchange;
+    void RememberBoundControl(CWnd& control);
+    void ForgetControlWindows();
+    void OnOkCommand();
+    void OnCancelCommand();
+    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    std::vector<CWnd*> m_boundControls;
+    bool m_modal = false;
+};

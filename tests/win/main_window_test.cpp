@@ -1,0 +1,190 @@
+// A whole start-up in the test process: the minimized main window with its caption,
+// list, toolbar, status bar and disabled commands, and the one run that WM_RUNJOBS
+// starts, which ends the process (here: records the end) with exit code 0.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/job_state.h"
+#include "app/vornakel_app.h"
+#include "app/vornakel_view.h"
+#include "framework/frame_wnd.h"
+#include "framework/string_array.h"
+#include "platform_seams_fixture.h"
+#include "resources/resource_ids.h"
+#include "ui_test_helpers.h"
+
+namespace {
+
+class MainWindowTest : public PlatformSeamsTest {
+protected:
+    void TearDown() override
+    {
+        m_app.reset();
+        DrainQuitMessage();
+        PlatformSeamsTest::TearDown();
+    }
+
+    // Start-up with `commandLine` as the process's command line.
+    CFrameWnd* Start(const wchar_t* commandLine)
+    {
+        m_app = std::make_unique<CVornakelApp>();
+        m_app->m_commandLine = commandLine;
+        if (!m_app->InitInstance()) return nullptr;
+        return dynamic_cast<CFrameWnd*>(m_app->m_mainWnd);
+    }
+
+    bool RunEnded() { return !record().exitCodes.empty(); }
+
+    std::unique_ptr<CVornakelApp> m_app;
+};
+
+std::wstring WindowText(HWND hwnd)
+{
+    wchar_t text[512] = {};
+    GetWindowTextW(hwnd, text, 512);
+    return text;
+}
+
+std::wstring ClassName(HWND hwnd)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    return name;
+}
+
+TEST_F(MainWindowTest, MainWindowIsMinimizedWithTheDocumentTitleInItsCaption)
+{
+    CFrameWnd* frame = Start(L"vornakel.exe a.txt");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(IsIconic(frame->m_hWnd));
+    EXPECT_EQ(WindowText(frame->m_hWnd), L"Vornakel - 暗号復号");
+    EXPECT_EQ(GetWindowLongPtrW(frame->m_hWnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+
+    HWND list = frame->GetActiveView()->m_hWnd;
+    EXPECT_EQ(ClassName(list), L"SysListView32");
+    EXPECT_EQ(GetParent(list), frame->m_hWnd);
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
+    EXPECT_EQ(theJobState->InputPaths->Count(), 1);
+}
+
+TEST_F(MainWindowTest, CommandsWithoutHandlerAreDisabledOnMenuAndToolbar)
+{
+    CFrameWnd* frame = Start(L"vornakel.exe");
+    ASSERT_NE(frame, nullptr);
+
+    HWND toolBar = frame->GetDlgItem(IDW_TOOLBAR);
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_EQ(SendMessageW(toolBar, TB_BUTTONCOUNT, 0, 0), 4);   // two buttons, a separator, one button
+    EXPECT_TRUE(SendMessageW(toolBar, TB_ISBUTTONENABLED, ID_LIST_CLEAR, 0) == 0);
+    EXPECT_TRUE(SendMessageW(toolBar, TB_ISBUTTONENABLED, ID_FILE_ENCRYPT, 0) == 0);
+    EXPECT_NE(GetWindowLongPtrW(toolBar, GWL_STYLE) & TBSTYLE_FLAT, 0);
+    EXPECT_NE(SendMessageW(toolBar, TB_GETTOOLTIPS, 0, 0), 0);
+
+    HMENU fileMenu = GetSubMenu(GetMenu(frame->m_hWnd), 0);
+    HMENU viewMenu = GetSubMenu(GetMenu(frame->m_hWnd), 1);
+    frame->Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(fileMenu), MAKELPARAM(0, FALSE));
+    frame->Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(viewMenu), MAKELPARAM(1, FALSE));
+    struct MenuCase {
+        HMENU menu;
+        UINT command;
+        bool enabled;
+        bool checked;
+    };
+    const MenuCase cases[] = {
+        {fileMenu, ID_FILE_ENCRYPT, false, false}, {fileMenu, ID_LIST_CLEAR, false, false},
+        {fileMenu, ID_FILE_MRU_FILE1, false, false}, {fileMenu, ID_APP_EXIT, true, false},
+        {viewMenu, ID_VIEW_TOOLBAR, true, true},     {viewMenu, ID_VIEW_STATUS_BAR, true, true},
+    };
+    for (const MenuCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        const UINT state = GetMenuState(c.menu, c.command, MF_BYCOMMAND);
+        ASSERT_NE(state, static_cast<UINT>(-1));
+        EXPECT_EQ((state & MF_GRAYED) == 0, c.enabled);
+        EXPECT_EQ((state & MF_CHECKED) != 0, c.checked);
+    }
+}
+
+TEST_F(MainWindowTest, StatusBarHasTheMessagePaneAndFourIndicators)
+{
+    CFrameWnd* frame = Start(L"vornakel.exe");
+    ASSERT_NE(frame, nullptr);
+    HWND statusBar = frame->GetDlgItem(IDW_STATUS_BAR);
+    ASSERT_NE(statusBar, nullptr);
+    EXPECT_EQ(SendMessageW(statusBar, SB_GETPARTS, 0, 0), 5);
+    wchar_t text[64] = {};
+    SendMessageW(statusBar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, L"ﾚﾃﾞｨ");
+}
+
+TEST_F(MainWindowTest, ToolbarToggleHidesTheBarAndGivesTheViewItsRoom)
+{
+    CFrameWnd* frame = Start(L"vornakel.exe");
+    ASSERT_NE(frame, nullptr);
+    frame->ShowWindow(SW_RESTORE);
+    HWND view = frame->GetActiveView()->m_hWnd;
+    RECT before{};
+    GetWindowRect(view, &before);
+    frame->Send(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+    EXPECT_FALSE(IsWindowVisible(frame->GetDlgItem(IDW_TOOLBAR)));
+    RECT after{};
+    GetWindowRect(view, &after);
+    EXPECT_LT(after.top, before.top);
+}
+
+TEST_F(MainWindowTest, RunWithoutInputsEndsWithExitCodeZero)
+{
+    ASSERT_NE(Start(L"vornakel.exe"), nullptr);
+    EXPECT_EQ(theJobState->InputPaths->Count(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return RunEnded(); }));
+    EXPECT_EQ(record().exitCodes, std::vector<UINT>{0});
+    EXPECT_EQ(theJobState, nullptr);
+    EXPECT_TRUE(record().messages.empty());
+}
+
+TEST_F(MainWindowTest, RunWithInputsEndsWithExitCodeZero)
+{
+    ASSERT_NE(Start(L"vornakel.exe C:\\nothing-here.txt D:\\data"), nullptr);
+    EXPECT_EQ(theJobState->InputPaths->Count(), 2);
+    ASSERT_TRUE(PumpUntil([&] { return RunEnded(); }));
+    EXPECT_EQ(record().exitCodes, std::vector<UINT>{0});
+    EXPECT_EQ(theJobState, nullptr);
+}
+
+TEST_F(MainWindowTest, ResultDialogAppearsOnlyForALogWithLinesAndDisablesTheMainWindow)
+{
+    CFrameWnd* frame = Start(L"vornakel.exe a.txt");
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<CVornakelView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+
+    bool shown = true;
+    RunModal([&] { view->ShowResultLog(); return INT_PTR{0}; },
+             [](HWND hwnd) { SendMessageW(hwnd, WM_COMMAND, IDOK, 0); }, &shown);
+    EXPECT_FALSE(shown);
+
+    theJobState->ResultLog->Append(L"Success >>> a.txt\r\n");
+    HWND owner = nullptr;
+    BOOL mainEnabled = TRUE;
+    std::wstring text;
+    RunModal([&] { view->ShowResultLog(); return INT_PTR{0}; },
+             [&](HWND hwnd) {
+                 owner = GetWindow(hwnd, GW_OWNER);
+                 mainEnabled = IsWindowEnabled(frame->m_hWnd);
+                 text = WindowText(GetDlgItem(hwnd, IDC_RESULT_TEXT));
+                 SendMessageW(GetDlgItem(hwnd, IDOK), BM_CLICK, 0, 0);
+             },
+             &shown);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(owner, frame->m_hWnd);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_EQ(text, L"Success >>> a.txt\r\n");
+    EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
+}
+
+}  // namespace
