@@ -6,6 +6,20 @@
 #define IDR_MAINFRAME            128
 #define IDR_BUSY_ANIMATION       136   // resource type "AVI"
 
+// The toolbar's button list is stored as a resource of this numeric type:
+// WORD version (1), WORD button width, WORD button height, WORD item count,
+// then one WORD command id per item, 0 standing for a separator. The button
+// images lie side by side, in item order without the separators, in BITMAP 128;
+// the colour RGB(192,192,192) in it is the button face.
+#define RT_TOOLBAR_DATA          241
+#define TOOLBAR_DATA_VERSION     1
+#define ID_SEPARATOR             0
+
+// Controls that code never reaches (labels, the about box's icon and text).
+#ifndef IDC_STATIC
+#define IDC_STATIC               (-1)
+#endif
+
 // Dialog templates.
 #define IDD_ABOUTBOX             100
 #define IDD_PROGRESS             102
@@ -77,6 +91,7 @@
 #define ID_VIEW_STATUS_BAR       59393
 
 // Strings.
+#define IDS_PROGRESS_CAPTION     103     // default caption of the progress dialog
 #define IDS_APP_TITLE            57344   // "Vornakel"
 #define IDS_IDLE_MESSAGE         57345   // idle status text
 #define ID_INDICATOR_CAPS        59137

@@ -1,0 +1,114 @@
+#include "cipher/buffer_cipher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "test_bytes.h"
+
+namespace {
+
+using vk_test::PseudoRandomBytes;
+using vk_test::ToHex;
+
+std::vector<uint8_t> Enciphered(std::vector<uint8_t> data, const char* keyText)
+{
+    EXPECT_EQ(vk::EncipherBuffer(data.data(), uint32_t(data.size()), keyText), 0);
+    return data;
+}
+
+// RC4 keyed with the MD5 digest of the key bytes, from the first key-stream byte: known
+// answers for an ASCII key, the built-in header key and a Shift-JIS key (暗号).
+TEST(BufferCipher, KnownKeyStreams)
+{
+    const struct {
+        const char* keyText;
+        const char* keyStream;
+    } cases[] = {
+        {"abcd", "4b7972318e3dbf5ebbdfd532f6985d3a1ef198b5465c54ce"},
+        {"VornaKey", "a8bc734b6db1b2903f091c1db9e9d979922a2c45d0e61b35"},
+        {"\x88\xc3\x8d\x86", "3498279d72046bbfa9ed66df5f9c46837e95604cf103b07a"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> stream = Enciphered(std::vector<uint8_t>(24, 0), c.keyText);
+        EXPECT_EQ(ToHex(stream.data(), stream.size()), c.keyStream) << c.keyText;
+    }
+}
+
+TEST(BufferCipher, ZeroLengthLeavesTheBufferAlone)
+{
+    uint8_t buffer[4] = {1, 2, 3, 4};
+    EXPECT_EQ(vk::EncipherBuffer(buffer, 0, "abcd"), 0);
+    EXPECT_EQ(vk::DecipherBuffer(buffer, 0, "abcd"), 0);
+    EXPECT_EQ(ToHex(buffer, 4), "01020304");
+}
+
+TEST(BufferCipher, DecipherAndSecondEncipherRestore)
+{
+    const std::vector<uint8_t> plain = PseudoRandomBytes(1000, 3);
+    std::vector<uint8_t> data = Enciphered(plain, "Secret16Chars!!!");
+    ASSERT_NE(data, plain);
+    EXPECT_EQ(vk::DecipherBuffer(data.data(), uint32_t(data.size()), "Secret16Chars!!!"), 0);
+    EXPECT_EQ(data, plain);
+    EXPECT_EQ(Enciphered(Enciphered(plain, "abcd"), "abcd"), plain);
+}
+
+// Every call starts the key stream afresh: the container's spans depend on it.
+TEST(BufferCipher, EachCallRestartsTheKeyStream)
+{
+    const std::size_t half = 300;
+    const std::vector<uint8_t> plain = PseudoRandomBytes(2 * half, 5);
+    const std::vector<uint8_t> oneCall = Enciphered(plain, "abcd");
+
+    std::vector<uint8_t> twoCalls = plain;
+    vk::EncipherBuffer(twoCalls.data(), half, "abcd");
+    vk::EncipherBuffer(twoCalls.data() + half, half, "abcd");
+
+    EXPECT_TRUE(std::equal(oneCall.begin(), oneCall.begin() + half, twoCalls.begin()));
+    EXPECT_FALSE(std::equal(oneCall.begin() + half, oneCall.end(), twoCalls.begin() + half));
+    // The second half met the same leading key-stream bytes as the first.
+    const std::vector<uint8_t> secondAlone = Enciphered({plain.begin() + half, plain.end()}, "abcd");
+    EXPECT_TRUE(std::equal(secondAlone.begin(), secondAlone.end(), twoCalls.begin() + half));
+}
+
+TEST(BufferCipher, OnlyBytesBeforeTheNulAreKey)
+{
+    const std::vector<uint8_t> plain = PseudoRandomBytes(64, 9);
+    const char keyA[] = "abcd\0xyz";
+    const char keyB[] = "abcd\0QRS";
+    EXPECT_EQ(Enciphered(plain, keyA), Enciphered(plain, keyB));
+    EXPECT_EQ(Enciphered(plain, keyA), Enciphered(plain, "abcd"));
+}
+
+TEST(BufferCipher, LetterCaseOfTheKeyCounts)
+{
+    const std::vector<uint8_t> plain = PseudoRandomBytes(64, 11);
+    EXPECT_NE(Enciphered(plain, "abcd"), Enciphered(plain, "ABCD"));
+    EXPECT_NE(Enciphered(plain, "abcd"), Enciphered(plain, "abcD"));
+}
+
+TEST(BufferCipher, HeaderKeyAndUserKeyGiveUnrelatedBytes)
+{
+    const std::vector<uint8_t> plain = PseudoRandomBytes(49, 13);
+    const std::vector<uint8_t> underHeaderKey = Enciphered(plain, "VornaKey");
+    EXPECT_NE(underHeaderKey, Enciphered(plain, "abcd"));
+    // Deciphering with the wrong one of the two gives other bytes, not an error.
+    std::vector<uint8_t> wrong = underHeaderKey;
+    EXPECT_EQ(vk::DecipherBuffer(wrong.data(), uint32_t(wrong.size()), "abcd"), 0);
+    EXPECT_NE(wrong, plain);
+}
+
+TEST(BufferCipher, MissingArgumentsAreRefusedWithoutTouchingTheBuffer)
+{
+    uint8_t buffer[4] = {1, 2, 3, 4};
+    EXPECT_EQ(vk::EncipherBuffer(buffer, 4, nullptr), vk::kCipherMissingArgument);
+    EXPECT_EQ(vk::DecipherBuffer(buffer, 4, nullptr), vk::kCipherMissingArgument);
+    EXPECT_EQ(ToHex(buffer, 4), "01020304");
+    EXPECT_EQ(vk::EncipherBuffer(nullptr, 4, "abcd"), vk::kCipherMissingArgument);
+    EXPECT_EQ(vk::EncipherBuffer(nullptr, 0, "abcd"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,1102 @@
+// The compiled resource script, read back through the real Windows services:
+// every dialog template (its bytes and the dialog the dialog manager builds from
+// it), the menu, accelerators and strings of the main frame, the toolbar data and
+// bitmap, the icon, the busy animation, the manifest and the version block.
+// The test program links the same resource object as vornakel.exe.
+#include <windows.h>
+#include <commctrl.h>
+#include <shlwapi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "resources/resource_ids.h"
+
+namespace {
+
+// Flags of the AVI file format (vfw.h would bring the whole video API).
+constexpr DWORD kAviHasIndex = 0x10;      // main header: the file has an idx1 chunk
+constexpr DWORD kAviIndexKeyFrame = 0x10; // index entry: the frame stands on its own
+
+HINSTANCE ResourceModule() { return GetModuleHandleW(nullptr); }
+
+void InitControlClasses()
+{
+    INITCOMMONCONTROLSEX init{sizeof(init), ICC_ANIMATE_CLASS | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    ASSERT_TRUE(InitCommonControlsEx(&init));
+}
+
+// Bytes of a resource of this module, empty when it is missing.
+std::string_view ResourceBytes(LPCWSTR name, LPCWSTR type)
+{
+    HRSRC found = FindResourceW(ResourceModule(), name, type);
+    if (!found)
+        return {};
+    HGLOBAL loaded = LoadResource(ResourceModule(), found);
+    auto* data = static_cast<const char*>(LockResource(loaded));
+    return {data, SizeofResource(ResourceModule(), found)};
+}
+
+// ---------------------------------------------------------------------------
+// Dialog template reader (DLGTEMPLATEEX / DLGITEMTEMPLATEEX).
+
+struct ItemTemplate {
+    DWORD exStyle = 0;
+    DWORD style = 0;
+    RECT dlu{};  // left, top, width, height in dialog units
+    DWORD id = 0;
+    std::wstring className;
+    std::wstring text;
+    WORD textOrdinal = 0;  // a resource number instead of a text (icons)
+};
+
+struct DialogTemplate {
+    DWORD style = 0;
+    WORD width = 0;
+    WORD height = 0;
+    std::wstring caption;
+    WORD pointSize = 0;
+    std::wstring face;
+    std::vector<ItemTemplate> items;
+};
+
+class TemplateReader {
+public:
+    explicit TemplateReader(std::string_view bytes) : bytes_(bytes) {}
+
+    WORD Word() { return Read<WORD>(); }
+    DWORD Dword() { return Read<DWORD>(); }
+    BYTE Byte() { return Read<BYTE>(); }
+
+    std::wstring String()
+    {
+        std::wstring text;
+        for (WORD c = Word(); c != 0 && ok_; c = Word())
+            text.push_back(static_cast<wchar_t>(c));
+        return text;
+    }
+
+    // A string, or 0xFFFF followed by a number: returns the string, sets `ordinal`.
+    std::wstring StringOrOrdinal(WORD& ordinal)
+    {
+        ordinal = 0;
+        if (Peek() == 0xFFFF) {
+            Word();
+            ordinal = Word();
+            return {};
+        }
+        return String();
+    }
+
+    void Skip(size_t count) { Advance(count); }
+    void AlignDword() { Advance((4 - at_ % 4) % 4); }
+    bool ok() const { return ok_; }
+
+private:
+    template <typename T>
+    T Read()
+    {
+        T value{};
+        if (at_ + sizeof(T) > bytes_.size()) {
+            ok_ = false;
+            return value;
+        }
+        std::memcpy(&value, bytes_.data() + at_, sizeof(T));
+        at_ += sizeof(T);
+        return value;
+    }
+    WORD Peek()
+    {
+        size_t keep = at_;
+        WORD value = Word();
+        at_ = keep;
+        return value;
+    }
+    void Advance(size_t count)
+    {
+        if (at_ + count > bytes_.size())
+            ok_ = false;
+        at_ = std::min(at_ + count, bytes_.size());
+    }
+
+    std::string_view bytes_;
+    size_t at_ = 0;
+    bool ok_ = true;
+};
+
+std::wstring PredefinedClassName(WORD ordinal)
+{
+    switch (ordinal) {
+    case 0x80: return L"Button";
+    case 0x81: return L"Edit";
+    case 0x82: return L"Static";
+    case 0x83: return L"ListBox";
+    case 0x84: return L"ScrollBar";
+    case 0x85: return L"ComboBox";
+    default: return L"#" + std::to_wstring(ordinal);
+    }
+}
+
+ItemTemplate ReadItem(TemplateReader& in)
+{
+    ItemTemplate item;
+    in.AlignDword();
+    in.Dword();  // help id
+    item.exStyle = in.Dword();
+    item.style = in.Dword();
+    item.dlu.left = static_cast<SHORT>(in.Word());
+    item.dlu.top = static_cast<SHORT>(in.Word());
+    item.dlu.right = static_cast<SHORT>(in.Word());
+    item.dlu.bottom = static_cast<SHORT>(in.Word());
+    item.id = in.Dword();
+    WORD classOrdinal = 0;
+    item.className = in.StringOrOrdinal(classOrdinal);
+    if (classOrdinal)
+        item.className = PredefinedClassName(classOrdinal);
+    item.text = in.StringOrOrdinal(item.textOrdinal);
+    in.Skip(in.Word());  // creation data
+    return item;
+}
+
+// Reads an extended dialog template; fails the test on anything else.
+DialogTemplate ReadDialogTemplate(int id)
+{
+    DialogTemplate result;
+    std::string_view bytes = ResourceBytes(MAKEINTRESOURCEW(id), RT_DIALOG);
+    EXPECT_FALSE(bytes.empty()) << "no dialog template " << id;
+    TemplateReader in(bytes);
+    EXPECT_EQ(in.Word(), 1) << "dialog " << id << " is not an extended template";
+    EXPECT_EQ(in.Word(), 0xFFFF);
+    in.Dword();  // help id
+    in.Dword();  // extended style
+    result.style = in.Dword();
+    WORD count = in.Word();
+    in.Word();  // x
+    in.Word();  // y
+    result.width = in.Word();
+    result.height = in.Word();
+    WORD ordinal = 0;
+    in.StringOrOrdinal(ordinal);  // menu
+    in.StringOrOrdinal(ordinal);  // window class
+    result.caption = in.String();
+    if (result.style & DS_SETFONT) {
+        result.pointSize = in.Word();
+        in.Word();  // weight
+        in.Byte();  // italic
+        in.Byte();  // character set
+        result.face = in.String();
+    }
+    for (WORD i = 0; i < count && in.ok(); ++i)
+        result.items.push_back(ReadItem(in));
+    EXPECT_TRUE(in.ok()) << "dialog template " << id << " is truncated";
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Expected dialogs.
+
+struct StyleCheck {
+    DWORD mask;
+    DWORD value;
+};
+constexpr StyleCheck Set(DWORD bits) { return {bits, bits}; }
+constexpr StyleCheck Clear(DWORD bits) { return {bits, 0}; }
+constexpr StyleCheck Field(DWORD mask, DWORD value) { return {mask, value}; }
+
+constexpr StyleCheck kDefaultButton = Field(BS_TYPEMASK, BS_DEFPUSHBUTTON);
+constexpr StyleCheck kPushButton = Field(BS_TYPEMASK, BS_PUSHBUTTON);
+constexpr StyleCheck kCheckBox = Field(BS_TYPEMASK, BS_AUTOCHECKBOX);
+constexpr StyleCheck kLeftText = Field(SS_TYPEMASK, SS_LEFT);
+constexpr StyleCheck kPasswordEdit = Set(ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
+
+struct ControlCase {
+    int id;
+    const wchar_t* className;
+    const wchar_t* text;  // nullptr: the control shows a resource (an icon)
+    RECT dlu;             // left, top, width, height
+    std::vector<StyleCheck> styles;
+    bool visible = true;
+};
+
+struct DialogCase {
+    const char* name;
+    int id;
+    const wchar_t* caption;
+    const wchar_t* face;
+    int pointSize;
+    int width;
+    int height;
+    std::vector<StyleCheck> styles;
+    std::vector<ControlCase> controls;
+};
+
+constexpr const wchar_t* kJapaneseFace = L"ＭＳ Ｐゴシック";
+constexpr const wchar_t* kShellFace = L"MS Shell Dlg";
+constexpr DWORD kModalBox = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+const std::vector<DialogCase>& DialogCases()
+{
+    static const std::vector<DialogCase> cases = {
+        {"About", IDD_ABOUTBOX, L"バージョン情報", kJapaneseFace, 9, 235, 55,
+         {Set(kModalBox), Clear(WS_VISIBLE)},
+         {
+             {IDC_STATIC, L"Static", nullptr, {11, 17, 20, 20}, {Field(SS_TYPEMASK, SS_ICON)}},
+             {IDC_STATIC, L"Static", L"Vornakel 暗号復号 Version 1.03", {69, 10, 96, 8}, {kLeftText}},
+             {IDOK, L"Button", L"OK", {178, 7, 50, 14}, {kDefaultButton, Set(WS_TABSTOP)}},
+         }},
+        {"Progress", IDD_PROGRESS, L"処理中．．．", kJapaneseFace, 9, 171, 101,
+         {Set(kModalBox | WS_VISIBLE)},
+         {
+             {IDCANCEL, L"Button", L"ｷｬﾝｾﾙ", {61, 80, 50, 14}, {kDefaultButton, Set(WS_TABSTOP)}},
+             {IDC_PROGRESS_BAR, PROGRESS_CLASSW, L"", {7, 60, 157, 13}, {Set(WS_BORDER)}},
+             {IDC_PROGRESS_PERCENT, L"Static", L" 0 %", {76, 49, 18, 8}, {kLeftText}},
+             {IDC_PROGRESS_LINE1, L"Static", L"Static", {7, 7, 157, 8},
+              {Field(SS_ELLIPSISMASK, SS_PATHELLIPSIS), Set(SS_NOPREFIX)}},
+             {IDC_PROGRESS_LINE2, L"Static", L"Static", {7, 21, 157, 8},
+              {Field(SS_ELLIPSISMASK, SS_WORDELLIPSIS), Set(SS_NOPREFIX)}},
+             {IDC_PROGRESS_LINE3, L"Static", L"Static", {7, 35, 157, 8}, {kLeftText}},
+             {IDC_PROGRESS_LINE4, L"Static", L"Static", {7, 79, 70, 8}, {kLeftText}, false},
+         }},
+        {"EncryptKey", IDD_ENCRYPT_KEY, L"暗号キーの入力", kJapaneseFace, 9, 155, 123,
+         {Set(kModalBox), Clear(WS_VISIBLE)},
+         {
+             {IDC_KEY_NOTE_TITLE, L"Static", L"【暗号キーについて】", {7, 7, 141, 8}, {kLeftText}},
+             {IDC_KEY_NOTE_1, L"Static", L"①４～１６文字の半角英数字を入力してください。", {7, 17, 141, 8}, {kLeftText}},
+             {IDC_KEY_NOTE_2, L"Static", L"②第三者に推測されにくいものにしてください。", {7, 27, 141, 8}, {kLeftText}},
+             {IDC_KEY_NOTE_3, L"Static", L"③忘れてしまうと復号することが出来ません。", {7, 37, 141, 8}, {kLeftText}},
+             {IDC_KEY_LABEL, L"Static", L"暗号キー", {38, 52, 28, 8}, {kLeftText}},
+             {IDC_KEY_EDIT, L"Edit", L"", {67, 49, 68, 14}, {kPasswordEdit, Clear(ES_MULTILINE)}},
+             {IDC_KEY_CONFIRM_LABEL, L"Static", L"確認用暗号キー", {17, 71, 49, 8}, {kLeftText}},
+             {IDC_KEY_CONFIRM_EDIT, L"Edit", L"", {67, 68, 68, 14}, {kPasswordEdit, Clear(ES_MULTILINE)}},
+             {IDC_GATHER_CHECK, L"Button", L"暗号化したファイルをひとつのファイルに集約", {7, 87, 146, 10},
+              {kCheckBox, Set(BS_MULTILINE | WS_TABSTOP)}},
+             {IDOK, L"Button", L"OK", {18, 102, 50, 14}, {kDefaultButton, Set(WS_TABSTOP)}},
+             {IDCANCEL, L"Button", L"ｷｬﾝｾﾙ", {85, 102, 50, 14}, {kPushButton, Set(WS_TABSTOP)}},
+         }},
+        {"DecryptKey", IDD_DECRYPT_KEY, L"復号キーの入力", kJapaneseFace, 9, 207, 87,
+         {Set(kModalBox), Clear(WS_VISIBLE)},
+         {
+             {IDC_KEY2_PROMPT, L"Static", L"復号キーを入力してください。", {7, 20, 86, 8}, {kLeftText}},
+             {IDC_KEY2_EDIT, L"Edit", L"", {7, 33, 109, 14}, {kPasswordEdit, Clear(ES_MULTILINE)}},
+             {IDC_KEY2_SAME_KEY_CHECK, L"Button", L"全ファイルに同じ復号キーを使用する", {7, 51, 124, 10},
+              {kCheckBox, Set(WS_TABSTOP)}},
+             {IDOK, L"Button", L"OK", {47, 66, 50, 14}, {kDefaultButton, Set(WS_TABSTOP)}},
+             {IDCANCEL, L"Button", L"ｷｬﾝｾﾙ", {110, 66, 50, 14}, {kPushButton, Set(WS_TABSTOP)}},
+             {IDC_KEY2_TARGET, L"Static", L"スタティック", {7, 7, 193, 8},
+              {Field(SS_ELLIPSISMASK, SS_PATHELLIPSIS), Set(SS_NOPREFIX)}},
+         }},
+        {"Result", IDD_RESULT, L"Vornakel 暗号復号 処理結果", kJapaneseFace, 9, 309, 183,
+         {Set(kModalBox), Clear(WS_VISIBLE)},
+         {
+             {IDOK, L"Button", L"OK", {129, 162, 50, 14}, {kDefaultButton, Set(WS_TABSTOP)}},
+             {IDCANCEL, L"Button", L"ｷｬﾝｾﾙ", {7, 162, 50, 14}, {kPushButton}, false},
+             {IDC_RESULT_TEXT, L"Edit", L"", {7, 7, 295, 145},
+              {Set(ES_MULTILINE | ES_READONLY | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
+               Clear(WS_HSCROLL | ES_PASSWORD)}},
+         }},
+        {"Search", IDD_SEARCH, L"", kShellFace, 8, 146, 47,
+         {Set(WS_POPUP | WS_SYSMENU | DS_MODALFRAME), Clear(WS_VISIBLE | WS_CAPTION)},
+         {
+             {IDOK, L"Button", L"OK", {66, 7, 50, 14}, {kPushButton}, false},
+             {IDCANCEL, L"Button", L"キャンセル", {88, 7, 50, 14}, {kPushButton}, false},
+             {IDC_SEARCH_ANIMATION, ANIMATE_CLASSW, L"", {7, 7, 39, 33},
+              {Set(ACS_CENTER | ACS_TRANSPARENT | ACS_AUTOPLAY | WS_TABSTOP), Clear(ACS_TIMER)}},
+             {IDC_SEARCH_STATUS, L"Static", L"スタティック", {66, 16, 72, 16}, {kLeftText, Set(SS_CENTERIMAGE)}},
+         }},
+        {"Welcome", IDD_WELCOME, L"ようこそ", kShellFace, 8, 197, 103,
+         {Set(WS_POPUP | WS_CAPTION | DS_MODALFRAME), Clear(WS_SYSMENU | WS_VISIBLE)},
+         {
+             {IDC_WELCOME_THANKS, L"Static", L"Vornakel 暗号復号をご利用いただきありがとうございます。", {7, 7, 183, 8},
+              {kLeftText}},
+             {IDC_WELCOME_README, L"Button", L"「Vornakel 暗号復号について」を読む", {7, 19, 183, 14},
+              {kDefaultButton, Set(WS_TABSTOP)}},
+             {IDC_WELCOME_NOTE, L"Static", L"スタティック", {7, 37, 183, 27}, {kLeftText}},
+             {IDC_WELCOME_SHORTCUT, L"Button", L"デスクトップにショートカットを作成します。", {7, 68, 141, 10},
+              {kCheckBox, Set(WS_TABSTOP)}},
+             {IDOK, L"Button", L"OK", {73, 82, 50, 14}, {kPushButton, Set(WS_TABSTOP)}},
+             {IDCANCEL, L"Button", L"キャンセル", {139, 77, 50, 14}, {kPushButton}, false},
+         }},
+        {"Readme", IDD_README, L"Vornakel 暗号復号について", kShellFace, 8, 601, 366,
+         {Set(kModalBox), Clear(WS_VISIBLE)},
+         {
+             {IDOK, L"Button", L"OK", {275, 345, 50, 14}, {kDefaultButton, Set(WS_TABSTOP)}},
+             {IDCANCEL, L"Button", L"キャンセル", {544, 345, 50, 14}, {kPushButton}, false},
+             {IDC_README_TEXT, L"Edit", L"", {7, 7, 587, 331},
+              {Set(ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | WS_VSCROLL | WS_HSCROLL),
+               Clear(ES_PASSWORD)}},
+         }},
+    };
+    return cases;
+}
+
+void ExpectStyles(DWORD style, const std::vector<StyleCheck>& checks, const std::string& what)
+{
+    for (const StyleCheck& check : checks)
+        EXPECT_EQ(style & check.mask, check.value)
+            << what << ": style 0x" << std::hex << style << " under mask 0x" << check.mask;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(size > 0 ? size - 1 : 0, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+std::wstring WindowText(HWND window)
+{
+    wchar_t buffer[1024] = {};
+    GetWindowTextW(window, buffer, 1024);
+    return buffer;
+}
+
+std::wstring ClassName(HWND window)
+{
+    wchar_t buffer[256] = {};
+    GetClassNameW(window, buffer, 256);
+    return buffer;
+}
+
+INT_PTR CALLBACK PassiveDialogProc(HWND, UINT, WPARAM, LPARAM)
+{
+    // FALSE for WM_INITDIALOG too: the dialog manager moves no focus and so
+    // changes no button's default look, leaving the styles as the template gives them.
+    return FALSE;
+}
+
+// A dialog built from the module's template, destroyed with the object.
+class TemplateDialog {
+public:
+    explicit TemplateDialog(int id)
+        : window_(CreateDialogParamW(ResourceModule(), MAKEINTRESOURCEW(id), nullptr, PassiveDialogProc, 0))
+    {
+    }
+    ~TemplateDialog()
+    {
+        if (window_)
+            DestroyWindow(window_);
+    }
+    TemplateDialog(const TemplateDialog&) = delete;
+    TemplateDialog& operator=(const TemplateDialog&) = delete;
+
+    HWND get() const { return window_; }
+
+    std::vector<HWND> Children() const
+    {
+        std::vector<HWND> children;
+        for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            children.push_back(child);
+        return children;
+    }
+
+    // Position and size are converted separately, as the dialog manager does.
+    RECT DluToPixels(const RECT& dlu) const
+    {
+        RECT r = dlu;
+        MapDialogRect(window_, &r);
+        return {r.left, r.top, r.left + r.right, r.top + r.bottom};
+    }
+
+private:
+    HWND window_;
+};
+
+void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name << " (" << c.id << ")"; }
+
+class DialogTemplates : public testing::TestWithParam<DialogCase> {
+protected:
+    static void SetUpTestSuite() { InitControlClasses(); }
+};
+
+TEST_P(DialogTemplates, TemplateHoldsCaptionFontSizeStylesAndControlsInOrder)
+{
+    const DialogCase& expected = GetParam();
+    DialogTemplate actual = ReadDialogTemplate(expected.id);
+
+    EXPECT_EQ(Narrow(actual.caption), Narrow(expected.caption));
+    EXPECT_EQ(Narrow(actual.face), Narrow(expected.face));
+    EXPECT_EQ(actual.pointSize, expected.pointSize);
+    EXPECT_EQ(actual.width, expected.width);
+    EXPECT_EQ(actual.height, expected.height);
+    ExpectStyles(actual.style, expected.styles, "dialog");
+
+    ASSERT_EQ(actual.items.size(), expected.controls.size());
+    for (size_t i = 0; i < actual.items.size(); ++i) {
+        const ItemTemplate& item = actual.items[i];
+        const ControlCase& want = expected.controls[i];
+        std::string what = "control #" + std::to_string(i) + " (" + std::to_string(want.id) + ")";
+        EXPECT_EQ(item.id, static_cast<DWORD>(want.id)) << what;
+        EXPECT_EQ(CompareStringOrdinal(item.className.c_str(), -1, want.className, -1, TRUE), CSTR_EQUAL)
+            << what << ": class " << Narrow(item.className);
+        if (want.text)
+            EXPECT_EQ(Narrow(item.text), Narrow(want.text)) << what;
+        else
+            EXPECT_EQ(item.textOrdinal, IDR_MAINFRAME) << what << " shows the program icon";
+        EXPECT_EQ(item.dlu.left, want.dlu.left) << what;
+        EXPECT_EQ(item.dlu.top, want.dlu.top) << what;
+        EXPECT_EQ(item.dlu.right, want.dlu.right) << what << " width";
+        EXPECT_EQ(item.dlu.bottom, want.dlu.bottom) << what << " height";
+        EXPECT_EQ((item.style & WS_VISIBLE) != 0, want.visible) << what;
+        ExpectStyles(item.style, want.styles, what);
+    }
+}
+
+TEST_P(DialogTemplates, DialogManagerBuildsEveryControlWhereTheTemplatePutsIt)
+{
+    const DialogCase& expected = GetParam();
+    TemplateDialog dialog(expected.id);
+    ASSERT_NE(dialog.get(), nullptr) << "CreateDialogParamW failed: " << GetLastError();
+
+    EXPECT_EQ(Narrow(WindowText(dialog.get())), Narrow(expected.caption));
+    RECT client{};
+    GetClientRect(dialog.get(), &client);
+    RECT size = dialog.DluToPixels({0, 0, expected.width, expected.height});
+    EXPECT_EQ(client.right, size.right);
+    EXPECT_EQ(client.bottom, size.bottom);
+
+    auto* font = reinterpret_cast<HFONT>(SendMessageW(dialog.get(), WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTW logFont{};
+    GetObjectW(font, sizeof(logFont), &logFont);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(logFont.lfHeight, -MulDiv(expected.pointSize, GetDeviceCaps(screen, LOGPIXELSY), 72));
+    ReleaseDC(nullptr, screen);
+
+    std::vector<HWND> children = dialog.Children();
+    ASSERT_EQ(children.size(), expected.controls.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+        HWND child = children[i];
+        const ControlCase& want = expected.controls[i];
+        std::string what = "control #" + std::to_string(i) + " (" + std::to_string(want.id) + ")";
+        EXPECT_EQ(GetDlgCtrlID(child), want.id) << what;
+        EXPECT_EQ(CompareStringOrdinal(ClassName(child).c_str(), -1, want.className, -1, TRUE), CSTR_EQUAL)
+            << what << ": class " << Narrow(ClassName(child));
+        EXPECT_EQ((GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0, want.visible) << what;
+        if (!want.text) {
+            EXPECT_NE(SendMessageW(child, STM_GETICON, 0, 0), 0) << what << " holds no icon";
+            continue;  // an icon control takes the icon's own size
+        }
+        EXPECT_EQ(Narrow(WindowText(child)), Narrow(want.text)) << what;
+        RECT placed{};
+        GetWindowRect(child, &placed);
+        MapWindowPoints(nullptr, dialog.get(), reinterpret_cast<POINT*>(&placed), 2);
+        RECT wanted = dialog.DluToPixels(want.dlu);
+        EXPECT_TRUE(EqualRect(&placed, &wanted))
+            << what << " at " << placed.left << "," << placed.top << "-" << placed.right << "," << placed.bottom
+            << ", expected " << wanted.left << "," << wanted.top << "-" << wanted.right << "," << wanted.bottom;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDialogs, DialogTemplates, testing::ValuesIn(DialogCases()),
+                         [](const testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Main frame: strings, menu, accelerators, toolbar.
+
+struct StringCase {
+    UINT id;
+    const wchar_t* text;
+};
+
+TEST(StringTable, EveryEntryReadsBackExactly)
+{
+    const StringCase cases[] = {
+        {IDR_MAINFRAME, L"暗号復号\n\nVornak\n\n\nVornakel.Document\nVornak Document"},
+        {IDS_PROGRESS_CAPTION, L"処理中．．．"},
+        {ID_FILE_ENCRYPT, L"ﾌｧｲﾙを暗号化します\n暗号化"},
+        {ID_FILE_DECRYPT, L"ﾌｧｲﾙを復号化します\n復号化"},
+        {ID_LIST_CLEAR, L"ドラッグアンドドロップしたリストをクリア\nリストクリア"},
+        {IDS_APP_TITLE, L"Vornakel"},
+        {IDS_IDLE_MESSAGE, L"ﾚﾃﾞｨ"},
+        {ID_FILE_MRU_FILE1, L"指定のﾌｧｲﾙを開く"},
+        {ID_APP_EXIT, L"ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示\n終了"},
+        {ID_APP_ABOUT, L"ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝそして著作権を表示\nﾊﾞｰｼﾞｮﾝ情報"},
+        {ID_VIEW_TOOLBAR, L"ﾂｰﾙ ﾊﾞｰの 表示/非表示\nﾂｰﾙ ﾊﾞｰの表示切り替え"},
+        {ID_VIEW_STATUS_BAR, L"ｽﾃｰﾀｽ ﾊﾞｰの 表示/非表示\nｽﾃｰﾀｽ ﾊﾞｰの表示切り替え"},
+        {ID_INDICATOR_KANA, L"ｶﾅ"},
+        {ID_INDICATOR_CAPS, L"CAP"},
+        {ID_INDICATOR_NUM, L"NUM"},
+        {ID_INDICATOR_SCRL, L"SCRL"},
+    };
+    for (const StringCase& c : cases) {
+        wchar_t buffer[512] = {};
+        int length = LoadStringW(ResourceModule(), c.id, buffer, 512);
+        EXPECT_EQ(Narrow(std::wstring(buffer, std::max(length, 0))), Narrow(c.text)) << "string " << c.id;
+    }
+}
+
+TEST(StringTable, HoldsNoEntryForCommandsWithoutPrompts)
+{
+    // The framework's edit and file commands have no prompt of their own here.
+    wchar_t buffer[64] = {};
+    EXPECT_EQ(LoadStringW(ResourceModule(), ID_FILE_NEW, buffer, 64), 0);
+    EXPECT_EQ(LoadStringW(ResourceModule(), ID_EDIT_PASTE, buffer, 64), 0);
+}
+
+struct MenuItemCase {
+    const wchar_t* text;  // nullptr: a separator
+    UINT id;
+    bool grayed;
+};
+
+struct PopupCase {
+    const wchar_t* text;
+    std::vector<MenuItemCase> items;
+};
+
+TEST(MainMenu, HasThePopupsItemsAndCommandIds)
+{
+    const std::vector<PopupCase> expected = {
+        {L"ﾌｧｲﾙ(&F)",
+         {{L"暗号化(&E)", ID_FILE_ENCRYPT, false},
+          {nullptr, 0, false},
+          {L"リストクリア(&R)", ID_LIST_CLEAR, false},
+          {nullptr, 0, false},
+          {L"最近使ったﾌｧｲﾙ", ID_FILE_MRU_FILE1, true},
+          {nullptr, 0, false},
+          {L"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", ID_APP_EXIT, false}}},
+        {L"表示(&V)", {{L"ﾂｰﾙ ﾊﾞｰ(&T)", ID_VIEW_TOOLBAR, false}, {L"ｽﾃｰﾀｽ ﾊﾞｰ(&S)", ID_VIEW_STATUS_BAR, false}}},
+        {L"ﾍﾙﾌﾟ(&H)", {{L"バージョン情報(&A)...", ID_APP_ABOUT, false}}},
+    };
+    HMENU menu = LoadMenuW(ResourceModule(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(GetMenuItemCount(menu), static_cast<int>(expected.size()));
+
+    auto item = [](HMENU owner, int position, std::wstring& text) {
+        wchar_t buffer[256] = {};
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_STRING | MIIM_SUBMENU;
+        info.dwTypeData = buffer;
+        info.cch = 256;
+        EXPECT_TRUE(GetMenuItemInfoW(owner, position, TRUE, &info));
+        text = buffer;
+        return info;
+    };
+    for (size_t p = 0; p < expected.size(); ++p) {
+        std::wstring text;
+        MENUITEMINFOW popup = item(menu, static_cast<int>(p), text);
+        EXPECT_EQ(Narrow(text), Narrow(expected[p].text));
+        ASSERT_NE(popup.hSubMenu, nullptr) << Narrow(text);
+        ASSERT_EQ(GetMenuItemCount(popup.hSubMenu), static_cast<int>(expected[p].items.size())) << Narrow(text);
+        for (size_t i = 0; i < expected[p].items.size(); ++i) {
+            const MenuItemCase& want = expected[p].items[i];
+            MENUITEMINFOW got = item(popup.hSubMenu, static_cast<int>(i), text);
+            std::string what = Narrow(expected[p].text) + " item " + std::to_string(i);
+            if (!want.text) {
+                EXPECT_TRUE(got.fType & MFT_SEPARATOR) << what;
+                continue;
+            }
+            EXPECT_FALSE(got.fType & MFT_SEPARATOR) << what;
+            EXPECT_EQ(Narrow(text), Narrow(want.text)) << what;
+            EXPECT_EQ(got.wID, want.id) << what;
+            EXPECT_EQ((got.fState & MFS_GRAYED) != 0, want.grayed) << what;
+        }
+    }
+    DestroyMenu(menu);
+}
+
+TEST(Accelerators, AreTheStandardSet)
+{
+    struct Key {
+        BYTE modifiers;  // FVIRTKEY, FSHIFT, FCONTROL, FALT
+        WORD key;
+        WORD command;
+        auto tied() const { return std::tie(command, key, modifiers); }
+        bool operator<(const Key& o) const { return tied() < o.tied(); }
+        bool operator==(const Key& o) const { return tied() == o.tied(); }
+    };
+    const std::set<Key> expected = {
+        {FCONTROL, 'N', ID_FILE_NEW},     {FCONTROL, 'O', ID_FILE_OPEN},    {FCONTROL, 'S', ID_FILE_SAVE},
+        {FCONTROL, 'Z', ID_EDIT_UNDO},    {FALT, VK_BACK, ID_EDIT_UNDO},    {FCONTROL, 'X', ID_EDIT_CUT},
+        {FSHIFT, VK_DELETE, ID_EDIT_CUT}, {FCONTROL, 'C', ID_EDIT_COPY},    {FCONTROL, VK_INSERT, ID_EDIT_COPY},
+        {FCONTROL, 'V', ID_EDIT_PASTE},   {FSHIFT, VK_INSERT, ID_EDIT_PASTE}, {0, VK_F6, ID_NEXT_PANE},
+        {FSHIFT, VK_F6, ID_PREV_PANE},
+    };
+    HACCEL table = LoadAcceleratorsW(ResourceModule(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+    ASSERT_NE(table, nullptr);
+    int count = CopyAcceleratorTableW(table, nullptr, 0);
+    std::vector<ACCEL> entries(count);
+    CopyAcceleratorTableW(table, entries.data(), count);
+    std::set<Key> actual;
+    for (const ACCEL& a : entries) {
+        EXPECT_TRUE(a.fVirt & FVIRTKEY) << "command " << a.cmd;
+        actual.insert({static_cast<BYTE>(a.fVirt & (FSHIFT | FCONTROL | FALT)), a.key, a.cmd});
+    }
+    EXPECT_EQ(entries.size(), expected.size());
+    EXPECT_TRUE(actual == expected);
+    DestroyAcceleratorTable(table);
+}
+
+TEST(Toolbar, ButtonListNamesListClearEncryptSeparatorAbout)
+{
+    std::string_view data = ResourceBytes(MAKEINTRESOURCEW(IDR_MAINFRAME), MAKEINTRESOURCEW(RT_TOOLBAR_DATA));
+    ASSERT_EQ(data.size(), 8 * sizeof(WORD));
+    WORD words[8];
+    std::memcpy(words, data.data(), sizeof(words));
+    const WORD expected[8] = {TOOLBAR_DATA_VERSION, 32, 32, 4, ID_LIST_CLEAR, ID_FILE_ENCRYPT, ID_SEPARATOR,
+                              ID_APP_ABOUT};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(words[i], expected[i]) << "word " << i;
+}
+
+// Pixels of a loaded bitmap through a memory device context.
+class BitmapPixels {
+public:
+    explicit BitmapPixels(HBITMAP bitmap) : dc_(CreateCompatibleDC(nullptr)), old_(SelectObject(dc_, bitmap)) {}
+    ~BitmapPixels()
+    {
+        SelectObject(dc_, old_);
+        DeleteDC(dc_);
+    }
+    COLORREF at(int x, int y) const { return GetPixel(dc_, x, y); }
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+TEST(Toolbar, BitmapHoldsThreeButtonImagesOnTheButtonFace)
+{
+    auto* bitmap = static_cast<HBITMAP>(
+        LoadImageW(ResourceModule(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP info{};
+    GetObjectW(bitmap, sizeof(info), &info);
+    EXPECT_EQ(info.bmWidth, 3 * 32);  // one image per button, none for the separator
+    EXPECT_EQ(info.bmHeight, 32);
+    EXPECT_LE(info.bmBitsPixel, 8) << "the system maps the face colour only in palette bitmaps";
+    {
+        BitmapPixels pixels(bitmap);
+        std::vector<std::vector<COLORREF>> images;
+        for (int image = 0; image < 3; ++image) {
+            std::vector<COLORREF> picture;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    picture.push_back(pixels.at(image * 32 + x, y));
+            EXPECT_EQ(picture.front(), RGB(192, 192, 192)) << "image " << image << " corner";
+            auto drawn = std::count_if(picture.begin(), picture.end(),
+                                       [](COLORREF c) { return c != RGB(192, 192, 192); });
+            EXPECT_GT(drawn, 32 * 32 / 4) << "image " << image << " is nearly empty";
+            for (const auto& earlier : images)
+                EXPECT_NE(earlier, picture) << "image " << image << " repeats an earlier one";
+            images.push_back(picture);
+        }
+    }
+    DeleteObject(bitmap);
+}
+
+TEST(Toolbar, ButtonFaceColourIsMappedToTheSystemFace)
+{
+    auto* bitmap = static_cast<HBITMAP>(LoadImageW(ResourceModule(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_BITMAP,
+                                                   0, 0, LR_LOADMAP3DCOLORS));
+    ASSERT_NE(bitmap, nullptr);
+    {
+        BitmapPixels pixels(bitmap);
+        for (int image = 0; image < 3; ++image)
+            EXPECT_EQ(pixels.at(image * 32, 0), GetSysColor(COLOR_3DFACE)) << "image " << image;
+    }
+    DeleteObject(bitmap);
+}
+
+// ---------------------------------------------------------------------------
+// Icon.
+
+#pragma pack(push, 2)
+struct GroupIconEntry {
+    BYTE width;
+    BYTE height;
+    BYTE colourCount;
+    BYTE reserved;
+    WORD planes;
+    WORD bitCount;
+    DWORD bytes;
+    WORD id;
+};
+#pragma pack(pop)
+
+TEST(ProgramIcon, GroupHolds16And32And48PixelImages)
+{
+    std::string_view group = ResourceBytes(MAKEINTRESOURCEW(IDR_MAINFRAME), RT_GROUP_ICON);
+    ASSERT_GE(group.size(), 6u);
+    WORD count = 0;
+    std::memcpy(&count, group.data() + 4, sizeof(count));
+    ASSERT_EQ(group.size(), 6 + count * sizeof(GroupIconEntry));
+    std::set<int> sizes;
+    for (WORD i = 0; i < count; ++i) {
+        GroupIconEntry entry{};
+        std::memcpy(&entry, group.data() + 6 + i * sizeof(entry), sizeof(entry));
+        sizes.insert(entry.width);
+        EXPECT_EQ(entry.width, entry.height);
+        EXPECT_EQ(entry.bitCount, 32);
+        // The image itself is a DIB of that size with its mask below it.
+        std::string_view image = ResourceBytes(MAKEINTRESOURCEW(entry.id), RT_ICON);
+        ASSERT_GE(image.size(), sizeof(BITMAPINFOHEADER));
+        BITMAPINFOHEADER header{};
+        std::memcpy(&header, image.data(), sizeof(header));
+        EXPECT_EQ(header.biWidth, entry.width);
+        EXPECT_EQ(header.biHeight, 2 * entry.height);
+    }
+    EXPECT_EQ(sizes, (std::set<int>{16, 32, 48}));
+}
+
+TEST(ProgramIcon, DrawsOpaqueInTheMiddleAndTransparentInTheCorner)
+{
+    for (int size : {16, 32, 48}) {
+        auto* icon = static_cast<HICON>(
+            LoadImageW(ResourceModule(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, size, size, 0));
+        ASSERT_NE(icon, nullptr) << size;
+        HDC screen = GetDC(nullptr);
+        HBITMAP canvas = CreateCompatibleBitmap(screen, size, size);
+        ReleaseDC(nullptr, screen);
+        {
+            HDC dc = CreateCompatibleDC(nullptr);
+            HGDIOBJ old = SelectObject(dc, canvas);
+            RECT all{0, 0, size, size};
+            FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            EXPECT_TRUE(DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL));
+            EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255)) << size;
+            EXPECT_NE(GetPixel(dc, size / 2, size * 3 / 4), RGB(255, 255, 255)) << size;
+            SelectObject(dc, old);
+            DeleteDC(dc);
+        }
+        DeleteObject(canvas);
+        DestroyIcon(icon);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Busy animation.
+
+struct RiffChunk {
+    std::string id;    // four-cc; for RIFF and LIST the list type follows in `listType`
+    std::string listType;
+    std::string_view payload;
+    size_t offset;     // of the chunk header in the file
+};
+
+// The chunks directly inside `data` (which starts at `base` in the file).
+std::vector<RiffChunk> ReadChunks(std::string_view data, size_t base)
+{
+    std::vector<RiffChunk> chunks;
+    size_t at = 0;
+    while (at + 8 <= data.size()) {
+        RiffChunk chunk;
+        chunk.id = std::string(data.substr(at, 4));
+        DWORD size = 0;
+        std::memcpy(&size, data.data() + at + 4, 4);
+        if (at + 8 + size > data.size())
+            break;
+        chunk.offset = base + at;
+        chunk.payload = data.substr(at + 8, size);
+        if (chunk.id == "RIFF" || chunk.id == "LIST") {
+            chunk.listType = std::string(chunk.payload.substr(0, 4));
+            chunk.payload = chunk.payload.substr(4);
+        }
+        chunks.push_back(chunk);
+        at += 8 + size + (size & 1);
+    }
+    EXPECT_EQ(at, data.size()) << "chunks do not fill their container exactly";
+    return chunks;
+}
+
+template <typename T>
+T ReadAt(std::string_view data, size_t offset)
+{
+    T value{};
+    if (offset + sizeof(T) <= data.size())
+        std::memcpy(&value, data.data() + offset, sizeof(T));
+    return value;
+}
+
+struct AviClip {
+    std::string_view mainHeader;
+    std::string_view streamHeader;
+    std::string_view streamFormat;
+    std::vector<std::string_view> frames;  // in index order
+};
+
+AviClip ReadClip()
+{
+    AviClip clip;
+    std::string_view file = ResourceBytes(MAKEINTRESOURCEW(IDR_BUSY_ANIMATION), L"AVI");
+    std::vector<RiffChunk> top = ReadChunks(file, 0);
+    EXPECT_EQ(top.size(), 1u);
+    if (top.size() != 1 || top[0].id != "RIFF" || top[0].listType != "AVI ") {
+        ADD_FAILURE() << "not a RIFF AVI file";
+        return clip;
+    }
+    std::vector<RiffChunk> parts = ReadChunks(top[0].payload, 12);
+    EXPECT_EQ(parts.size(), 3u) << "hdrl, movi and idx1, nothing else";
+    const RiffChunk* movie = nullptr;
+    std::string_view index;
+    for (const RiffChunk& part : parts) {
+        if (part.listType == "hdrl") {
+            std::vector<RiffChunk> header = ReadChunks(part.payload, part.offset + 12);
+            EXPECT_EQ(header.size(), 2u) << "avih and one strl: one stream";
+            for (const RiffChunk& h : header) {
+                if (h.id == "avih")
+                    clip.mainHeader = h.payload;
+                if (h.listType == "strl") {
+                    for (const RiffChunk& s : ReadChunks(h.payload, h.offset + 12)) {
+                        if (s.id == "strh")
+                            clip.streamHeader = s.payload;
+                        if (s.id == "strf")
+                            clip.streamFormat = s.payload;
+                    }
+                }
+            }
+        } else if (part.listType == "movi") {
+            movie = &part;
+        } else if (part.id == "idx1") {
+            index = part.payload;
+        }
+    }
+    if (!movie) {
+        ADD_FAILURE() << "no movi list";
+        return clip;
+    }
+    // Index offsets count from the 'movi' list type, 8 bytes into the LIST chunk.
+    size_t movieListType = movie->offset + 8;
+    EXPECT_EQ(index.size() % 16, 0u);
+    for (size_t at = 0; at + 16 <= index.size(); at += 16) {
+        EXPECT_EQ(index.substr(at, 4), "00dc");
+        EXPECT_TRUE(ReadAt<DWORD>(index, at + 4) & kAviIndexKeyFrame) << "every frame is a key frame";
+        size_t chunkAt = movieListType + ReadAt<DWORD>(index, at + 8);
+        DWORD size = ReadAt<DWORD>(index, at + 12);
+        EXPECT_EQ(file.substr(chunkAt, 4), "00dc") << "index entry " << at / 16 << " misses its chunk";
+        EXPECT_EQ(ReadAt<DWORD>(file, chunkAt + 4), size);
+        clip.frames.push_back(file.substr(chunkAt + 8, size));
+    }
+    return clip;
+}
+
+TEST(BusyAnimation, IsOneRle8VideoStreamOf8FramesAt5PerSecond)
+{
+    AviClip clip = ReadClip();
+    ASSERT_EQ(clip.mainHeader.size(), 56u);
+    EXPECT_EQ(ReadAt<DWORD>(clip.mainHeader, 0), 200000u) << "microseconds per frame";
+    EXPECT_TRUE(ReadAt<DWORD>(clip.mainHeader, 12) & kAviHasIndex);
+    EXPECT_EQ(ReadAt<DWORD>(clip.mainHeader, 16), 8u) << "total frames";
+    EXPECT_EQ(ReadAt<DWORD>(clip.mainHeader, 24), 1u) << "streams";
+    EXPECT_EQ(ReadAt<DWORD>(clip.mainHeader, 32), 48u);
+    EXPECT_EQ(ReadAt<DWORD>(clip.mainHeader, 36), 45u);
+
+    ASSERT_EQ(clip.streamHeader.size(), 56u);
+    EXPECT_EQ(clip.streamHeader.substr(0, 4), "vids");
+    EXPECT_EQ(ReadAt<DWORD>(clip.streamHeader, 24) * 200000u / ReadAt<DWORD>(clip.streamHeader, 20), 1000000u)
+        << "rate / scale = 5 frames a second";
+    EXPECT_EQ(ReadAt<DWORD>(clip.streamHeader, 32), 8u) << "stream length";
+    DWORD suggested = ReadAt<DWORD>(clip.streamHeader, 36);
+
+    ASSERT_EQ(clip.streamFormat.size(), sizeof(BITMAPINFOHEADER) + 64 * sizeof(RGBQUAD));
+    auto format = ReadAt<BITMAPINFOHEADER>(clip.streamFormat, 0);
+    EXPECT_EQ(format.biWidth, 48);
+    EXPECT_EQ(format.biHeight, 45);
+    EXPECT_EQ(format.biBitCount, 8);
+    EXPECT_EQ(format.biCompression, static_cast<DWORD>(BI_RLE8));
+    EXPECT_EQ(format.biClrUsed, 64u);
+
+    ASSERT_EQ(clip.frames.size(), 8u);
+    for (std::string_view frame : clip.frames)
+        EXPECT_LE(frame.size(), suggested) << "a reader's frame buffer would be too small";
+}
+
+// Decodes every frame with the system's own RLE8 decoder.
+std::vector<std::vector<COLORREF>> DecodeFrames(const AviClip& clip)
+{
+    std::vector<std::vector<COLORREF>> pictures;
+    std::string info(clip.streamFormat);
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO canvasInfo{};
+    canvasInfo.bmiHeader = {sizeof(BITMAPINFOHEADER), 48, -45, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP canvas = CreateDIBSection(dc, &canvasInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    for (std::string_view frame : clip.frames) {
+        header->biSizeImage = static_cast<DWORD>(frame.size());
+        std::memset(bits, 0xFF, 48 * 45 * 4);
+        int lines = SetDIBitsToDevice(dc, 0, 0, 48, 45, 0, 0, 0, 45, frame.data(),
+                                      reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
+        EXPECT_EQ(lines, 45);
+        GdiFlush();
+        std::vector<COLORREF> picture;
+        for (int y = 0; y < 45; ++y)
+            for (int x = 0; x < 48; ++x)
+                picture.push_back(GetPixel(dc, x, y));
+        pictures.push_back(picture);
+    }
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    return pictures;
+}
+
+TEST(BusyAnimation, FramesDecodeToAMovingPictureOnTheBackgroundColour)
+{
+    AviClip clip = ReadClip();
+    ASSERT_EQ(clip.frames.size(), 8u);
+    std::vector<std::vector<COLORREF>> pictures = DecodeFrames(clip);
+    auto background = ReadAt<RGBQUAD>(clip.streamFormat, sizeof(BITMAPINFOHEADER));
+    COLORREF backgroundColour = RGB(background.rgbRed, background.rgbGreen, background.rgbBlue);
+    for (size_t k = 0; k < pictures.size(); ++k) {
+        const auto& picture = pictures[k];
+        // The control makes the top-left colour transparent: it must be the background.
+        EXPECT_EQ(picture.front(), backgroundColour) << "frame " << k;
+        EXPECT_EQ(picture.back(), backgroundColour) << "frame " << k;
+        auto drawn = std::count_if(picture.begin(), picture.end(),
+                                   [&](COLORREF c) { return c != backgroundColour; });
+        EXPECT_GT(drawn, 48 * 45 / 4) << "frame " << k << " is nearly empty (a broken RLE stream?)";
+        EXPECT_NE(picture, pictures[(k + 1) % pictures.size()]) << "frame " << k << " does not move";
+    }
+}
+
+// Pumps the thread's messages for a while, so that windows paint.
+void PumpMessages(DWORD milliseconds)
+{
+    DWORD end = GetTickCount() + milliseconds;
+    while (static_cast<LONG>(end - GetTickCount()) > 0) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+std::vector<COLORREF> CaptureWindow(HWND window)
+{
+    RECT r{};
+    GetClientRect(window, &r);
+    HDC source = GetDC(window);
+    HDC dc = CreateCompatibleDC(source);
+    HBITMAP canvas = CreateCompatibleBitmap(source, r.right, r.bottom);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    BitBlt(dc, 0, 0, r.right, r.bottom, source, 0, 0, SRCCOPY);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    ReleaseDC(window, source);
+    return pixels;
+}
+
+TEST(BusyAnimation, OpensAndPlaysInTheSearchDialogsAnimationControl)
+{
+    InitControlClasses();
+    TemplateDialog dialog(IDD_SEARCH);
+    ASSERT_NE(dialog.get(), nullptr);
+    HWND animation = GetDlgItem(dialog.get(), IDC_SEARCH_ANIMATION);
+    ASSERT_NE(animation, nullptr);
+    ShowWindow(dialog.get(), SW_SHOWNOACTIVATE);
+
+    EXPECT_TRUE(SendMessageW(animation, ACM_OPENW, reinterpret_cast<WPARAM>(ResourceModule()),
+                             reinterpret_cast<LPARAM>(MAKEINTRESOURCEW(IDR_BUSY_ANIMATION))));
+    // ACS_AUTOPLAY starts it already; play once more explicitly, endless, all frames.
+    EXPECT_TRUE(SendMessageW(animation, ACM_PLAY, static_cast<WPARAM>(-1), MAKELPARAM(0, 0xFFFF)));
+
+    // Without ACS_TIMER the control plays on its own thread: the picture keeps
+    // changing although this thread does nothing but look at it.
+    PumpMessages(100);  // let the dialog paint once
+    std::set<std::vector<COLORREF>> seen;
+    for (int i = 0; i < 8; ++i) {
+        Sleep(250);  // no message is dispatched meanwhile
+        seen.insert(CaptureWindow(animation));
+    }
+    EXPECT_GE(seen.size(), 3u) << "the animation does not move";
+    EXPECT_TRUE(SendMessageW(animation, ACM_STOP, 0, 0));
+}
+
+TEST(BusyAnimation, AClipThatIsNotThereDoesNotOpen)
+{
+    // Proves that the open test above can fail: an unknown number is refused.
+    InitControlClasses();
+    TemplateDialog dialog(IDD_SEARCH);
+    HWND animation = GetDlgItem(dialog.get(), IDC_SEARCH_ANIMATION);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_FALSE(SendMessageW(animation, ACM_OPENW, reinterpret_cast<WPARAM>(ResourceModule()),
+                              reinterpret_cast<LPARAM>(MAKEINTRESOURCEW(IDR_BUSY_ANIMATION + 1))));
+}
+
+// ---------------------------------------------------------------------------
+// Manifest and version.
+
+TEST(Manifest, SelectsCommonControls6AndDpiAwareness)
+{
+    std::string_view manifest = ResourceBytes(MAKEINTRESOURCEW(1), RT_MANIFEST);
+    ASSERT_FALSE(manifest.empty());
+    EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string_view::npos);
+    EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string_view::npos);
+
+    // The loader acted on it: comctl32.dll comes from the version 6 assembly
+    // (the redirection exists and the loaded module lives in that assembly's
+    // folder) and the process is DPI-aware.
+    ACTCTX_SECTION_KEYED_DATA redirection{};
+    redirection.cbSize = sizeof(redirection);
+    EXPECT_TRUE(FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll",
+                                         &redirection));
+    InitControlClasses();
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(GetModuleHandleW(L"comctl32.dll"), path, MAX_PATH);
+    CharLowerW(path);
+    EXPECT_NE(std::wstring(path).find(L"microsoft.windows.common-controls_6595b64144ccf1df_6."), std::wstring::npos)
+        << Narrow(path);
+    EXPECT_TRUE(IsProcessDPIAware());
+}
+
+TEST(VersionInfo, NamesTheProductAndVersion103)
+{
+    HMODULE library = LoadLibraryW(L"version.dll");
+    ASSERT_NE(library, nullptr);
+    using SizeFn = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
+    using InfoFn = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
+    using QueryFn = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+    auto size = reinterpret_cast<SizeFn>(reinterpret_cast<void*>(GetProcAddress(library, "GetFileVersionInfoSizeW")));
+    auto info = reinterpret_cast<InfoFn>(reinterpret_cast<void*>(GetProcAddress(library, "GetFileVersionInfoW")));
+    auto query = reinterpret_cast<QueryFn>(reinterpret_cast<void*>(GetProcAddress(library, "VerQueryValueW")));
+    ASSERT_TRUE(size && info && query);
+
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    DWORD handle = 0;
+    std::vector<BYTE> block(size(path, &handle));
+    ASSERT_FALSE(block.empty());
+    ASSERT_TRUE(info(path, 0, static_cast<DWORD>(block.size()), block.data()));
+
+    auto text = [&](const wchar_t* name) {
+        wchar_t* value = nullptr;
+        UINT length = 0;
+        std::wstring key = std::wstring(L"\\StringFileInfo\\041104b0\\") + name;
+        if (!query(block.data(), key.c_str(), reinterpret_cast<void**>(&value), &length) || !value)
+            return std::string("(missing)");
+        return Narrow(value);
+    };
+    EXPECT_EQ(text(L"ProductName"), "Vornakel");
+    EXPECT_EQ(text(L"ProductVersion"), "1.03");
+    EXPECT_EQ(text(L"FileVersion"), "1.03");
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(query(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(3, 1));
+    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(3, 1));
+    FreeLibrary(library);
+}
+
+}  // namespace
