@@ -2,7 +2,9 @@
 // plain files, checks every container's header and sets the counters of JobState.
 #include "app/vornakel_view.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "app/job_state.h"
@@ -55,13 +57,11 @@ void AddContainerEntries(int32_t fileCount)
                                                             static_cast<uint32_t>(fileCount));
 }
 
-// Checks the header of the container in `entry`, counts it, and on failure shows the
-// message of the failure; returns the scan's result for it.
-int CheckContainer(const InputEntry& entry, HWND owner)
+// Counts the container at `path` and checks its header; on failure shows the
+// message of the failure. Returns the scan's result for it.
+int CheckContainer(const wchar_t* path, HWND owner)
 {
     ++theJobState->ContainerCount;
-    scan::WideField path;
-    scan::ReadWideField(entry, scan::kPathWOffset, path);
     int32_t fileCount = 0;
     switch (scan::CheckContainerHeader(path, theJobState->HeaderKey, &fileCount)) {
     case scan::HeaderCheckResult::Valid:
@@ -90,7 +90,7 @@ int ClassifyFileEntry(InputEntry& entry, HWND owner)
     scan::ReadWideField(entry, scan::kPathWOffset, path);
     if (scan::HasContainerExtension(path)) {
         entry.IsContainer = 1;
-        return CheckContainer(entry, owner);
+        return CheckContainer(path, owner);
     }
     ++theJobState->PlainFileCount;
     theJobState->PlainByteTotal += entry.Header.Stat.Size;
