@@ -116,7 +116,7 @@ void BM_OpenSslRc4(benchmark::State& state)
 
 // The two sides run in alternating rounds, so that a burst of load from other processes
 // on the machine falls on both alike; the figures are medians over the rounds.
-constexpr int kRounds = 7;
+constexpr int kRounds = 9;
 
 void RegisterRounds()
 {

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ git
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-  wine wine64 xvfb xauth x11-utils imagemagick fonts-noto-cjk locales
+  wine wine64 xvfb xauth x11-utils imagemagick fonts-noto-cjk fonts-ipafont-gothic locales
   googletest libbenchmark-dev libssl-dev p7zip-full
 )
 

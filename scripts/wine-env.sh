@@ -16,7 +16,34 @@ vk_wine_prefix() {
     flock 9
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
       wineboot -i >/dev/null 2>&1 || true
+      vk_wine_settings
       wineserver -w
     fi
   ) 9>"$WINEPREFIX.lock"
+}
+
+# Settings of a new prefix: Wine draws window frames itself and does not wait for a
+# window manager (there is none under Xvfb; pictures of windows should show their
+# captions, and every shown window would otherwise cost about two seconds), and the
+# Japanese Windows faces are replaced by the metric-compatible IPA fonts, so that
+# texts take the room they take on a Japanese system.
+vk_wine_settings() {
+  local settings
+  settings="$(mktemp --suffix=.reg)"
+  iconv -f UTF-8 -t UTF-16 > "$settings" <<'REG'
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Decorated"="N"
+"Managed"="N"
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"ＭＳ Ｐゴシック"="IPAPGothic"
+"MS PGothic"="IPAPGothic"
+"MS UI Gothic"="IPAPGothic"
+"ＭＳ ゴシック"="IPAGothic"
+"MS Gothic"="IPAGothic"
+REG
+  wine regedit /S "Z:${settings//\//\\}" >/dev/null 2>&1 || true
+  rm -f "$settings"
 }

@@ -3,6 +3,10 @@
 the toolbar bitmap and the busy animation. Files whose bytes do not change are
 left untouched."""
 
+import sys
+
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+
 import make_busy_animation
 import make_icon
 import make_toolbar_bitmap

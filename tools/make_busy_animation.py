@@ -7,6 +7,8 @@ import math
 import os
 import sys
 
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+
 from avi_rle8 import avi_file
 from bitmap_files import write_if_changed
 from palette import quantise

@@ -5,6 +5,8 @@
 import os
 import sys
 
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+
 from bitmap_files import icon_file, write_if_changed
 from raster import (Layer, circle, difference, intersection, polygon, rect, ring,
                     rounded_rect, render, union, vertical_gradient)

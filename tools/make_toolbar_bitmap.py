@@ -7,6 +7,8 @@ colour the toolbar makes transparent."""
 import os
 import sys
 
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+
 from bitmap_files import bitmap8_file, write_if_changed
 from palette import quantise
 from raster import (Layer, circle, intersection, rect, ring, rounded_rect, render, segment,

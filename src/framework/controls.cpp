@@ -69,8 +69,3 @@ bool CAnimateCtrl::Stop()
 {
     return Send(ACM_STOP) != 0;
 }
-
-bool CAnimateCtrl::IsPlaying() const
-{
-    return Send(ACM_ISPLAYING) != 0;
-}

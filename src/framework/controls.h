@@ -42,6 +42,4 @@ public:
     // Plays frames from..to (to 0xFFFF: the last frame) `repeat` times (-1: endlessly).
     bool Play(UINT from, UINT to, int repeat);
     bool Stop();
-    // True while a clip plays.
-    bool IsPlaying() const;
 };

@@ -30,14 +30,50 @@ CDialog::~CDialog()
     if (m_hWnd != nullptr) ::DestroyWindow(m_hWnd);
 }
 
+// The system's own modal dialog boxes enable their owner when they end, even an
+// owner that was disabled before they opened; this loop leaves such an owner alone.
 INT_PTR CDialog::DoModal()
 {
+    HWND owner = GetSafeOwner(m_parentWnd);
+    const bool ownerDisabledHere = owner != nullptr && ::IsWindowEnabled(owner);
+    if (ownerDisabledHere) ::EnableWindow(owner, FALSE);
+
     m_modal = true;
-    const INT_PTR result = DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(m_templateId),
-                                           GetSafeOwner(m_parentWnd), &CDialog::DialogProc,
-                                           reinterpret_cast<LPARAM>(this));
+    m_endRequested = false;
+    m_result = -1;
+    HWND hwnd = CreateDialogParamW(ResourceModule(), MAKEINTRESOURCEW(m_templateId), owner, &CDialog::DialogProc,
+                                   reinterpret_cast<LPARAM>(this));
+    if (hwnd != nullptr && !m_endRequested) {
+        ::ShowWindow(hwnd, SW_SHOWNORMAL);
+        RunModalLoop();
+    }
+
+    // The owner takes the activation back before the dialog disappears.
+    if (ownerDisabledHere) ::EnableWindow(owner, TRUE);
+    if (m_hWnd != nullptr) {
+        SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+        ::DestroyWindow(m_hWnd);
+    }
     m_modal = false;
-    return result;
+    return hwnd != nullptr ? m_result : -1;
+}
+
+void CDialog::RunModalLoop()
+{
+    MSG msg{};
+    while (!m_endRequested && m_hWnd != nullptr) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == -1) break;
+        if (got == 0) {
+            // The loop that runs the application must still see the end request.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (IsDialogMessageW(m_hWnd, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
 }
 
 BOOL CDialog::Create(UINT templateId, HWND parent)
@@ -51,7 +87,13 @@ BOOL CDialog::Create(UINT templateId, HWND parent)
 
 void CDialog::EndDialog(int result)
 {
-    ::EndDialog(m_hWnd, result);
+    if (m_modal) {
+        m_result = result;
+        m_endRequested = true;
+        PostMessageW(m_hWnd, WM_NULL, 0, 0);   // wakes the modal loop
+    } else {
+        ::ShowWindow(m_hWnd, SW_HIDE);
+    }
 }
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate)
@@ -92,8 +134,9 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 bool CDialog::PreTranslateMessage(MSG* msg)
 {
-    // Modal dialogs run their own loop; a modeless one needs its keyboard navigation
-    // (Tab, Enter, Esc, mnemonics) from the loop that dispatches its messages.
+    // A modal dialog's own loop does this; a modeless one needs its keyboard
+    // navigation (Tab, Enter, Esc, mnemonics) from the loop that dispatches its
+    // messages.
     return !m_modal && m_hWnd != nullptr && IsDialogMessageW(m_hWnd, msg);
 }
 

@@ -19,8 +19,11 @@ public:
     explicit CDialog(UINT templateId = 0, HWND parent = nullptr);
     ~CDialog() override;
 
-    // Runs the dialog modally, its owner disabled meanwhile. Returns the value passed
-    // to EndDialog, or -1 when the dialog could not be created.
+    // Runs the dialog modally: disables its owner if it is enabled, runs a message
+    // loop until EndDialog, and enables the owner again only if it disabled it (an
+    // owner disabled beforehand, such as the main window behind the progress
+    // dialog, stays disabled). Returns the value passed to EndDialog, or -1 when the
+    // dialog could not be created.
     virtual INT_PTR DoModal();
 
     // Creates the dialog modeless from template `templateId`, owned by `parent` (or by
@@ -29,7 +32,8 @@ public:
     // created.
     virtual BOOL Create(UINT templateId, HWND parent = nullptr);
 
-    // Ends a modal dialog with `result`; hides a modeless one.
+    // Ends a modal dialog with `result` once the current message is handled; hides a
+    // modeless one.
     void EndDialog(int result);
 
     // Runs DoDataExchange: TRUE reads the controls into the members, FALSE writes the
@@ -60,8 +64,11 @@ private:
     void ForgetControlWindows();
     void OnOkCommand();
     void OnCancelCommand();
+    void RunModalLoop();
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     std::vector<CWnd*> m_boundControls;
     bool m_modal = false;
+    bool m_endRequested = false;
+    INT_PTR m_result = -1;
 };

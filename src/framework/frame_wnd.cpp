@@ -14,13 +14,6 @@ namespace {
 
 constexpr wchar_t kFrameClassName[] = L"VornakelFrame";
 
-int ChildHeight(HWND child)
-{
-    RECT rect{};
-    GetWindowRect(child, &rect);
-    return rect.bottom - rect.top;
-}
-
 }  // namespace
 
 bool CFrameWnd::RegisterFrameClass()
@@ -113,16 +106,11 @@ void CFrameWnd::RecalcLayout()
     int top = client.top;
     int bottom = client.bottom;
 
-    HWND toolBarWindow = GetDlgItem(kIdToolBar);
-    if (toolBarWindow != nullptr && ::IsWindowVisible(toolBarWindow)) {
-        SendMessageW(toolBarWindow, TB_AUTOSIZE, 0, 0);
-        top += ChildHeight(toolBarWindow);
-    }
-    HWND statusBarWindow = GetDlgItem(kIdStatusBar);
-    if (statusBarWindow != nullptr && ::IsWindowVisible(statusBarWindow)) {
-        SendMessageW(statusBarWindow, WM_SIZE, 0, 0);
-        bottom -= ChildHeight(statusBarWindow);
-    }
+    auto* toolBar = dynamic_cast<CToolBar*>(FromHandle(GetDlgItem(kIdToolBar)));
+    if (toolBar != nullptr && toolBar->IsWindowVisible()) top += toolBar->Resize();
+    // The status bar lays out its panes again for the new width.
+    auto* statusBar = dynamic_cast<CStatusBar*>(FromHandle(GetDlgItem(kIdStatusBar)));
+    if (statusBar != nullptr && statusBar->IsWindowVisible()) bottom -= statusBar->Resize();
     if (m_view != nullptr) {
         SetWindowPos(m_view->m_hWnd, nullptr, client.left, top, client.right - client.left,
                      bottom > top ? bottom - top : 0, SWP_NOZORDER | SWP_NOACTIVATE);

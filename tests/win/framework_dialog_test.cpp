@@ -116,21 +116,34 @@ TEST(FrameworkDialog, ControlMembersFollowTheCurrentWindow)
 
 TEST(FrameworkDialog, ModalOkReadsTheControlsAndCancelLeavesTheMembers)
 {
+    // Buttons, and the keys the dialog's own loop turns into them.
     struct EndCase {
-        int button;
+        int button;          // clicked, or 0 for a key
+        WPARAM key;
         INT_PTR result;
         const wchar_t* keyAfter;
     };
-    for (const EndCase c : {EndCase{IDOK, IDOK, L"changed"}, EndCase{IDCANCEL, IDCANCEL, L"initial"}}) {
+    const EndCase cases[] = {{IDOK, 0, IDOK, L"changed"},
+                             {IDCANCEL, 0, IDCANCEL, L"initial"},
+                             {0, VK_RETURN, IDOK, L"changed"},
+                             {0, VK_ESCAPE, IDCANCEL, L"initial"}};
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.button != 0 ? c.button : static_cast<int>(c.key));
         ExchangeDialog dialog;
         const INT_PTR result = RunModal([&] { return dialog.DoModal(); },
                                         [&](HWND hwnd) {
-                                            SetDlgItemTextW(hwnd, IDC_KEY_EDIT, L"changed");
-                                            SendMessageW(GetDlgItem(hwnd, c.button), BM_CLICK, 0, 0);
+                                            HWND edit = GetDlgItem(hwnd, IDC_KEY_EDIT);
+                                            SetWindowTextW(edit, L"changed");
+                                            if (c.button != 0) {
+                                                SendMessageW(GetDlgItem(hwnd, c.button), BM_CLICK, 0, 0);
+                                            } else {
+                                                PostMessageW(edit, WM_KEYDOWN, c.key, 0);
+                                            }
                                         });
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(dialog.m_keyText, c.keyAfter);
-        EXPECT_EQ(dialog.m_okCalls, c.button == IDOK ? 1 : 0);
+        EXPECT_EQ(dialog.m_okCalls, c.result == IDOK ? 1 : 0);
+        EXPECT_EQ(dialog.m_hWnd, nullptr);
     }
 }
 
@@ -149,6 +162,20 @@ TEST(FrameworkDialog, ModalDialogDisablesItsOwnerWhileOpen)
     EXPECT_EQ(seenOwner, owner.get());
     EXPECT_FALSE(ownerEnabledWhileOpen);
     EXPECT_TRUE(IsWindowEnabled(owner.get()));
+}
+
+TEST(FrameworkDialog, OwnerDisabledBeforehandStaysDisabledAfterTheModalDialog)
+{
+    // The progress dialog disables the main window for the whole run; a modal dialog
+    // shown meanwhile must not enable it when it ends.
+    OwnerWindow owner;
+    EnableWindow(owner.get(), FALSE);
+    ExchangeDialog dialog(owner.get());
+    bool acted = false;
+    RunModal([&] { return dialog.DoModal(); }, [&](HWND hwnd) { SendMessageW(hwnd, WM_COMMAND, IDCANCEL, 0); },
+             &acted);
+    EXPECT_TRUE(acted);
+    EXPECT_FALSE(IsWindowEnabled(owner.get()));
 }
 
 TEST(FrameworkDialog, ModelessDialogIsOwnedByTheGivenParent)

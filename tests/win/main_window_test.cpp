@@ -120,6 +120,41 @@ TEST_F(MainWindowTest, StatusBarHasTheMessagePaneAndFourIndicators)
     wchar_t text[64] = {};
     SendMessageW(statusBar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(text, L"ﾚﾃﾞｨ");
+
+    // The indicators stay at the right edge whatever the width of the window.
+    frame->ShowWindow(SW_RESTORE);
+    for (int width : {400, 900}) {
+        SetWindowPos(frame->m_hWnd, nullptr, 0, 0, width, 300, SWP_NOZORDER | SWP_NOMOVE);
+        int edges[5] = {};
+        SendMessageW(statusBar, SB_GETPARTS, 5, reinterpret_cast<LPARAM>(edges));
+        RECT client{};
+        GetClientRect(statusBar, &client);
+        EXPECT_EQ(edges[4], client.right) << width;
+        EXPECT_LT(edges[0], edges[1]);
+        EXPECT_GT(edges[0], width / 4) << width;
+    }
+}
+
+TEST_F(MainWindowTest, TipsAndStatusPromptsComeFromTheCommandStrings)
+{
+    CFrameWnd* frame = Start(L"vornakel.exe");
+    ASSERT_NE(frame, nullptr);
+    NMTTDISPINFOW tip{};
+    tip.hdr.hwndFrom = nullptr;
+    tip.hdr.idFrom = ID_FILE_ENCRYPT;
+    tip.hdr.code = TTN_GETDISPINFOW;
+    frame->Send(WM_NOTIFY, ID_FILE_ENCRYPT, reinterpret_cast<LPARAM>(&tip));
+    ASSERT_NE(tip.lpszText, nullptr);
+    EXPECT_STREQ(tip.lpszText, L"暗号化");
+
+    HWND statusBar = frame->GetDlgItem(IDW_STATUS_BAR);
+    wchar_t text[128] = {};
+    frame->Send(WM_MENUSELECT, MAKEWPARAM(ID_LIST_CLEAR, MF_STRING), reinterpret_cast<LPARAM>(GetMenu(frame->m_hWnd)));
+    SendMessageW(statusBar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, L"ドラッグアンドドロップしたリストをクリア");
+    frame->Send(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    SendMessageW(statusBar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, L"ﾚﾃﾞｨ");
 }
 
 TEST_F(MainWindowTest, ToolbarToggleHidesTheBarAndGivesTheViewItsRoom)

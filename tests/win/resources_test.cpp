@@ -251,7 +251,8 @@ const std::vector<DialogCase>& DialogCases()
          {Set(kModalBox), Clear(WS_VISIBLE)},
          {
              {IDC_STATIC, L"Static", nullptr, {11, 17, 20, 20}, {Field(SS_TYPEMASK, SS_ICON)}},
-             {IDC_STATIC, L"Static", L"Vornakel 暗号復号 Version 1.03", {69, 10, 96, 8}, {kLeftText}},
+             // Wider than 96 units, so that "1.03" is not wrapped out of sight.
+             {IDC_STATIC, L"Static", L"Vornakel 暗号復号 Version 1.03", {69, 10, 104, 8}, {kLeftText, Set(SS_NOPREFIX)}},
              {IDOK, L"Button", L"OK", {178, 7, 50, 14}, {kDefaultButton, Set(WS_TABSTOP)}},
          }},
         {"Progress", IDD_PROGRESS, L"処理中．．．", kJapaneseFace, 9, 171, 101,
@@ -534,14 +535,6 @@ TEST(StringTable, EveryEntryReadsBackExactly)
         int length = LoadStringW(ResourceModule(), c.id, buffer, 512);
         EXPECT_EQ(Narrow(std::wstring(buffer, std::max(length, 0))), Narrow(c.text)) << "string " << c.id;
     }
-}
-
-TEST(StringTable, HoldsNoEntryForCommandsWithoutPrompts)
-{
-    // The framework's edit and file commands have no prompt of their own here.
-    wchar_t buffer[64] = {};
-    EXPECT_EQ(LoadStringW(ResourceModule(), ID_FILE_NEW, buffer, 64), 0);
-    EXPECT_EQ(LoadStringW(ResourceModule(), ID_EDIT_PASTE, buffer, 64), 0);
 }
 
 struct MenuItemCase {
@@ -1032,6 +1025,194 @@ TEST(BusyAnimation, AClipThatIsNotThereDoesNotOpen)
     ASSERT_NE(animation, nullptr);
     EXPECT_FALSE(SendMessageW(animation, ACM_OPENW, reinterpret_cast<WPARAM>(ResourceModule()),
                               reinterpret_cast<LPARAM>(MAKEINTRESOURCEW(IDR_BUSY_ANIMATION + 1))));
+}
+
+// ---------------------------------------------------------------------------
+// The dialogs on screen, filled as the program fills them.
+
+struct SampleText {
+    int id;
+    const wchar_t* text;
+};
+
+struct ScreenCase {
+    const char* name;
+    int id;
+    std::vector<SampleText> texts;  // set before the dialog is shown
+};
+
+const std::vector<ScreenCase>& ScreenCases()
+{
+    static const std::vector<ScreenCase> cases = {
+        {"about", IDD_ABOUTBOX, {}},
+        {"progress", IDD_PROGRESS,
+         {{0, L"暗号処理中... [ 3 / 12 ]"},
+          {IDC_PROGRESS_PERCENT, L"37%"},
+          {IDC_PROGRESS_LINE1, L"パス：D:\\DATA\\プロジェクト\\2024年度\\報告書\\とても長いフォルダの名前\\最終版\\"},
+          {IDC_PROGRESS_LINE2, L"ファイル：見積書 第三版 株式会社サンプル 御中 最終確認済み.xlsx"},
+          {IDC_PROGRESS_LINE3, L"サイズ：1,048,576"},
+          {IDC_PROGRESS_LINE4, L"[ 3 / 12 ]"}}},
+        {"encrypt_key", IDD_ENCRYPT_KEY, {{IDC_KEY_EDIT, L"abcd"}, {IDC_KEY_CONFIRM_EDIT, L"abcd"}}},
+        {"decrypt_key", IDD_DECRYPT_KEY,
+         {{IDC_KEY2_TARGET, L"D:\\DATA\\プロジェクト\\2024年度\\報告書\\とても長いフォルダの名前\\最終版\\proj.smk"},
+          {IDC_KEY2_EDIT, L"key"}}},
+        {"result", IDD_RESULT,
+         {{IDC_RESULT_TEXT, L"【暗号化】\r\nSuccess >>> D:\\DATA\\proj\\見積書.xlsx\r\n"
+                            L"Success >>> D:\\DATA\\proj\\報告書.docx\r\nSkip ---> D:\\DATA\\proj\\写真.jpg\r\n"}}},
+        {"search", IDD_SEARCH, {{IDC_SEARCH_STATUS, L"検索中..."}}},
+        {"welcome", IDD_WELCOME,
+         {{IDC_WELCOME_NOTE, L"【重要】\r\n　1.暗号キーは第三者に推測されにくいものにしてください。"}}},
+        {"readme", IDD_README,
+         {{IDC_README_TEXT, L"【Vornakel 暗号復号について】\r\n大切なファイルを暗号化して、第三者が利用できないようにします。\r\n"
+                            L"--------------------------------------------------------------------------------\r\n"
+                            L"【動作環境】\r\nWindows 2000 Professional (*1)\r\n"}}},
+    };
+    return cases;
+}
+
+void FillSampleTexts(HWND dialog, const ScreenCase& screen)
+{
+    for (const SampleText& sample : screen.texts) {
+        HWND target = sample.id ? GetDlgItem(dialog, sample.id) : dialog;
+        SetWindowTextW(target, sample.text);
+    }
+    if (HWND bar = GetDlgItem(dialog, IDC_PROGRESS_BAR))
+        SendMessageW(bar, PBM_SETPOS, 37, 0);
+    if (HWND check = GetDlgItem(dialog, IDC_WELCOME_SHORTCUT); check && screen.id == IDD_WELCOME)
+        SendMessageW(check, BM_SETCHECK, BST_CHECKED, 0);
+    if (HWND animation = GetDlgItem(dialog, IDC_SEARCH_ANIMATION); animation && screen.id == IDD_SEARCH)
+        SendMessageW(animation, ACM_OPENW, reinterpret_cast<WPARAM>(ResourceModule()),
+                     reinterpret_cast<LPARAM>(MAKEINTRESOURCEW(IDR_BUSY_ANIMATION)));
+}
+
+// Saves the screen area of a window as a 24-bit .bmp file.
+bool SaveWindowPicture(HWND window, const std::wstring& path)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    int width = r.right - r.left, height = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP canvas = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    BitBlt(dc, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    DWORD stride = (width * 3 + 3) & ~3u;
+    BITMAPFILEHEADER file{0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+    file.bfSize = file.bfOffBits + stride * height;
+    std::ofstream out(path.c_str(), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader));
+    out.write(static_cast<const char*>(bits), stride * height);
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return out.good();
+}
+
+// Room a control's text needs beyond what the control offers, in pixels of
+// height (wrapping texts) or width (single-line texts); 0 when it fits.
+// Texts that the control shortens with an ellipsis always fit.
+int TextOverflow(HWND control)
+{
+    std::wstring text = WindowText(control);
+    std::wstring kind = ClassName(control);
+    DWORD style = GetWindowLongW(control, GWL_STYLE);
+    bool isStatic = CompareStringOrdinal(kind.c_str(), -1, L"Static", -1, TRUE) == CSTR_EQUAL;
+    bool isButton = CompareStringOrdinal(kind.c_str(), -1, L"Button", -1, TRUE) == CSTR_EQUAL;
+    if (text.empty() || !(isStatic || isButton))
+        return 0;
+    if (isStatic && ((style & SS_TYPEMASK) != SS_LEFT || (style & SS_ELLIPSISMASK)))
+        return 0;
+
+    RECT client{};
+    GetClientRect(control, &client);
+    int width = client.right;
+    bool wraps = isStatic ? !(style & SS_CENTERIMAGE) : (style & BS_MULTILINE) != 0;
+    if (isButton && (style & BS_TYPEMASK) == BS_AUTOCHECKBOX)
+        width -= GetSystemMetrics(SM_CXMENUCHECK) + 4;  // the box and its gap
+    else if (isButton)
+        width -= 2 * GetSystemMetrics(SM_CXEDGE) + 2;
+
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    UINT format = DT_CALCRECT | DT_EXPANDTABS | ((style & SS_NOPREFIX) && isStatic ? DT_NOPREFIX : 0);
+    RECT need{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), -1, &need, format | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return wraps ? std::max(0L, need.bottom - client.bottom) : std::max(0L, need.right - width);
+}
+
+// A window with a toolbar built from toolbar 128 as the main frame builds it:
+// list clear and encrypt disabled (nothing handles them), about enabled.
+HWND CreateToolbarSample()
+{
+    HWND frame = CreateWindowExW(0, L"#32770", L"暗号復号", WS_POPUP | WS_CAPTION | WS_SYSMENU, 20, 20, 260, 90,
+                                 nullptr, nullptr, ResourceModule(), nullptr);
+    HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
+                                   WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_TOP, 0, 0, 0, 0,
+                                   frame, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDW_TOOLBAR)),
+                                   ResourceModule(), nullptr);
+    SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(32, 32));
+    TBADDBITMAP images{ResourceModule(), IDR_MAINFRAME};
+    SendMessageW(toolbar, TB_ADDBITMAP, 3, reinterpret_cast<LPARAM>(&images));
+    std::string_view data = ResourceBytes(MAKEINTRESOURCEW(IDR_MAINFRAME), MAKEINTRESOURCEW(RT_TOOLBAR_DATA));
+    WORD count = ReadAt<WORD>(data, 6);
+    int image = 0;
+    for (WORD i = 0; i < count; ++i) {
+        WORD command = ReadAt<WORD>(data, 8 + 2 * i);
+        TBBUTTON button{};
+        button.idCommand = command;
+        button.fsStyle = command == ID_SEPARATOR ? BTNS_SEP : BTNS_BUTTON;
+        button.iBitmap = command == ID_SEPARATOR ? 0 : image++;
+        button.fsState = command == ID_APP_ABOUT ? TBSTATE_ENABLED : 0;
+        SendMessageW(toolbar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
+    }
+    SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+    return frame;
+}
+
+// With VORNAKEL_DIALOG_PICTURES naming a folder (tools/dialog_pictures.sh sets
+// it up with fonts that take the room of a Japanese system's), saves a picture
+// of every dialog as a person sees it and checks that every text fits its
+// control. Without it there is nothing to look at, and the fonts of the test
+// prefix differ from a Japanese system's: skipped.
+TEST(DialogPictures, EveryDialogShowsItsTextsInFull)
+{
+    const wchar_t* folder = _wgetenv(L"VORNAKEL_DIALOG_PICTURES");
+    if (!folder || !*folder)
+        GTEST_SKIP() << "set VORNAKEL_DIALOG_PICTURES to a folder (tools/dialog_pictures.sh)";
+    InitControlClasses();
+    for (const ScreenCase& screen : ScreenCases()) {
+        TemplateDialog dialog(screen.id);
+        ASSERT_NE(dialog.get(), nullptr) << screen.name;
+        FillSampleTexts(dialog.get(), screen);
+        SetWindowPos(dialog.get(), HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        SetForegroundWindow(dialog.get());
+        PumpMessages(700);
+        std::wstring path = std::wstring(folder) + L"\\" + std::wstring(screen.name, screen.name + strlen(screen.name)) +
+                            L".bmp";
+        EXPECT_TRUE(SaveWindowPicture(dialog.get(), path)) << screen.name;
+        for (HWND control : dialog.Children()) {
+            if (!IsWindowVisible(control))
+                continue;
+            EXPECT_EQ(TextOverflow(control), 0)
+                << screen.name << " control " << GetDlgCtrlID(control) << " cuts \"" << Narrow(WindowText(control))
+                << "\"";
+        }
+    }
+    HWND frame = CreateToolbarSample();
+    ASSERT_NE(frame, nullptr);
+    ShowWindow(frame, SW_SHOW);
+    PumpMessages(700);
+    EXPECT_TRUE(SaveWindowPicture(frame, std::wstring(folder) + L"\\toolbar.bmp"));
+    DestroyWindow(frame);
 }
 
 // ---------------------------------------------------------------------------

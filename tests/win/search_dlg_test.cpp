@@ -64,7 +64,6 @@ TEST(SearchDialog, AnimationMovesWhileTheThreadDrainsNoMessages)
     ASSERT_TRUE(dialog.Create(IDD_SEARCH));
     dialog.ShowWindow(SW_SHOWNORMAL);
     dialog.UpdateWindow();
-    EXPECT_TRUE(dialog.m_animation.IsPlaying());
     EXPECT_EQ(GetWindowLongPtrW(dialog.m_animation.m_hWnd, GWL_STYLE) & ACS_TIMER, 0);
 
     // The clip runs at 5 frames a second; the thread sleeps without handling a

@@ -1,0 +1,220 @@
+#include "dialogs/key_dlg.h"
+
+#include <imm.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "app/job_state.h"
+#include "app/platform_seams.h"
+#include "dialogs/key_edit_proc.h"
+#include "framework/data_exchange.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+constexpr UINT kKeyCharacterLimit = 16;
+constexpr size_t kMinimumKeyBytes = 4;
+// KeyEntryArea: the typed key at offset 0, the confirmation at offset 1024, each in
+// a slot of 1024 bytes that keeps a terminating zero.
+constexpr size_t kKeySlotOffset = 0;
+constexpr size_t kConfirmSlotOffset = 1024;
+constexpr size_t kEntrySlotBytes = 1024;
+
+constexpr COLORREF kNoteColour = RGB(0, 0, 192);
+constexpr COLORREF kWarningNoteColour = RGB(204, 0, 0);
+
+const wchar_t kEnterKeyText[] = L"暗号キーを入力してください。";
+const wchar_t kKeyLengthText[] = L"暗号キーは４～１６文字入力してください。";
+const wchar_t kEnterConfirmationText[] = L"確認用暗号キーを入力してください。";
+const wchar_t kRetypeConfirmationText[] = L"確認用暗号キーをもう一度入力してください。";
+
+// The text in the ANSI code page: keys reach the cipher as these bytes, so lengths
+// and comparisons count them. A character the code page lacks gets the platform's
+// default replacement.
+std::string ToAnsi(const std::wstring& text)
+{
+    if (text.empty()) return std::string();
+    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(std::max(length, 0)), '\0');
+    if (length > 0) {
+        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
+                            nullptr);
+    }
+    return narrow;
+}
+
+std::wstring FromAnsi(const char* narrow)
+{
+    const int length = MultiByteToWideChar(CP_ACP, 0, narrow, -1, nullptr, 0);
+    if (length <= 1) return std::wstring();
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, narrow, -1, wide.data(), length);
+    wide.resize(static_cast<size_t>(length - 1));
+    return wide;
+}
+
+void ClearKeyEntryArea()
+{
+    SecureZeroMemory(theJobState->KeyEntryArea, sizeof(theJobState->KeyEntryArea));
+}
+
+// Copies `narrow` into its slot of KeyEntryArea, cut so that the slot keeps its
+// terminating zero.
+const char* StoreInKeyEntryArea(size_t offset, const std::string& narrow)
+{
+    char* slot = reinterpret_cast<char*>(theJobState->KeyEntryArea + offset);
+    std::memcpy(slot, narrow.data(), std::min(narrow.size(), kEntrySlotBytes - 1));
+    return slot;
+}
+
+}  // namespace
+
+CKeyDlg::CKeyDlg(HWND parent) : CDialog(IDD_ENCRYPT_KEY, parent)
+{
+}
+
+void CKeyDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    dx->Control(IDC_KEY_CONFIRM_LABEL, m_confirmLabel);
+    dx->Control(IDC_KEY_LABEL, m_keyLabel);
+    dx->Control(IDC_KEY_CONFIRM_EDIT, m_confirmEdit);
+    dx->Control(IDC_KEY_EDIT, m_keyEdit);
+    dx->Control(IDC_GATHER_CHECK, m_gatherCheck);
+}
+
+BOOL CKeyDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_keyEdit.SetLimitText(kKeyCharacterLimit);
+    m_confirmEdit.SetLimitText(kKeyCharacterLimit);
+    m_key.clear();
+    m_focusedEdit = nullptr;
+    theJobState->GatherIntoOne = 'N';
+    m_gatherCheck.SetCheck(BST_UNCHECKED);
+    // The key edit gets the focus first; its context is dropped for good, so that
+    // giving back the kept context at focus loss leaves it without one.
+    ImmAssociateContext(m_keyEdit.m_hWnd, nullptr);
+    return TRUE;
+}
+
+void CKeyDlg::OnOK()
+{
+    ClearKeyEntryArea();
+
+    const std::wstring typedKey = m_keyEdit.GetText();
+    const std::string key = ToAnsi(typedKey);
+    if (key.empty()) {
+        ShowInputError(kEnterKeyText);
+        m_keyEdit.SetFocus();
+        return;
+    }
+    // The edit refuses a 17th typed character, but a text set from outside the
+    // keyboard is not limited; a key the decryption dialog cannot take back in would
+    // lock its containers for good, so it is refused here as well.
+    if (key.size() < kMinimumKeyBytes || typedKey.size() > kKeyCharacterLimit) {
+        ShowInputError(kKeyLengthText);
+        FocusAndSelectAll(m_keyEdit);
+        return;
+    }
+    StoreInKeyEntryArea(kKeySlotOffset, key);
+
+    const std::string confirmation = ToAnsi(m_confirmEdit.GetText());
+    if (confirmation.empty()) {
+        ShowInputError(kEnterConfirmationText);
+        FocusAndSelectAll(m_confirmEdit);
+        return;
+    }
+    const char* storedConfirmation = StoreInKeyEntryArea(kConfirmSlotOffset, confirmation);
+
+    if (key != confirmation) {
+        ShowInputError(kRetypeConfirmationText);
+        FocusAndSelectAll(m_confirmEdit);
+        return;
+    }
+    theJobState->GatherIntoOne = m_gatherCheck.GetCheck() == BST_CHECKED ? 'Y' : 'N';
+    m_key = FromAnsi(storedConfirmation);
+    // The caller has the key in m_key now; the typed texts need not stay in the
+    // shared record for the rest of the run.
+    ClearKeyEntryArea();
+    EndDialog(IDOK);
+}
+
+void CKeyDlg::OnCancel()
+{
+    // A failed OK may have left the typed texts in the shared record.
+    ClearKeyEntryArea();
+    CDialog::OnCancel();
+}
+
+const MessageMap* CKeyDlg::GetMessageMap() const
+{
+    static const MessageEntry entries[] = {
+        OnMessage<&CKeyDlg::OnCtlColorStatic>(WM_CTLCOLORSTATIC),
+        OnControl<&CKeyDlg::OnKeyEditSetFocus>(IDC_KEY_EDIT, EN_SETFOCUS),
+        OnControl<&CKeyDlg::OnConfirmEditSetFocus>(IDC_KEY_CONFIRM_EDIT, EN_SETFOCUS),
+        OnControl<&CKeyDlg::OnKeyEditKillFocus>(IDC_KEY_EDIT, EN_KILLFOCUS),
+        OnControl<&CKeyDlg::OnKeyEditKillFocus>(IDC_KEY_CONFIRM_EDIT, EN_KILLFOCUS),
+        OnControl<&CKeyDlg::OnGatherClicked>(IDC_GATHER_CHECK, BN_CLICKED),
+    };
+    static const MessageMap map{CDialog::GetMessageMap(), entries};
+    return &map;
+}
+
+LRESULT CKeyDlg::OnCtlColorStatic(WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT brush = Default();
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    switch (GetDlgCtrlID(reinterpret_cast<HWND>(lParam))) {
+    case IDC_KEY_NOTE_TITLE:
+    case IDC_KEY_NOTE_1:
+    case IDC_KEY_NOTE_2:
+        SetTextColor(dc, kNoteColour);
+        break;
+    case IDC_KEY_NOTE_3:
+        SetTextColor(dc, kWarningNoteColour);
+        break;
+    default:
+        break;
+    }
+    return brush;
+}
+
+void CKeyDlg::OnKeyEditSetFocus()
+{
+    m_focusedEdit = GetDlgItem(IDC_KEY_EDIT);
+    TakeOverKeyEdit(m_focusedEdit);
+}
+
+void CKeyDlg::OnConfirmEditSetFocus()
+{
+    m_focusedEdit = GetDlgItem(IDC_KEY_CONFIRM_EDIT);
+    TakeOverKeyEdit(m_focusedEdit);
+}
+
+void CKeyDlg::OnKeyEditKillFocus()
+{
+    // The edit losing the focus is told before the one gaining it, so the slots
+    // still hold what was taken off this edit.
+    ReleaseKeyEdit(m_focusedEdit);
+}
+
+void CKeyDlg::OnGatherClicked()
+{
+    theJobState->GatherIntoOne = m_gatherCheck.GetCheck() == BST_CHECKED ? 'Y' : 'N';
+}
+
+void CKeyDlg::ShowInputError(const wchar_t* text)
+{
+    vk::ShowMessage(m_hWnd, text, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
+}
+
+void CKeyDlg::FocusAndSelectAll(CEdit& edit)
+{
+    edit.SetFocus();
+    edit.SetSel(0, -1);
+    edit.ScrollCaret();
+}

@@ -1,0 +1,149 @@
+#include "dialogs/progress_dlg.h"
+
+#include <cstdint>
+#include <cwchar>
+
+#include "framework/data_exchange.h"
+#include "framework/module.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+// The percentage of `position` in lower..upper as the dialog shows it: truncated
+// toward zero, and any value other than exactly 100 reduced to its remainder of 100
+// (so stepping past the end starts over). Computed in 64 bits, which gives the
+// same figures as 32-bit arithmetic wherever that does not overflow. An empty range
+// has no fraction to show and reads 0.
+int PercentOf(int position, int lower, int upper)
+{
+    const int64_t span = static_cast<int64_t>(upper) - lower;
+    if (span == 0) return 0;
+    int64_t percent = (static_cast<int64_t>(position) - lower) * 100 / span;
+    if (percent != 100) percent %= 100;
+    return static_cast<int>(percent);
+}
+
+}  // namespace
+
+CProgressDlg::CProgressDlg(UINT captionId)
+    : CDialog(IDD_PROGRESS), m_captionId(captionId != 0 ? captionId : IDS_PROGRESS_CAPTION)
+{
+}
+
+CProgressDlg::~CProgressDlg()
+{
+    if (m_hWnd != nullptr) DestroyWindow();
+}
+
+BOOL CProgressDlg::OpenModeless(HWND parent)
+{
+    HWND owner = GetSafeOwner(parent);
+    m_parentWnd = owner;
+    if (owner != nullptr && ::IsWindowEnabled(owner)) {
+        ::EnableWindow(owner, FALSE);
+        m_ownerDisabled = TRUE;
+    }
+    if (!Create(IDD_PROGRESS, owner)) {
+        RestoreOwner();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CProgressDlg::SetBounds(int lower, int upper)
+{
+    m_lower = lower;
+    m_upper = upper;
+    m_bar.SetRange(lower, upper);
+}
+
+void CProgressDlg::SetIncrement(int step)
+{
+    m_increment = step;
+    m_bar.SetStep(step);
+}
+
+int CProgressDlg::MoveTo(int position)
+{
+    DrainMessages();
+    const int previous = m_bar.SetPos(position);
+    RefreshPercent(position);
+    return previous;
+}
+
+int CProgressDlg::Advance()
+{
+    DrainMessages();
+    const int previous = m_bar.StepIt();
+    RefreshPercent(previous + m_increment);
+    return previous;
+}
+
+void CProgressDlg::DrainMessages()
+{
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (m_hWnd != nullptr && IsDialogMessageW(m_hWnd, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void CProgressDlg::RefreshPercent(int position)
+{
+    wchar_t text[32] = {};
+    std::swprintf(text, sizeof(text) / sizeof(text[0]), L"%d%c", PercentOf(position, m_lower, m_upper), L'%');
+    // Rewriting an unchanged text would only make the static flicker.
+    if (GetItemText(IDC_PROGRESS_PERCENT) != text) SetItemText(IDC_PROGRESS_PERCENT, text);
+}
+
+void CProgressDlg::RestoreOwner()
+{
+    if (m_ownerDisabled && m_parentWnd != nullptr) ::EnableWindow(m_parentWnd, TRUE);
+    m_ownerDisabled = FALSE;
+}
+
+BOOL CProgressDlg::DestroyWindow()
+{
+    // The owner is enabled before the dialog goes, so that the system hands the
+    // activation back to it rather than to some other program.
+    RestoreOwner();
+    return CDialog::DestroyWindow();
+}
+
+void CProgressDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    dx->Control(IDCANCEL, m_cancelButton);
+    dx->Control(IDC_PROGRESS_LINE4, m_counterLine);
+    dx->Control(IDC_PROGRESS_LINE3, m_sizeLine);
+    dx->Control(IDC_PROGRESS_LINE2, m_fileLine);
+    dx->Control(IDC_PROGRESS_LINE1, m_pathLine);
+    dx->Control(IDC_PROGRESS_BAR, m_bar);
+}
+
+BOOL CProgressDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_bar.SetRange(m_lower, m_upper);
+    m_bar.SetStep(m_increment);
+    m_bar.SetPos(m_lower);
+
+    SetText(LoadResourceString(m_captionId).c_str());
+
+    m_cancelRequested = FALSE;
+    m_pathLine.SetText(L"");
+    m_fileLine.SetText(L"");
+    m_sizeLine.SetText(L"");
+    m_counterLine.SetText(L"");
+    return TRUE;
+}
+
+void CProgressDlg::OnOK()
+{
+}
+
+void CProgressDlg::OnCancel()
+{
+    m_cancelRequested = TRUE;
+}

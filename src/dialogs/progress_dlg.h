@@ -1,0 +1,71 @@
+// The progress dialog (template 102): the one modeless window of a run with a bar,
+// a percentage, four text lines and a Cancel button. The jobs run on the
+// user-interface thread, so every move of the bar first drains the thread's message
+// queue; that keeps the windows painted and lets Cancel, Esc or the close box raise
+// m_cancelRequested, which the jobs poll between files. Nothing but DestroyWindow
+// ends the dialog. Its owner (the main window) is disabled while it exists.
+#pragma once
+
+#include "framework/controls.h"
+#include "framework/dialog.h"
+
+class CProgressDlg : public CDialog {
+public:
+    // `captionId`: string-table number of the caption; 0 keeps the default 103
+    // ("処理中．．．").
+    explicit CProgressDlg(UINT captionId = 0);
+    // Destroys a window that still exists as DestroyWindow does, owner enabled again.
+    ~CProgressDlg() override;
+
+    // Disables the owner (the safe owner of `parent`; the main window when `parent`
+    // is null) if it is enabled, then creates the dialog from template 102. FALSE
+    // when no window was made; the owner is then enabled again.
+    BOOL OpenModeless(HWND parent);
+
+    // Stores the bounds and gives them to the bar, which keeps each as a 16-bit
+    // value; the percentage uses the full values.
+    void SetBounds(int lower, int upper);
+    void SetIncrement(int step);
+    // Drains the messages, sets the bar to `position` and refreshes the percentage.
+    // Returns the bar's previous position.
+    int MoveTo(int position);
+    // Drains the messages, steps the bar by its increment and refreshes the
+    // percentage for the previous position plus m_increment. Returns the bar's
+    // previous position.
+    int Advance();
+    // Handles every queued message of the thread: the dialog's own keyboard
+    // navigation first, else translate and dispatch. Returns when the queue is empty.
+    void DrainMessages();
+    // Shows ((position - lower) * 100) / (upper - lower) in control 1004 as "%d%"
+    // where any value other than exactly 100 is reduced to its remainder of 100
+    // (150 shows 50%, -20 shows -20%). The text is written only when it changes.
+    void RefreshPercent(int position);
+    // Enables the owner again when this dialog disabled it.
+    void RestoreOwner();
+    // RestoreOwner, then the window's destruction.
+    BOOL DestroyWindow() override;
+
+    void DoDataExchange(CDataExchange* dx) override;
+    // Bar range, step and position; caption from string m_captionId; the cancel
+    // request cleared; lines 1005, 1008, 1009 and 1010 empty.
+    BOOL OnInitDialog() override;
+    // Enter never ends the dialog.
+    void OnOK() override;
+    // Cancel button, Esc and the close box: raise the request, stay open.
+    void OnCancel() override;
+
+    // 1 once Cancel was pressed; read and cleared by the jobs and the dispatcher.
+    BOOL m_cancelRequested = FALSE;
+    CButton m_cancelButton;   // 2
+    CWnd m_counterLine;       // 1010, hidden: "[ %d / %d ]"
+    CWnd m_sizeLine;          // 1009
+    CWnd m_fileLine;          // 1008
+    CWnd m_pathLine;          // 1005
+    CProgressCtrl m_bar;      // 1003
+
+    UINT m_captionId;
+    int m_lower = 0;
+    int m_upper = 100;
+    int m_increment = 10;
+    BOOL m_ownerDisabled = FALSE;
+};

@@ -1,0 +1,512 @@
+// The encryption-key dialog, shown modally and worked from inside its own message
+// loop: the rules of OK with their messages, focus and selection; the gather choice;
+// and the bans that leave typing as the only way into the key edits (no pasting, no
+// context menu, no input method, at most 16 characters).
+#include <windows.h>
+#include <imm.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <cwchar>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/job_state.h"
+#include "dialogs/key_dlg.h"
+#include "platform_seams_fixture.h"
+#include "resources/resource_ids.h"
+#include "ui_test_helpers.h"
+
+namespace {
+
+const wchar_t kEnterKeyText[] = L"暗号キーを入力してください。";
+const wchar_t kKeyLengthText[] = L"暗号キーは４～１６文字入力してください。";
+const wchar_t kEnterConfirmationText[] = L"確認用暗号キーを入力してください。";
+const wchar_t kRetypeConfirmationText[] = L"確認用暗号キーをもう一度入力してください。";
+
+class KeyDialogTest : public PlatformSeamsTest {
+protected:
+    void SetUp() override
+    {
+        PlatformSeamsTest::SetUp();
+        ASSERT_TRUE(vk::AllocateJobState());
+        wcscpy_s(theJobState->CaptionText, L"Vornakel");
+    }
+
+    // Shows `dialog` modally and runs `act` inside its loop; `act` must end it.
+    static INT_PTR Show(CKeyDlg& dialog, const std::function<void(HWND)>& act)
+    {
+        bool acted = false;
+        const INT_PTR result = RunModal([&] { return dialog.DoModal(); }, act, &acted);
+        EXPECT_TRUE(acted);
+        return result;
+    }
+};
+
+void Fill(HWND dialog, const wchar_t* key, const wchar_t* confirmation)
+{
+    SetDlgItemTextW(dialog, IDC_KEY_EDIT, key);
+    SetDlgItemTextW(dialog, IDC_KEY_CONFIRM_EDIT, confirmation);
+}
+
+void Click(HWND dialog, int id)
+{
+    SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+std::wstring Text(HWND dialog, int id)
+{
+    wchar_t text[256] = {};
+    GetDlgItemTextW(dialog, id, text, 256);
+    return text;
+}
+
+struct Selection {
+    DWORD start;
+    DWORD end;
+    bool operator==(const Selection&) const = default;
+};
+
+Selection SelectionOf(HWND edit)
+{
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
+
+std::string AreaSlot(size_t offset)
+{
+    return reinterpret_cast<const char*>(theJobState->KeyEntryArea + offset);
+}
+
+bool AreaIsClear()
+{
+    for (BYTE byte : theJobState->KeyEntryArea) {
+        if (byte != 0) return false;
+    }
+    return true;
+}
+
+void Type(HWND edit, const std::wstring& characters)
+{
+    for (wchar_t c : characters) SendMessageW(edit, WM_CHAR, c, 1);
+}
+
+// Sends the key-down of `key` to `edit` with Shift held in the thread's key state.
+void PressWithShift(HWND edit, BYTE key)
+{
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    const BYTE shift = state[VK_SHIFT];
+    state[VK_SHIFT] = 0x80;
+    SetKeyboardState(state);
+    SendMessageW(edit, WM_KEYDOWN, key, 1);
+    state[VK_SHIFT] = shift;
+    SetKeyboardState(state);
+}
+
+// Puts `text` on the clipboard as Unicode text.
+bool PutOnClipboard(const wchar_t* text)
+{
+    if (!OpenClipboard(nullptr)) return false;
+    EmptyClipboard();
+    const size_t bytes = (std::wcslen(text) + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(memory), text, bytes);
+    GlobalUnlock(memory);
+    const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    return placed;
+}
+
+// A failed OK: its one message, where the focus lands and what is selected there,
+// and what the key-entry area holds afterwards.
+struct RejectCase {
+    const wchar_t* key;
+    const wchar_t* confirmation;
+    const wchar_t* message;
+    int focusedId;
+    Selection selection;
+    const char* areaKey;            // bytes at offset 0 after the failed OK
+    const char* areaConfirmation;   // bytes at offset 1024
+};
+
+TEST_F(KeyDialogTest, EachRuleRefusesOkWithItsMessageFocusAndSelection)
+{
+    const RejectCase cases[] = {
+        {L"", L"", kEnterKeyText, IDC_KEY_EDIT, {0, 0}, "", ""},
+        {L"abc", L"abc", kKeyLengthText, IDC_KEY_EDIT, {0, 3}, "", ""},
+        // Two characters, but only 3 bytes of Shift-JIS text: the minimum counts bytes.
+        {L"aあ", L"aあ", kKeyLengthText, IDC_KEY_EDIT, {0, 2}, "", ""},
+        {L"abcd", L"", kEnterConfirmationText, IDC_KEY_CONFIRM_EDIT, {0, 0}, "abcd", ""},
+        {L"abcd", L"abcde", kRetypeConfirmationText, IDC_KEY_CONFIRM_EDIT, {0, 5}, "abcd", "abcde"},
+        {L"abcd", L"abce", kRetypeConfirmationText, IDC_KEY_CONFIRM_EDIT, {0, 4}, "abcd", "abce"},
+        {L"abcd", L"ABCD", kRetypeConfirmationText, IDC_KEY_CONFIRM_EDIT, {0, 4}, "abcd", "ABCD"},
+        // 17 characters put in from outside the keyboard, past the edit's limit.
+        {L"abcdefghijklmnopq", L"abcdefghijklmnopq", kKeyLengthText, IDC_KEY_EDIT, {0, 17}, "", ""},
+    };
+    for (const RejectCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key \"" << testing::PrintToString(std::wstring(c.key)) << "\" confirmation "
+                                        << testing::PrintToString(std::wstring(c.confirmation)));
+        record().messages.clear();
+        CKeyDlg dialog;
+        HWND focus = nullptr;
+        HWND expectedFocus = nullptr;
+        Selection selection{};
+        bool stillOpen = false;
+        std::string areaKey;
+        std::string areaConfirmation;
+        const INT_PTR result = Show(dialog, [&](HWND hwnd) {
+            Fill(hwnd, c.key, c.confirmation);
+            Click(hwnd, IDOK);
+            focus = GetFocus();
+            expectedFocus = GetDlgItem(hwnd, c.focusedId);
+            selection = SelectionOf(expectedFocus);
+            stillOpen = IsWindowVisible(hwnd) != FALSE;
+            areaKey = AreaSlot(0);
+            areaConfirmation = AreaSlot(1024);
+            Click(hwnd, IDCANCEL);
+        });
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_TRUE(stillOpen);
+        ASSERT_EQ(record().messages.size(), 1u);
+        const RecordedMessage& message = record().messages.front();
+        EXPECT_EQ(message.text, c.message);
+        EXPECT_EQ(message.caption, L"Vornakel");
+        EXPECT_EQ(message.type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+        EXPECT_NE(message.owner, nullptr);
+        EXPECT_EQ(focus, expectedFocus);
+        EXPECT_EQ(selection, c.selection);
+        EXPECT_EQ(areaKey, c.areaKey);
+        EXPECT_EQ(areaConfirmation, c.areaConfirmation);
+        EXPECT_TRUE(dialog.m_key.empty());
+        // Nothing typed stays behind in the shared record once the dialog is gone.
+        EXPECT_TRUE(AreaIsClear());
+    }
+}
+
+TEST_F(KeyDialogTest, MatchingKeysEndWithOkTheKeyAndTheGatherChoice)
+{
+    struct OkCase {
+        const wchar_t* key;
+        bool gather;
+        char expectedGather;
+    };
+    const OkCase cases[] = {
+        {L"abcd", true, 'Y'},
+        {L"abcd", false, 'N'},
+        {L"0123456789abcdef", false, 'N'},
+        {L"あい", true, 'Y'},   // 2 characters, 4 bytes
+    };
+    for (const OkCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.key)));
+        record().messages.clear();
+        theJobState->GatherIntoOne = 0;
+        CKeyDlg dialog;
+        const INT_PTR result = Show(dialog, [&](HWND hwnd) {
+            Fill(hwnd, c.key, c.key);
+            if (c.gather) Click(hwnd, IDC_GATHER_CHECK);
+            Click(hwnd, IDOK);
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(dialog.m_key, c.key);
+        EXPECT_EQ(theJobState->GatherIntoOne, c.expectedGather);
+        EXPECT_TRUE(record().messages.empty());
+        EXPECT_TRUE(AreaIsClear());
+    }
+}
+
+// Every OK starts from a cleared key-entry area: a text stored by an earlier OK does
+// not outlive the next one.
+TEST_F(KeyDialogTest, EveryOkStartsFromAClearedAreaUntilACorrectedConfirmationIsAccepted)
+{
+    struct Attempt {
+        const wchar_t* confirmation;
+        const char* areaKey;
+        const char* areaConfirmation;
+    };
+    const Attempt attempts[] = {{L"secreT", "secret", "secreT"}, {L"", "secret", ""}, {L"secre", "secret", "secre"}};
+    CKeyDlg dialog;
+    std::vector<std::pair<std::string, std::string>> areas;
+    const INT_PTR result = Show(dialog, [&](HWND hwnd) {
+        SetDlgItemTextW(hwnd, IDC_KEY_EDIT, L"secret");
+        for (const Attempt& attempt : attempts) {
+            SetDlgItemTextW(hwnd, IDC_KEY_CONFIRM_EDIT, attempt.confirmation);
+            Click(hwnd, IDOK);
+            areas.emplace_back(AreaSlot(0), AreaSlot(1024));
+        }
+        SetDlgItemTextW(hwnd, IDC_KEY_CONFIRM_EDIT, L"secret");
+        Click(hwnd, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.m_key, L"secret");
+    EXPECT_TRUE(AreaIsClear());
+    ASSERT_EQ(areas.size(), 3u);
+    for (size_t index = 0; index < areas.size(); ++index) {
+        EXPECT_EQ(areas[index].first, attempts[index].areaKey) << index;
+        EXPECT_EQ(areas[index].second, attempts[index].areaConfirmation) << index;
+    }
+    ASSERT_EQ(record().messages.size(), 3u);
+    EXPECT_EQ(record().messages[0].text, kRetypeConfirmationText);
+    EXPECT_EQ(record().messages[1].text, kEnterConfirmationText);
+    EXPECT_EQ(record().messages[2].text, kRetypeConfirmationText);
+}
+
+TEST_F(KeyDialogTest, CancelKeepsTheLastClickAndTheNextShowingStartsUnchecked)
+{
+    theJobState->GatherIntoOne = 'Y';
+    CKeyDlg first;
+    char atOpen = 0;
+    char afterClick = 0;
+    INT_PTR result = Show(first, [&](HWND hwnd) {
+        atOpen = theJobState->GatherIntoOne;
+        Fill(hwnd, L"abcd", L"abcd");
+        Click(hwnd, IDC_GATHER_CHECK);
+        afterClick = theJobState->GatherIntoOne;
+        Click(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(atOpen, 'N');
+    EXPECT_EQ(afterClick, 'Y');
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(first.m_key.empty());
+    EXPECT_EQ(theJobState->GatherIntoOne, 'Y');
+
+    CKeyDlg second;
+    LRESULT checkState = BST_CHECKED;
+    std::wstring keyText = L"?";
+    result = Show(second, [&](HWND hwnd) {
+        atOpen = theJobState->GatherIntoOne;
+        checkState = SendDlgItemMessageW(hwnd, IDC_GATHER_CHECK, BM_GETCHECK, 0, 0);
+        keyText = Text(hwnd, IDC_KEY_EDIT);
+        Click(hwnd, IDC_GATHER_CHECK);
+        Click(hwnd, IDC_GATHER_CHECK);
+        afterClick = theJobState->GatherIntoOne;
+        SendMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(atOpen, 'N');
+    EXPECT_EQ(checkState, BST_UNCHECKED);
+    EXPECT_EQ(keyText, L"");
+    EXPECT_EQ(afterClick, 'N');
+}
+
+TEST_F(KeyDialogTest, CloseBoxAndEscapeCancelTheDialog)
+{
+    for (const bool useCloseBox : {true, false}) {
+        CKeyDlg dialog;
+        const INT_PTR result = Show(dialog, [&](HWND hwnd) {
+            Fill(hwnd, L"abcd", L"abcd");
+            if (useCloseBox) {
+                SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            } else {
+                PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+            }
+        });
+        EXPECT_EQ(result, IDCANCEL) << (useCloseBox ? "close box" : "Esc");
+        EXPECT_TRUE(dialog.m_key.empty());
+    }
+}
+
+// Pasting and the context menu reach a focused key edit as messages that its
+// replaced window procedure answers itself; once the edit has lost the focus its
+// own procedure is back, and the same paste goes through.
+TEST_F(KeyDialogTest, FocusedKeyEditsRefusePastingAndTheContextMenu)
+{
+    ASSERT_TRUE(PutOnClipboard(L"pasted"));
+    for (const int editId : {IDC_KEY_EDIT, IDC_KEY_CONFIRM_EDIT}) {
+        SCOPED_TRACE(editId);
+        CKeyDlg dialog;
+        std::wstring afterPaste = L"?";
+        std::wstring afterCtrlV = L"?";
+        std::wstring afterShiftInsert = L"?";
+        LRESULT contextMenuAnswer = 0;
+        bool menuOpened = false;
+        HWND focusedEdit = nullptr;
+        HWND expectedEdit = nullptr;
+        std::wstring unfocusedPaste;
+        Show(dialog, [&](HWND hwnd) {
+            HWND edit = GetDlgItem(hwnd, editId);
+            SetFocus(edit);
+            expectedEdit = edit;
+            focusedEdit = dialog.m_focusedEdit;
+            SendMessageW(edit, WM_PASTE, 0, 0);
+            afterPaste = Text(hwnd, editId);
+            SendMessageW(edit, WM_CHAR, 0x16, 1);   // Ctrl+V
+            afterCtrlV = Text(hwnd, editId);
+            PressWithShift(edit, VK_INSERT);         // Shift+Insert
+            afterShiftInsert = Text(hwnd, editId);
+            // A context menu would run its own loop; a timer closes it if one opens.
+            static bool* opened = nullptr;
+            opened = &menuOpened;
+            const UINT_PTR guard = SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) {
+                *opened = true;
+                EndMenu();
+            });
+            POINT at{10, 10};
+            ClientToScreen(edit, &at);
+            contextMenuAnswer = SendMessageW(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), MAKELPARAM(at.x, at.y));
+            KillTimer(nullptr, guard);
+
+            SetFocus(GetDlgItem(hwnd, IDOK));
+            SendMessageW(edit, WM_PASTE, 0, 0);
+            unfocusedPaste = Text(hwnd, editId);
+            Click(hwnd, IDCANCEL);
+        });
+        EXPECT_EQ(focusedEdit, expectedEdit);
+        EXPECT_EQ(afterPaste, L"");
+        EXPECT_EQ(afterCtrlV, L"");
+        EXPECT_EQ(afterShiftInsert, L"");
+        EXPECT_EQ(contextMenuAnswer, 1);
+        EXPECT_FALSE(menuOpened);
+        EXPECT_EQ(unfocusedPaste, L"pasted");
+    }
+}
+
+TEST_F(KeyDialogTest, SeventeenthTypedCharacterIsRefused)
+{
+    for (const int editId : {IDC_KEY_EDIT, IDC_KEY_CONFIRM_EDIT}) {
+        CKeyDlg dialog;
+        std::wstring typed;
+        Show(dialog, [&](HWND hwnd) {
+            HWND edit = GetDlgItem(hwnd, editId);
+            SetFocus(edit);
+            Type(edit, L"abcdefghijklmnopq");
+            typed = Text(hwnd, editId);
+            Click(hwnd, IDCANCEL);
+        });
+        EXPECT_EQ(typed, L"abcdefghijklmnop") << editId;
+    }
+}
+
+// Typing into the focused edits, as a user does, fills them and OK accepts them.
+TEST_F(KeyDialogTest, TypedKeysAreAccepted)
+{
+    CKeyDlg dialog;
+    const INT_PTR result = Show(dialog, [&](HWND hwnd) {
+        HWND key = GetDlgItem(hwnd, IDC_KEY_EDIT);
+        HWND confirmation = GetDlgItem(hwnd, IDC_KEY_CONFIRM_EDIT);
+        SetFocus(key);
+        Type(key, L"tiger42");
+        SetFocus(confirmation);
+        Type(confirmation, L"tiger42");
+        Click(hwnd, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.m_key, L"tiger42");
+}
+
+// A second focus notice for the edit that already runs the key-edit procedure must
+// not make that procedure its own successor: the edit keeps working and gets its
+// own procedure back when the focus moves on.
+TEST_F(KeyDialogTest, RepeatedFocusNoticeLeavesTheEditWorking)
+{
+    ASSERT_TRUE(PutOnClipboard(L"pasted"));
+    CKeyDlg dialog;
+    std::wstring typed;
+    std::wstring pastedWhileFocused = L"?";
+    std::wstring pastedAfter;
+    Show(dialog, [&](HWND hwnd) {
+        HWND key = GetDlgItem(hwnd, IDC_KEY_EDIT);
+        SetFocus(key);
+        SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDC_KEY_EDIT, EN_SETFOCUS), reinterpret_cast<LPARAM>(key));
+        Type(key, L"abc");
+        typed = Text(hwnd, IDC_KEY_EDIT);
+        SendMessageW(key, WM_PASTE, 0, 0);
+        pastedWhileFocused = Text(hwnd, IDC_KEY_EDIT);
+        SetFocus(GetDlgItem(hwnd, IDOK));
+        SetDlgItemTextW(hwnd, IDC_KEY_EDIT, L"");
+        SendMessageW(key, WM_PASTE, 0, 0);
+        pastedAfter = Text(hwnd, IDC_KEY_EDIT);
+        Click(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(typed, L"abc");
+    EXPECT_EQ(pastedWhileFocused, L"abc");
+    EXPECT_EQ(pastedAfter, L"pasted");
+}
+
+// While a key edit has the focus it has no input-method context, so no IME can be
+// switched on in it. The confirmation edit gets its context back when it loses the
+// focus; the key edit never had one after the dialog opened.
+TEST_F(KeyDialogTest, FocusedKeyEditHasNoInputMethodContext)
+{
+    CKeyDlg dialog;
+    struct Seen {
+        bool keyFocused = false;
+        HIMC keyWhileFocused = nullptr;
+        HIMC confirmationWhileFocused = nullptr;
+        HIMC confirmationAfter = nullptr;
+        HIMC keyAfter = nullptr;
+    } seen;
+    const auto contextOf = [](HWND edit) {
+        HIMC context = ImmGetContext(edit);
+        if (context != nullptr) ImmReleaseContext(edit, context);
+        return context;
+    };
+    Show(dialog, [&](HWND hwnd) {
+        HWND key = GetDlgItem(hwnd, IDC_KEY_EDIT);
+        HWND confirmation = GetDlgItem(hwnd, IDC_KEY_CONFIRM_EDIT);
+        seen.keyFocused = GetFocus() == key;
+        seen.keyWhileFocused = contextOf(key);
+        SetFocus(confirmation);
+        seen.confirmationWhileFocused = contextOf(confirmation);
+        SetFocus(GetDlgItem(hwnd, IDC_GATHER_CHECK));
+        seen.confirmationAfter = contextOf(confirmation);
+        seen.keyAfter = contextOf(key);
+        Click(hwnd, IDCANCEL);
+    });
+    EXPECT_TRUE(seen.keyFocused);   // the first control of the tab order
+    EXPECT_EQ(seen.keyWhileFocused, nullptr);
+    EXPECT_EQ(seen.confirmationWhileFocused, nullptr);
+    EXPECT_NE(seen.confirmationAfter, nullptr);
+    EXPECT_EQ(seen.keyAfter, nullptr);
+}
+
+TEST_F(KeyDialogTest, NotesAreColouredAndKeepTheDefaultBrush)
+{
+    CKeyDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_ENCRYPT_KEY));
+    HDC dc = GetDC(dialog.m_hWnd);
+    struct ColourCase {
+        int id;
+        COLORREF colour;
+    };
+    const ColourCase cases[] = {{IDC_KEY_NOTE_TITLE, RGB(0, 0, 192)},
+                                {IDC_KEY_NOTE_1, RGB(0, 0, 192)},
+                                {IDC_KEY_NOTE_2, RGB(0, 0, 192)},
+                                {IDC_KEY_NOTE_3, RGB(204, 0, 0)},
+                                {IDC_KEY_LABEL, GetSysColor(COLOR_WINDOWTEXT)},
+                                {IDC_KEY_CONFIRM_LABEL, GetSysColor(COLOR_WINDOWTEXT)}};
+    for (const ColourCase& c : cases) {
+        HWND control = dialog.GetDlgItem(c.id);
+        ASSERT_NE(control, nullptr) << c.id;
+        SetTextColor(dc, RGB(1, 2, 3));
+        const LRESULT brush = SendMessageW(dialog.m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                           reinterpret_cast<LPARAM>(control));
+        EXPECT_EQ(GetTextColor(dc), c.colour) << c.id;
+        EXPECT_EQ(brush, DefWindowProcW(dialog.m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                        reinterpret_cast<LPARAM>(control)))
+            << c.id;
+    }
+    ReleaseDC(dialog.m_hWnd, dc);
+    dialog.DestroyWindow();
+}
+
+TEST_F(KeyDialogTest, OpeningLimitsBothEditsToSixteenCharacters)
+{
+    CKeyDlg dialog;
+    dialog.m_key = L"left over";
+    ASSERT_TRUE(dialog.Create(IDD_ENCRYPT_KEY));
+    EXPECT_EQ(dialog.m_keyEdit.Send(EM_GETLIMITTEXT), 16);
+    EXPECT_EQ(dialog.m_confirmEdit.Send(EM_GETLIMITTEXT), 16);
+    EXPECT_TRUE(dialog.m_key.empty());
+    EXPECT_EQ(dialog.m_gatherCheck.m_hWnd, dialog.GetDlgItem(IDC_GATHER_CHECK));
+    EXPECT_EQ(dialog.m_keyLabel.m_hWnd, dialog.GetDlgItem(IDC_KEY_LABEL));
+    EXPECT_EQ(dialog.m_confirmLabel.m_hWnd, dialog.GetDlgItem(IDC_KEY_CONFIRM_LABEL));
+    dialog.DestroyWindow();
+}
+
+}  // namespace
