@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/job_state.h"
+#include "decrypt/entry_wide_fields.h"
 #include "decrypt/input_entry.h"
 #include "dialogs/file_services.h"
 #include "dialogs/modal_questions.h"
@@ -111,8 +112,9 @@ bool IsInputFile(const wchar_t* path)
     const std::wstring target = LongFullPath(path);
     for (int i = 0; i < theJobState->FileCount; ++i) {
         const InputEntry& entry = theJobState->EntryTable[i];
-        if (entry.IsFolder || entry.PathW[0] == L'\0') continue;
-        if (SameIgnoringCase(LongFullPath(entry.PathW), target)) return true;
+        if (entry.IsFolder) continue;
+        const std::wstring input = scan::WideFieldText(entry, scan::kPathWOffset);
+        if (!input.empty() && SameIgnoringCase(LongFullPath(input.c_str()), target)) return true;
     }
     return false;
 }

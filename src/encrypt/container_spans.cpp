@@ -1,6 +1,7 @@
 #include "encrypt/container_spans.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -15,12 +16,13 @@ namespace vk {
 
 namespace {
 
-// A stored string never reaches beyond its field, whatever its recorded length.
-template <typename Char, size_t N>
-std::vector<uint8_t> StringBytes(const Char (&field)[N], uint32_t byteLength)
+// The stored bytes of a name field of the entry, taken by offset: the wide fields
+// lie at odd offsets of the packed record. A stored string never reaches beyond
+// its field, whatever its recorded length.
+std::vector<uint8_t> FieldBytes(const InputEntry& entry, size_t offset, size_t fieldSize, uint32_t byteLength)
 {
-    const size_t length = std::min<size_t>(byteLength, sizeof field);
-    const auto* start = reinterpret_cast<const uint8_t*>(field);
+    const size_t length = std::min<size_t>(byteLength, fieldSize);
+    const auto* start = reinterpret_cast<const uint8_t*>(&entry) + offset;
     return std::vector<uint8_t>(start, start + length);
 }
 
@@ -77,10 +79,14 @@ bool WriteEntryRecord(HANDLE container, const InputEntry& entry, const std::wstr
     EntryHeader header = entry.Header;
     if (!WriteSpan(container, &header, sizeof header, key, subject)) return false;
     const bool wide = entry.AnsiUnusable != 0;
-    std::vector<uint8_t> path = wide ? StringBytes(entry.PathW, entry.Header.PathBytes)
-                                     : StringBytes(entry.PathA, entry.Header.PathBytes);
-    std::vector<uint8_t> base = wide ? StringBytes(entry.BaseW, entry.Header.BaseBytes)
-                                     : StringBytes(entry.BaseA, entry.Header.BaseBytes);
+    const uint32_t pathBytes = entry.Header.PathBytes;
+    const uint32_t baseBytes = entry.Header.BaseBytes;
+    std::vector<uint8_t> path =
+        wide ? FieldBytes(entry, offsetof(InputEntry, PathW), sizeof entry.PathW, pathBytes)
+             : FieldBytes(entry, offsetof(InputEntry, PathA), sizeof entry.PathA, pathBytes);
+    std::vector<uint8_t> base =
+        wide ? FieldBytes(entry, offsetof(InputEntry, BaseW), sizeof entry.BaseW, baseBytes)
+             : FieldBytes(entry, offsetof(InputEntry, BaseA), sizeof entry.BaseA, baseBytes);
     return WriteSpan(container, path.data(), static_cast<DWORD>(path.size()), key, subject) &&
            WriteSpan(container, base.data(), static_cast<DWORD>(base.size()), key, subject);
 }

@@ -7,6 +7,7 @@
 #include "app/job_state.h"
 #include "app/vornakel_view.h"
 #include "cipher/key_check_text.h"
+#include "decrypt/entry_wide_fields.h"
 #include "decrypt/input_entry.h"
 #include "dialogs/file_services.h"
 #include "dialogs/modal_questions.h"
@@ -132,7 +133,7 @@ void ShowFolderEntry(const InputEntry& entry)
     CProgressDlg* dialog = Progress();
     if (dialog == nullptr) return;
     dialog->m_pathLine.SetText(L"フォルダ情報書き込み中");
-    dialog->m_fileLine.SetText(entry.ParentW);
+    dialog->m_fileLine.SetText(scan::WideFieldText(entry, scan::kParentWOffset).c_str());
     dialog->m_sizeLine.SetText(L"");
     dialog->m_counterLine.SetText(L"");
     dialog->ShowWindow(SW_SHOW);

@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "decrypt/entry_wide_fields.h"
 #include "decrypt/input_entry.h"
 #include "encrypt/path_text.h"
 
@@ -54,7 +55,9 @@ OutputLayout ChooseOutputLayout(const InputEntry* entries, int fileCount)
     for (int i = 0; i < fileCount; ++i) {
         const InputEntry& entry = entries[i];
         if (entry.IsFolder || entry.IsContainer) continue;
-        if (BelowBasePart(entry.PathW, entry.BaseW).empty()) return OutputLayout::BelowDrive;
+        const std::wstring path = scan::WideFieldText(entry, scan::kPathWOffset);
+        const std::wstring base = scan::WideFieldText(entry, scan::kBaseWOffset);
+        if (BelowBasePart(path, base).empty()) return OutputLayout::BelowDrive;
     }
     return OutputLayout::BelowBase;
 }

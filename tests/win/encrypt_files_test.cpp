@@ -48,8 +48,8 @@ void ExpectEntryOf(const StoredEntry& stored, const InputEntry& source, const st
     EXPECT_EQ(stored.header.Stat.CreationTime, source.Header.Stat.CreationTime);
     EXPECT_EQ(stored.header.Stat.Device, source.Header.Stat.Device);
     EXPECT_EQ(stored.header.Stat.Mode, source.Header.Stat.Mode);
-    EXPECT_EQ(stored.WidePath(), std::wstring(source.PathW));
-    EXPECT_EQ(stored.WideBase(), std::wstring(source.BaseW));
+    EXPECT_EQ(stored.WidePath(), scan::WideFieldText(source, scan::kPathWOffset));
+    EXPECT_EQ(stored.WideBase(), scan::WideFieldText(source, scan::kBaseWOffset));
     EXPECT_TRUE(stored.content == content);
 }
 
@@ -120,7 +120,7 @@ TEST_F(EncryptTest, GatheredRunHoldsEveryFileAndThenEveryScannedFolder)
     ExpectEntryOf(stored.files[1], m_table[1], b);
     ASSERT_EQ(stored.folders.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(stored.folders[i].WidePath(), std::wstring(m_table[2 + i].PathW));
+        EXPECT_EQ(stored.folders[i].WidePath(), scan::WideFieldText(m_table[2 + i], scan::kPathWOffset));
         EXPECT_EQ(stored.folders[i].header.Stat.Size, 0);
         EXPECT_NE(stored.folders[i].header.Attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
     }

@@ -21,6 +21,7 @@
 #include "app/vornakel_view.h"
 #include "cipher/header_key.h"
 #include "container_reader.h"
+#include "decrypt/entry_wide_fields.h"
 #include "decrypt/input_entry.h"
 #include "dialogs/modal_questions.h"
 #include "dialogs/progress_dlg.h"
@@ -67,9 +68,15 @@ inline InputEntry MakeEntry(const std::wstring& path, const std::wstring& base, 
     strncpy_s(entry.PathA, pathA.c_str(), _TRUNCATE);
     strncpy_s(entry.ParentA, parentA.c_str(), _TRUNCATE);
     strncpy_s(entry.BaseA, baseA.c_str(), _TRUNCATE);
-    wcsncpy_s(entry.PathW, path.c_str(), _TRUNCATE);
-    wcsncpy_s(entry.ParentW, ParentOf(path).c_str(), _TRUNCATE);
-    wcsncpy_s(entry.BaseW, base.c_str(), _TRUNCATE);
+    // The wide fields lie at odd offsets of the packed record: copied in whole.
+    const auto store = [&entry](size_t offset, const std::wstring& text) {
+        scan::WideField field{};
+        wcsncpy_s(field, text.c_str(), _TRUNCATE);
+        scan::WriteWideField(entry, offset, field);
+    };
+    store(scan::kPathWOffset, path);
+    store(scan::kParentWOffset, ParentOf(path));
+    store(scan::kBaseWOffset, base);
     entry.AnsiUnusable = GetFileAttributesA(entry.PathA) == INVALID_FILE_ATTRIBUTES ? 1 : 0;
     entry.Header.WideNames = entry.AnsiUnusable;
     entry.Header.PathBytes = static_cast<uint32_t>(entry.AnsiUnusable ? 2 * path.size() : pathA.size());
