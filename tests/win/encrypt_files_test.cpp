@@ -340,3 +340,45 @@ TEST_F(EncryptTest, DispatcherRunsTheJobOnlyWhenThereArePlainFiles)
     EXPECT_EQ(LinesAfterOpening(5), std::vector<std::wstring>{L"Success >>> a.txt\r\n"});
     EXPECT_TRUE(ScratchFolder::Exists(m_dest + L"\\a.txt.smk"));
 }
+
+TEST_F(EncryptTest, TableBuiltByTheScanBecomesContainersOfBothKinds)
+{
+    const std::string a = Pattern(1048577, 31), b = "", c = "日本語の中身", d = "wide";
+    Source(L"a.txt", a);
+    Source(L"sub\\b.txt", b);
+    Source(L"日本語.txt", c);
+    Source(L"sub\\한국어.txt", d);
+    scratch.MakeFolder(L"src\\empty");
+    theJobState->InputPaths->Append(m_source);
+    ASSERT_EQ(view.ScanInputs(), 0);
+    ASSERT_EQ(theJobState->FileCount, 4);
+    ASSERT_EQ(theJobState->PlainFileCount, 4);
+
+    const std::wstring container = m_dest + L"\\tree.smk";
+    AnswerGathered(container);
+    EXPECT_EQ(view.EncryptFiles(), 0);
+    const StoredContainer stored = ReadBack(container);
+    ASSERT_TRUE(stored.readable) << stored.problem;
+    EXPECT_EQ(questions.AskedOf(ScriptedQuestions::Kind::SaveAs).at(0).path, m_source + L".smk");
+    ASSERT_EQ(stored.files.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        const std::wstring path = view.ScanFileList.At(i);
+        EXPECT_EQ(stored.files[i].WidePath(), path);
+        EXPECT_EQ(stored.files[i].WideBase(), scratch.Path());
+        EXPECT_TRUE(stored.files[i].content == ScratchFolder::ReadFile(path)) << i;
+    }
+    ASSERT_EQ(stored.folders.size(), static_cast<size_t>(theJobState->FolderCount));
+    for (int i = 0; i < theJobState->FolderCount; ++i) {
+        EXPECT_EQ(stored.folders[i].WidePath(), view.ScanFolderList.At(i));
+    }
+
+    AnswerSingleFile(m_dest);
+    EXPECT_EQ(view.EncryptFiles(), 0);
+    for (int i = 0; i < 4; ++i) {
+        const std::wstring path = view.ScanFileList.At(i);
+        const std::wstring single = m_dest + L"\\src" + path.substr(m_source.size()) + L".smk";
+        const StoredContainer one = ReadBack(single);
+        ASSERT_TRUE(one.readable) << i << ": " << one.problem;
+        EXPECT_TRUE(one.files.at(0).content == ScratchFolder::ReadFile(path)) << i;
+    }
+}
