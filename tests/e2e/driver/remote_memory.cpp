@@ -1,0 +1,62 @@
+#include "remote_memory.h"
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+RemoteBuffer::RemoteBuffer(HANDLE process, size_t size)
+    : process_(process), address_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)),
+      size_(size)
+{
+    if (!address_) {
+        throw std::runtime_error("cannot reserve memory in the program under test (error " +
+                                 std::to_string(GetLastError()) + ")");
+    }
+}
+
+RemoteBuffer RemoteBuffer::WithText(HANDLE process, std::wstring_view text)
+{
+    RemoteBuffer buffer(process, (text.size() + 1) * sizeof(wchar_t));
+    buffer.Write(text.data(), text.size() * sizeof(wchar_t));  // the terminator is already zero
+    return buffer;
+}
+
+RemoteBuffer::RemoteBuffer(RemoteBuffer&& other) noexcept
+    : process_(other.process_), address_(std::exchange(other.address_, nullptr)), size_(other.size_)
+{
+}
+
+RemoteBuffer::~RemoteBuffer()
+{
+    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+}
+
+void RemoteBuffer::Write(const void* data, size_t size, size_t offset)
+{
+    SIZE_T written = 0;
+    if (offset + size > size_ ||
+        !WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &written) ||
+        written != size) {
+        throw std::runtime_error("cannot write into the program under test");
+    }
+}
+
+void RemoteBuffer::Read(void* data, size_t size, size_t offset) const
+{
+    SIZE_T read = 0;
+    if (offset + size > size_ ||
+        !ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &read) || read != size) {
+        throw std::runtime_error("cannot read from the program under test");
+    }
+}
+
+std::wstring RemoteBuffer::ReadText(size_t offset) const
+{
+    std::vector<wchar_t> characters((size_ - offset) / sizeof(wchar_t) + 1, L'\0');
+    Read(characters.data(), (characters.size() - 1) * sizeof(wchar_t), offset);
+    return characters.data();
+}
+
+}  // namespace e2e

@@ -1,0 +1,125 @@
+#include "target_process.h"
+
+#include "command_line.h"
+#include "text.h"
+#include "window_finder.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+
+namespace e2e {
+
+namespace {
+
+// Every program the driver starts belongs to one job that ends them all when the
+// scenario program ends, however it ends (a crash, or CTest stopping it at its
+// timeout): a program left running would hold the test run's output open.
+HANDLE ProgramsJob()
+{
+    static const HANDLE job = [] {
+        HANDLE created = CreateJobObjectW(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (created && !SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+            CloseHandle(created);
+            created = nullptr;
+        }
+        return created;
+    }();
+    return job;
+}
+
+}  // namespace
+
+TargetProcess TargetProcess::Start(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                                   const std::wstring& workingFolder)
+{
+    std::wstring commandLine = BuildCommandLine(program, arguments);
+    std::wstring writable = commandLine;  // CreateProcessW may write into its command line
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    // Started suspended, so that it joins the job before it can start programs of its own.
+    const BOOL started =
+        CreateProcessW(program.c_str(), writable.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                       workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info);
+    if (!started) {
+        throw std::runtime_error("cannot start " + WideToUtf8(commandLine) + ": error " +
+                                 std::to_string(GetLastError()));
+    }
+    if (!ProgramsJob() || !AssignProcessToJobObject(ProgramsJob(), info.hProcess)) {
+        std::fprintf(stderr, "e2e: %s runs outside the job that ends it with the scenario\n",
+                     WideToUtf8(commandLine).c_str());
+    }
+    ResumeThread(info.hThread);
+    CloseHandle(info.hThread);
+    return TargetProcess(info.hProcess, info.dwProcessId, std::move(commandLine));
+}
+
+TargetProcess::TargetProcess(HANDLE process, DWORD id, std::wstring commandLine)
+    : process_(process), id_(id), commandLine_(std::move(commandLine))
+{
+}
+
+TargetProcess::TargetProcess(TargetProcess&& other) noexcept
+    : process_(std::exchange(other.process_, nullptr)),
+      id_(std::exchange(other.id_, 0)),
+      commandLine_(std::move(other.commandLine_))
+{
+}
+
+TargetProcess& TargetProcess::operator=(TargetProcess&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        process_ = std::exchange(other.process_, nullptr);
+        id_ = std::exchange(other.id_, 0);
+        commandLine_ = std::move(other.commandLine_);
+    }
+    return *this;
+}
+
+TargetProcess::~TargetProcess()
+{
+    Release();
+}
+
+void TargetProcess::Release()
+{
+    if (!process_) return;
+    if (!HasExited()) {
+        std::fprintf(stderr, "e2e: killing %s, still running; its windows:\n%s\n",
+                     WideToUtf8(commandLine_).c_str(), WideToUtf8(DescribeWindows(id_)).c_str());
+        Kill();
+    }
+    CloseHandle(process_);
+    process_ = nullptr;
+}
+
+bool TargetProcess::HasExited() const
+{
+    return process_ && WaitForSingleObject(process_, 0) == WAIT_OBJECT_0;
+}
+
+ExitOutcome TargetProcess::WaitForExit(Milliseconds timeout)
+{
+    ExitOutcome outcome;
+    if (WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0) {
+        outcome.exited = true;
+        GetExitCodeProcess(process_, &outcome.exitCode);
+        return outcome;
+    }
+    outcome.openWindows = DescribeWindows(id_);
+    Kill();
+    return outcome;
+}
+
+void TargetProcess::Kill()
+{
+    if (!process_ || HasExited()) return;
+    TerminateProcess(process_, kKilledExitCode);
+    WaitForSingleObject(process_, static_cast<DWORD>(kWindowTimeout.count()));
+}
+
+}  // namespace e2e

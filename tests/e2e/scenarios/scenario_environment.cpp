@@ -1,0 +1,51 @@
+#include "scenario_environment.h"
+
+#include "files.h"
+#include "text.h"
+#include "wine_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace e2e::scenario {
+
+namespace {
+
+// Before the first test: the driven programs get window frames drawn by Wine, so that
+// their pictures show captions, also in a prefix made before scripts/wine-env.sh set
+// that for the whole prefix.
+class ScenarioEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        LetWineDrawWindowFrames(L"vornakel.exe");
+        LetWineDrawWindowFrames(L"e2e_fixture.exe");
+    }
+};
+
+[[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new ScenarioEnvironment);
+
+}  // namespace
+
+std::wstring VornakelExe()
+{
+    return UnixToWinePath(E2E_VORNAKEL_EXE);
+}
+
+std::wstring FixtureExe()
+{
+    return UnixToWinePath(E2E_FIXTURE_EXE);
+}
+
+std::wstring PictureFolder()
+{
+    const std::wstring folder = UnixToWinePath(E2E_PICTURE_DIR);
+    CreateFolders(folder);
+    return folder;
+}
+
+std::wstring PicturePath(std::wstring_view fileName)
+{
+    return PictureFolder() + L"\\" + std::wstring(fileName);
+}
+
+}  // namespace e2e::scenario
