@@ -7,3 +7,10 @@ scripts/build.sh bench
 for benchmark in build/bench/bench/*_bench; do
   [ -x "$benchmark" ] && "$benchmark"
 done
+
+# Wine benchmarks: built with the windows preset (only their own targets), run in the
+# project's Wine environment. The scan benchmark makes its tree of 100,000 files once,
+# under build/windows, and compares ScanInputs with "cmd /c dir /s /b" over it.
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)" --target scan_bench
+scripts/wine-run build/windows/bench/scan_bench/scan_bench.exe "Z:$PWD/build/windows/scan-bench-tree"

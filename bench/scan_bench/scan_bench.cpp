@@ -1,0 +1,221 @@
+// Scans a tree of 100,000 files in 1,000 folders with ScanInputs, and lists the same
+// tree with "cmd /c dir /s /b" in the same Wine run; prints both times and their
+// ratio. The tree is made once, at the folder given as the only argument.
+//
+//     scan_bench.exe <folder for the tree>
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/job_state.h"
+#include "app/startup.h"
+#include "app/vornakel_view.h"
+#include "dialogs/search_dlg.h"
+#include "framework/string_array.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+constexpr int kTopFolders = 10;
+constexpr int kSubfoldersEach = 99;          // 10 + 10 × 99 = 1,000 folders
+constexpr int kFilesPerFolder = 100;         // 100,000 files
+constexpr int kFolderTotal = kTopFolders * (1 + kSubfoldersEach);
+constexpr int kFileTotal = kFolderTotal * kFilesPerFolder;
+constexpr int kRounds = 3;
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool WriteSmallFile(const std::wstring& path, int serial)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char content[64];
+    const int length = std::snprintf(content, sizeof content, "file %d of the scan benchmark\r\n", serial);
+    DWORD written = 0;
+    const bool ok = WriteFile(file, content, static_cast<DWORD>(length), &written, nullptr) != FALSE;
+    CloseHandle(file);
+    return ok;
+}
+
+bool FillFolder(const std::wstring& folder, int& serial)
+{
+    if (!CreateDirectoryW(folder.c_str(), nullptr)) return false;
+    for (int index = 0; index < kFilesPerFolder; ++index, ++serial) {
+        if (!WriteSmallFile(folder + L"\\file" + std::to_wstring(serial) + L".txt", serial)) return false;
+    }
+    return true;
+}
+
+bool MakeTree(const std::wstring& tree)
+{
+    int serial = 0;
+    if (!CreateDirectoryW(tree.c_str(), nullptr)) return false;
+    for (int top = 0; top < kTopFolders; ++top) {
+        const std::wstring topFolder = tree + L"\\group" + std::to_wstring(top);
+        if (!FillFolder(topFolder, serial)) return false;
+        for (int sub = 0; sub < kSubfoldersEach; ++sub) {
+            if (!FillFolder(topFolder + L"\\folder" + std::to_wstring(sub), serial)) return false;
+        }
+    }
+    return true;
+}
+
+// The tree is complete once it carries its marker; a tree without one (an
+// interrupted earlier run) is refused rather than guessed at.
+bool EnsureTree(const std::wstring& tree)
+{
+    const std::wstring marker = tree + L".complete";
+    if (GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    if (GetFileAttributesW(tree.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        std::fprintf(stderr, "an incomplete tree is in the way; remove it: %ls\n", tree.c_str());
+        return false;
+    }
+    std::printf("making the tree of %d files in %d folders (once) ...\n", kFileTotal, kFolderTotal);
+    const Clock::time_point start = Clock::now();
+    if (!MakeTree(tree)) {
+        std::fprintf(stderr, "cannot make the tree (error %lu)\n", GetLastError());
+        return false;
+    }
+    CloseHandle(CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    std::printf("  made in %.1f s\n", SecondsSince(start));
+    return true;
+}
+
+struct ScanRun {
+    double seconds = 0;
+    int result = 0;
+    int files = 0;
+    int folders = 0;
+};
+
+ScanRun TimeScan(const std::wstring& tree)
+{
+    ScanRun run;
+    if (!vk::AllocateJobState()) return run;
+    vk::FillPathsAndTexts();
+    theJobState->InputPaths->Append(tree);
+    {
+        CVornakelView view;
+        const Clock::time_point start = Clock::now();
+        run.result = view.ScanInputs();
+        run.seconds = SecondsSince(start);
+    }
+    run.files = theJobState->FileCount;
+    run.folders = theJobState->FolderCount;
+    if (theJobState->EntryTable != nullptr) GlobalFree(theJobState->EntryTable);
+    vk::FreeJobState();
+    return run;
+}
+
+struct DirRun {
+    double seconds = 0;
+    long lines = 0;
+};
+
+long CountLines(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return -1;
+    long lines = 0;
+    std::vector<char> chunk(1 << 16);
+    DWORD got = 0;
+    while (ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) && got > 0) {
+        lines += std::count(chunk.begin(), chunk.begin() + got, '\n');
+    }
+    CloseHandle(file);
+    return lines;
+}
+
+// "cmd /c dir /s /b" writing its list into a file, as fast as it can write it (a
+// pipe read by this program would slow it down several times under Wine). The
+// lines are counted afterwards, outside the time, to prove it listed the whole tree.
+DirRun TimeDir(const std::wstring& tree)
+{
+    DirRun run;
+    wchar_t tempFolder[MAX_PATH];
+    wchar_t listFile[MAX_PATH];
+    if (GetTempPathW(MAX_PATH, tempFolder) == 0 || GetTempFileNameW(tempFolder, L"dir", 0, listFile) == 0) return run;
+    std::wstring commandLine = L"cmd.exe /c dir /s /b \"" + tree + L"\" > \"" + listFile + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const Clock::time_point start = Clock::now();
+    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        run.seconds = SecondsSince(start);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+        run.lines = CountLines(listFile);
+    }
+    DeleteFileW(listFile);
+    return run;
+}
+
+// What the searching dialog alone costs: shown, painted and destroyed, as the scan
+// does it, with no scanning in between.
+double TimeSearchingDialogAlone()
+{
+    const Clock::time_point start = Clock::now();
+    {
+        CSearchDlg searching;
+        if (searching.Create(IDD_SEARCH, nullptr)) {
+            searching.ShowWindow(SW_SHOWNORMAL);
+            searching.UpdateWindow();
+        }
+    }
+    return SecondsSince(start);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: scan_bench.exe <folder for the tree>\n");
+        return 2;
+    }
+    wchar_t full[MAX_PATH];
+    if (GetFullPathNameW(argv[1], MAX_PATH, full, nullptr) == 0) return 2;
+    const std::wstring tree = full;
+    if (!EnsureTree(tree)) return 1;
+
+    std::vector<double> scanTimes;
+    std::vector<double> dirTimes;
+    for (int round = 1; round <= kRounds; ++round) {
+        const ScanRun scan = TimeScan(tree);
+        const DirRun dir = TimeDir(tree);
+        std::printf("round %d: ScanInputs %.2f s (result %d, %d files, %d folders) | dir /s /b %.2f s (%ld lines)\n",
+                    round, scan.seconds, scan.result, scan.files, scan.folders, dir.seconds, dir.lines);
+        if (scan.result != 0 || scan.files != kFileTotal || scan.folders != kFolderTotal + 1 ||
+            dir.lines != kFileTotal + kFolderTotal) {
+            std::fprintf(stderr, "a run did not see the whole tree\n");
+            return 1;
+        }
+        scanTimes.push_back(scan.seconds);
+        dirTimes.push_back(dir.seconds);
+    }
+    const double scanMedian = Median(scanTimes);
+    const double dirMedian = Median(dirTimes);
+    std::printf("scan of %d files in %d folders, median of %d rounds:\n", kFileTotal, kFolderTotal, kRounds);
+    std::printf("  ScanInputs        %.2f s\n", scanMedian);
+    std::printf("  cmd /c dir /s /b  %.2f s\n", dirMedian);
+    std::printf("  ratio             %.2f (goal: at most 2)\n", scanMedian / dirMedian);
+    std::printf("  of the scan, the searching dialog alone (show, paint, destroy): %.2f s\n",
+                TimeSearchingDialogAlone());
+    return 0;
+}

@@ -1,0 +1,59 @@
+// Directory listings as the scan walks them: the paths it joins, and a listing of
+// one folder that ends in every case.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace scan {
+
+// Paths in the lists and in the entry table hold at most this many characters.
+inline constexpr size_t kMaxListedPathLength = 259;
+
+// The pattern the scan lists every folder with.
+inline constexpr wchar_t kAllItems[] = L"*.*";
+
+// `folder` and `name` joined by one backslash, or directly when the folder already
+// ends in one. A result longer than 259 characters is cut to 259; the return value
+// tells whether it fitted uncut.
+bool JoinListingPath(std::wstring_view folder, std::wstring_view name, std::wstring& joined);
+
+// True for the "." and ".." items that folder listings hold.
+bool IsDotItem(const WIN32_FIND_DATAW& item);
+
+// True for a folder that is a link (symbolic link, junction, mount point): what it
+// holds lies somewhere else, possibly above it in the very tree being walked.
+bool IsFolderLink(DWORD attributes);
+
+// One directory listing, read item by item:
+//
+//     FolderListing listing(searchString);
+//     for (const WIN32_FIND_DATAW* item = listing.First(); item; item = listing.Next()) ...
+//
+// Items come in the order the file system delivers them, hidden and system items
+// included. The listing ends at its end, and also when moving on fails for another
+// reason (a vanished folder, a network error): a failing listing must not repeat
+// its last item forever. Ending the listing clears the thread's last-error value.
+class FolderListing {
+public:
+    explicit FolderListing(const std::wstring& searchString);
+    ~FolderListing();
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+
+    // The first item; null when the listing could not be started or is empty.
+    const WIN32_FIND_DATAW* First();
+    // The next item; null at the end of the listing or when moving on failed.
+    const WIN32_FIND_DATAW* Next();
+
+private:
+    void End();
+
+    HANDLE m_listing = INVALID_HANDLE_VALUE;
+    WIN32_FIND_DATAW m_item{};
+    bool m_started = false;
+};
+
+}  // namespace scan
