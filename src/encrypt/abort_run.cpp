@@ -1,0 +1,83 @@
+#include "encrypt/abort_run.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/job_state.h"
+#include "dialogs/file_services.h"
+#include "dialogs/progress_dlg.h"
+#include "encrypt/bar_steps.h"
+#include "encrypt/encrypt_run.h"
+#include "encrypt/path_text.h"
+#include "encrypt/source_access.h"
+#include "framework/string_array.h"
+
+namespace vk {
+
+namespace {
+
+bool Listed(const CStringArray& list, const std::wstring& text)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        if (SameIgnoringCase(list.At(i), text)) return true;
+    }
+    return false;
+}
+
+bool CreatedByRun(const EncryptRun& run, const std::wstring& folder)
+{
+    return std::any_of(run.createdFolders.begin(), run.createdFolders.end(),
+                       [&](const std::wstring& created) { return SameIgnoringCase(created, folder); });
+}
+
+void ShowDeletion(CProgressDlg* dialog, const PathParts& container)
+{
+    if (dialog == nullptr) return;
+    dialog->m_pathLine.SetText(L"ファイルを削除しています。");
+    dialog->m_fileLine.SetText((L"パス：" + container.Parent()).c_str());
+    dialog->m_sizeLine.SetText((L"ファイル：" + container.FileName()).c_str());
+}
+
+void DeleteContainers(EncryptRun& run, const CStringArray& createdContainers, CStringArray& rollbackFolders)
+{
+    CProgressDlg* dialog = theJobState->ActiveProgressDlg;
+    BarSteps steps(dialog, static_cast<uint64_t>(createdContainers.Count()));
+    // A cancel request means nothing while the run is undone.
+    if (dialog != nullptr) dialog->m_cancelButton.EnableWindow(FALSE);
+    for (int i = 0; i < createdContainers.Count(); ++i) {
+        const std::wstring& container = createdContainers.At(i);
+        steps.Step();
+        const PathParts parts = SplitIntoParts(container);
+        ShowDeletion(dialog, parts);
+        if (!SameIgnoringCase(container, run.uncreatedContainer)) files::RemoveFile(container.c_str());
+        const std::wstring folder = parts.Parent();
+        if (!Listed(rollbackFolders, folder)) rollbackFolders.Append(folder);
+    }
+}
+
+void RemoveEmptiedFolders(const EncryptRun& run, const CStringArray& rollbackFolders)
+{
+    const std::wstring destination = theJobState->DestFolder;
+    for (int i = rollbackFolders.Count() - 1; i >= 0; --i) {
+        const std::wstring& folder = rollbackFolders.At(i);
+        if (SameIgnoringCase(folder, destination) || !CreatedByRun(run, folder)) continue;
+        files::RemoveEmptyFolder(folder.c_str());   // refused while anything is inside
+    }
+}
+
+}  // namespace
+
+void AbortRun(EncryptRun& run, const CStringArray& createdContainers, CStringArray& rollbackFolders)
+{
+    run.source.Reset();
+    run.container.Reset();
+    DeleteTempCopy(run.tempCopy);
+    if (run.gathered) {
+        files::RemoveFile(theJobState->GatherPath);
+        return;
+    }
+    DeleteContainers(run, createdContainers, rollbackFolders);
+    RemoveEmptiedFolders(run, rollbackFolders);
+}
+
+}  // namespace vk

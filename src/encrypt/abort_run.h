@@ -1,0 +1,23 @@
+// Ends an encryption run early, after a confirmed cancel or an error in the file
+// loop, and removes what the run created, so that a stopped run leaves no partial
+// container behind. The sources are not touched here: the job has put their
+// protection back before.
+#pragma once
+
+class CStringArray;
+
+namespace vk {
+
+struct EncryptRun;
+
+// Closes the run's source and container, deletes the copy of a locked source, and
+// then deletes the gathered container, or every single-file container listed in
+// `createdContainers` (except one whose creation failed) with the progress dialog
+// counting the deletions and its Cancel button disabled. The folders that held
+// those containers are collected in `rollbackFolders`, each once, and removed from
+// the last to the first when they are empty, were created by this run and are not
+// the destination folder itself. Every failure to delete is ignored. Appends no line
+// to ResultLog.
+void AbortRun(EncryptRun& run, const CStringArray& createdContainers, CStringArray& rollbackFolders);
+
+}  // namespace vk

@@ -1,0 +1,203 @@
+// The encryption job: every plain file of the entry table becomes container form,
+// one gathered container for the run or one single-file container per source, with
+// the key and destination the user chose. A run that stops early is rolled back.
+#include <cstring>
+#include <string>
+
+#include "app/job_state.h"
+#include "app/vornakel_view.h"
+#include "cipher/key_check_text.h"
+#include "decrypt/input_entry.h"
+#include "dialogs/file_services.h"
+#include "dialogs/modal_questions.h"
+#include "dialogs/progress_dlg.h"
+#include "encrypt/abort_run.h"
+#include "encrypt/bar_steps.h"
+#include "encrypt/choose_destination.h"
+#include "encrypt/container_spans.h"
+#include "encrypt/encrypt_one_file.h"
+#include "encrypt/encrypt_run.h"
+#include "encrypt/path_text.h"
+#include "encrypt/run_log.h"
+#include "framework/string_array.h"
+
+namespace vk {
+
+namespace {
+
+constexpr int kRunCompleted = 0;
+constexpr int kRunStopped = 1;
+
+constexpr wchar_t kCancelQuestion[] = L"処理を中止します。\nよろしいですか？";
+constexpr wchar_t kKeyNotStorableText[] =
+    L"この暗号キーは暗号ファイルに記録できません。\n半角英数字で入力してください。";
+
+std::string ToAnsi(const std::wstring& text)
+{
+    if (text.empty()) return std::string();
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0) {
+        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
+                            nullptr);
+    }
+    return narrow;
+}
+
+CProgressDlg* Progress()
+{
+    return theJobState->ActiveProgressDlg;
+}
+
+bool CancelRequested()
+{
+    return Progress() != nullptr && Progress()->m_cancelRequested;
+}
+
+// Steps 1 to 3: the key, asked until it is one a container header can record (its
+// check text holds at most 18 bytes of ANSI text, so a key of 16 double-byte
+// characters is refused and asked again instead of written unreadable).
+bool AskKey(HWND owner)
+{
+    for (;;) {
+        std::wstring key;
+        if (Questions().AskEncryptionKey(key) != IDOK) {
+            LogEncryptionCancelled();
+            return false;
+        }
+        const std::string narrow = ToAnsi(key);
+        if (!narrow.empty() && narrow.size() <= kMaxCheckableKeyBytes) {
+            std::memcpy(theJobState->CurrentKey, narrow.data(), narrow.size());
+            return true;
+        }
+        Questions().AskMessage(owner, kKeyNotStorableText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
+    }
+}
+
+// Steps 5 and 6: the gathered container with its header. On failure nothing of it
+// is left.
+bool OpenGatheredContainer(EncryptRun& run)
+{
+    const std::wstring name = SplitIntoParts(theJobState->GatherPath).FileName();
+    run.lastOutputName = name;
+    // The Save-As dialog has asked before replacing a file of this name.
+    run.container = files::FileHandle(files::CreateForWriting(theJobState->GatherPath, files::IfExists::Replace));
+    if (!run.container.IsOpen()) {
+        LogError(files::LastError(), name);
+        return false;
+    }
+    if (!WriteHeader(run.container.Get(), kGatheredKind, theJobState->PlainFileCount, theJobState->PlainByteTotal,
+                     name)) {
+        run.container.Reset();
+        files::RemoveFile(theJobState->GatherPath);
+        return false;
+    }
+    return true;
+}
+
+// Step 9: a pending cancel is confirmed or withdrawn.
+bool CancelConfirmed(HWND owner)
+{
+    if (!CancelRequested()) return false;
+    const int answer = Questions().AskMessage(owner, kCancelQuestion, theJobState->CaptionText,
+                                              MB_YESNO | MB_ICONQUESTION);
+    if (answer == IDYES) {
+        LogEncryptionCancelled();
+        return true;   // the request stays raised: the end of the run rolls it back
+    }
+    Progress()->m_cancelRequested = FALSE;
+    return false;
+}
+
+enum class LoopEnd { Finished, Stopped };
+
+// Steps 7 to 24 over the file entries.
+LoopEnd RunFileLoop(EncryptRun& run, HWND owner, CStringArray& createdContainers)
+{
+    if (Progress() != nullptr) Progress()->m_cancelRequested = FALSE;
+    run.handled = 0;
+    for (int i = 0; i < theJobState->FileCount; ++i) {
+        const InputEntry& entry = theJobState->EntryTable[i];
+        if (entry.IsFolder || entry.IsContainer) continue;
+        if (CancelConfirmed(owner)) break;
+        if (EncryptOneFile(run, entry, createdContainers) == FileResult::Stop) return LoopEnd::Stopped;
+    }
+    return LoopEnd::Finished;
+}
+
+void ShowFolderEntry(const InputEntry& entry)
+{
+    CProgressDlg* dialog = Progress();
+    if (dialog == nullptr) return;
+    dialog->m_pathLine.SetText(L"フォルダ情報書き込み中");
+    dialog->m_fileLine.SetText(entry.ParentW);
+    dialog->m_sizeLine.SetText(L"");
+    dialog->m_counterLine.SetText(L"");
+    dialog->ShowWindow(SW_SHOW);
+}
+
+// Step 26: one entry per scanned folder, as the scan recorded it.
+bool WriteFolderEntries(EncryptRun& run)
+{
+    const int first = theJobState->FileCount;
+    const int count = theJobState->FolderCount;
+    if (count == 0) return true;
+    BarSteps steps(Progress(), static_cast<uint64_t>(count));
+    for (int i = first; i < first + count; ++i) {
+        const InputEntry& entry = theJobState->EntryTable[i];
+        if (!entry.IsFolder) continue;
+        steps.Step();
+        ShowFolderEntry(entry);
+        if (!WriteEntryRecord(run.container.Get(), entry, run.lastOutputName)) return false;
+    }
+    return true;
+}
+
+// The header written before the first file counted every plain file of the scan;
+// a file skipped while writing (recycle bin, vanished) left no entry. The header is
+// written again with the entries that are really there, so a reader finds the
+// folder entries right behind the last file.
+bool RestateGatheredHeader(EncryptRun& run)
+{
+    const std::wstring name = SplitIntoParts(theJobState->GatherPath).FileName();
+    const HANDLE container = run.container.Get();
+    return RewindContainer(container, name) &&
+           WriteHeader(container, kGatheredKind, run.entriesWritten, run.bytesWritten, name) &&
+           FlushContainer(container, name);
+}
+
+// Steps 26 and the header: on failure the container is deleted.
+bool FinishGatheredContainer(EncryptRun& run)
+{
+    if (WriteFolderEntries(run) && RestateGatheredHeader(run)) return true;
+    run.container.Reset();
+    files::RemoveFile(theJobState->GatherPath);
+    return false;
+}
+
+}  // namespace
+
+}  // namespace vk
+
+int CVornakelView::EncryptFiles()
+{
+    using namespace vk;
+    EncryptRun run;
+    const HWND owner = CWnd::GetSafeOwner(m_hWnd);
+    std::memset(theJobState->CurrentKey, 0, sizeof theJobState->CurrentKey);
+    theJobState->ResultLog->Clear();
+
+    if (!AskKey(owner)) return kRunStopped;
+    if (ChooseDestination(m_hWnd) != Destination::Chosen) return kRunStopped;
+    run.gathered = theJobState->GatherIntoOne == kGatheredKind;
+    run.layout = ChooseOutputLayout(theJobState->EntryTable, theJobState->FileCount);
+    if (run.gathered && !OpenGatheredContainer(run)) return kRunStopped;
+
+    if (RunFileLoop(run, owner, CreatedContainers) == LoopEnd::Stopped || CancelRequested()) {
+        AbortRun(run, CreatedContainers, RollbackFolders);
+        return kRunStopped;
+    }
+    if (run.gathered && !FinishGatheredContainer(run)) return kRunStopped;
+    return kRunCompleted;
+}

@@ -1,0 +1,41 @@
+// The working values of one encryption run, shared by the job's steps and by the
+// roll-back of a run that stops early.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dialogs/file_services.h"
+#include "encrypt/output_naming.h"
+
+namespace vk {
+
+struct EncryptRun {
+    bool gathered = false;                 // GatherIntoOne 'Y'
+    OutputLayout layout = OutputLayout::BelowBase;
+
+    files::FileHandle source;              // open while one file is read
+    files::FileHandle container;           // gathered: the whole run; single-file: one file
+    std::wstring tempCopy;                 // the copy of a locked source this run made, until deleted
+
+    int handled = 0;                       // plain files encrypted, skipped or warned about
+
+    // Gathered container: the file entries written completely, and the sum of their
+    // sizes, which the header states once the file loop has ended.
+    int32_t entriesWritten = 0;
+    int64_t bytesWritten = 0;
+    // The container name shown in the folder entries' error lines: the OutputName of
+    // the last file handled, else the container's own name.
+    std::wstring lastOutputName;
+
+    // Single-file mode: a container path whose creation failed. It is listed in
+    // CreatedContainers like every path the run was about to create, but whatever
+    // stands under that name is not the run's and is never deleted.
+    std::wstring uncreatedContainer;
+    // Folders that did not exist before this run created them for its containers;
+    // the roll-back removes only these (when empty), never a folder of the user's.
+    std::vector<std::wstring> createdFolders;
+};
+
+}  // namespace vk

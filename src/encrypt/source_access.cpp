@@ -1,0 +1,107 @@
+#include "encrypt/source_access.h"
+
+namespace vk {
+
+namespace {
+
+// Enough numbered names for any temporary folder; a folder that has them all taken
+// is reported as full rather than searched without end.
+constexpr int kTempNameAttempts = 10000;
+
+std::wstring TempName(const std::wstring& tempFolder, const std::wstring& name, const std::wstring& extension,
+                      int number)
+{
+    const std::wstring suffix = number == 1 ? std::wstring() : L" (" + std::to_wstring(number) + L")";
+    return tempFolder + L"\\" + name + suffix + extension;
+}
+
+bool NameTaken(DWORD error)
+{
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+bool SourceProtection::Encrypted() const
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & files::kAttrEncrypted) != 0;
+}
+
+bool SourceProtection::ReadOnly() const
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & files::kAttrReadOnly) != 0;
+}
+
+void LiftProtection(const SourceProtection& source)
+{
+    if (!source.Encrypted()) return;
+    if (source.ReadOnly()) files::WriteAttributes(source.path.c_str(), source.attributes & ~files::kAttrReadOnly);
+    files::DecryptInPlace(source.path.c_str());
+}
+
+void RestoreProtection(const SourceProtection& source)
+{
+    if (!source.Encrypted()) return;
+    files::EncryptInPlace(source.path.c_str());
+    if (source.ReadOnly()) files::WriteAttributes(source.path.c_str(), source.attributes);
+}
+
+std::wstring CopyToFreeTempName(const std::wstring& source, const std::wstring& tempFolder,
+                                const std::wstring& name, const std::wstring& extension, DWORD* error)
+{
+    *error = ERROR_FILE_EXISTS;
+    for (int number = 1; number <= kTempNameAttempts; ++number) {
+        const std::wstring candidate = TempName(tempFolder, name, extension, number);
+        if (files::Exists(candidate.c_str())) continue;
+        if (files::CopyFileTo(source.c_str(), candidate.c_str(), files::IfExists::Fail)) {
+            *error = 0;
+            return candidate;
+        }
+        *error = files::LastError();
+        if (!NameTaken(*error)) break;
+    }
+    return std::wstring();
+}
+
+void DeleteTempCopy(std::wstring& tempCopy)
+{
+    if (tempCopy.empty()) return;
+    files::WriteAttributes(tempCopy.c_str(), FILE_ATTRIBUTE_NORMAL);
+    files::RemoveFile(tempCopy.c_str());
+    tempCopy.clear();
+}
+
+OpenedSource OpenSource(const std::wstring& path, const std::wstring& tempFolder, const std::wstring& name,
+                        const std::wstring& extension, std::wstring& tempCopy)
+{
+    OpenedSource opened;
+    opened.handle = files::FileHandle(files::OpenForReading(path.c_str()));
+    if (opened.handle.IsOpen()) {
+        opened.result = SourceOpen::Opened;
+        return opened;
+    }
+    opened.error = files::LastError();
+    if (opened.error == ERROR_FILE_NOT_FOUND) {
+        opened.result = SourceOpen::Vanished;
+        return opened;
+    }
+    if (opened.error != ERROR_SHARING_VIOLATION && opened.error != ERROR_LOCK_VIOLATION) return opened;
+
+    DWORD copyError = 0;
+    tempCopy = CopyToFreeTempName(path, tempFolder, name, extension, &copyError);
+    if (tempCopy.empty()) {
+        // The copy's own failure says more than the missing copy's open would.
+        opened.error = copyError;
+        return opened;
+    }
+    opened.handle = files::FileHandle(files::OpenForReading(tempCopy.c_str()));
+    if (opened.handle.IsOpen()) {
+        opened.result = SourceOpen::Opened;
+        opened.error = 0;
+    } else {
+        opened.error = files::LastError();
+    }
+    return opened;
+}
+
+}  // namespace vk
