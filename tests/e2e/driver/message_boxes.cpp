@@ -69,6 +69,28 @@ double MeanDifference(const Image& a, const Image& b)
     return static_cast<double>(total) / (3.0 * static_cast<double>(a.pixels.size()));
 }
 
+// The standard icon that the picture of an icon control shows, or Unknown.
+MessageBoxIcon ClosestStandardIcon(const Image& shown)
+{
+    // The icons' corners are transparent, so a corner shows the background.
+    const uint32_t background = shown.At(0, 0);
+    // The same standard icon drawn here matches exactly (0); the closest pair of
+    // different icons, question and information (the same blue disc with another
+    // sign), lies about 5 apart.
+    constexpr double kSameIcon = 2.0;
+    MessageBoxIcon best = MessageBoxIcon::Unknown;
+    double bestDifference = std::numeric_limits<double>::max();
+    for (const StandardIcon& candidate : kStandardIcons) {
+        const double difference =
+            MeanDifference(shown, RenderIcon(candidate.resource, shown.width, shown.height, background));
+        if (difference < bestDifference) {
+            bestDifference = difference;
+            best = candidate.kind;
+        }
+    }
+    return bestDifference <= kSameIcon ? best : MessageBoxIcon::Unknown;
+}
+
 }  // namespace
 
 HWND WaitForMessageBox(const TargetProcess& process, std::wstring_view caption, Milliseconds timeout)
@@ -123,25 +145,16 @@ MessageBoxIcon IdentifyMessageBoxIcon(HWND messageBox)
     if (!SendMessageWithLimit(iconControl, STM_GETICON, 0, 0)) return MessageBoxIcon::None;
 
     CaptureWindowWhenSettled(messageBox);  // raised and painted
-    const Image shown = CaptureWindow(iconControl);
-    // The icons' corners are transparent, so a corner shows the background.
-    const uint32_t background = shown.At(0, 0);
-
-    // The same standard icon drawn here matches exactly (0); the closest pair of
-    // different icons, question and information (the same blue disc with another
-    // sign), lies about 5 apart.
-    constexpr double kSameIcon = 2.0;
-    MessageBoxIcon best = MessageBoxIcon::Unknown;
-    double bestDifference = std::numeric_limits<double>::max();
-    for (const StandardIcon& candidate : kStandardIcons) {
-        const double difference =
-            MeanDifference(shown, RenderIcon(candidate.resource, shown.width, shown.height, background));
-        if (difference < bestDifference) {
-            bestDifference = difference;
-            best = candidate.kind;
-        }
-    }
-    return bestDifference <= kSameIcon ? best : MessageBoxIcon::Unknown;
+    // A box that has only just appeared may not have painted its icon yet: look again
+    // for a while before calling the icon unknown.
+    MessageBoxIcon icon = MessageBoxIcon::Unknown;
+    WaitUntil(
+        [&] {
+            icon = ClosestStandardIcon(CaptureWindow(iconControl));
+            return icon != MessageBoxIcon::Unknown;
+        },
+        Milliseconds(3000));
+    return icon;
 }
 
 }  // namespace e2e

@@ -102,14 +102,18 @@ void SaveWindowPicture(HWND window, const std::wstring& pngPath)
 
 ShowForPicture::ShowForPicture(HWND window) : window_(window), wasMinimized_(IsIconic(window) != FALSE)
 {
-    if (wasMinimized_) ShowWindowAsync(window_, SW_SHOWNOACTIVATE);
-    // Wait until the window has left its minimized state and its parking place off the
-    // screen; under Wine the two changes are seen one after the other.
+    if (!wasMinimized_) return;
+    RECT minimized{};
+    GetWindowRect(window_, &minimized);
+    ShowWindowAsync(window_, SW_SHOWNOACTIVATE);
+    // Wait until the window has left its minimized state and its minimized place (off
+    // the screen, or a small bar on it); under Wine the changes arrive one by one.
     WaitUntil(
         [&] {
             RECT rect{}, visible{};
             const RECT screen = ScreenRect();
-            return !IsIconic(window_) && GetWindowRect(window_, &rect) && IntersectRect(&visible, &rect, &screen);
+            return !IsIconic(window_) && GetWindowRect(window_, &rect) && !EqualRect(&rect, &minimized) &&
+                   IntersectRect(&visible, &rect, &screen);
         },
         Milliseconds(5000));
 }

@@ -5,12 +5,13 @@
 
 namespace e2e {
 
-// Lets Wine draw the caption and frame of the program's windows itself. Under a bare
-// X server (no window manager) Wine otherwise leaves the frame to a window manager
-// that is not there, and pictures show a black strip instead of the caption. Written
-// per program (HKCU\Software\Wine\AppDefaults\<program>\X11 Driver, Decorated = N),
+// Lets Wine place the program's windows and draw their frames itself. Under a bare X
+// server Wine otherwise leaves both to a window manager that is not there: pictures
+// show a black strip instead of the caption, and every shown window waits about two
+// seconds for an answer. Written per program
+// (HKCU\Software\Wine\AppDefaults\<program>\X11 Driver: Managed = N, Decorated = N),
 // so nothing else in the prefix changes; it takes effect for programs started after
 // it. Throws std::runtime_error when the registry cannot be written.
-void LetWineDrawWindowFrames(std::wstring_view programFileName);
+void UseUnmanagedWineWindows(std::wstring_view programFileName);
 
 }  // namespace e2e

@@ -3,7 +3,7 @@
 // CMakeLists.txt, which compares the reference pair written here with ImageMagick).
 #include "fixture_scenario.h"
 
-#include <cstdio>
+#include <algorithm>
 
 namespace e2e::scenario {
 namespace {
@@ -41,6 +41,34 @@ TEST_F(FixtureScenario, AWindowPictureShowsItsColoursInPlace)
     EXPECT_TRUE(FileExists(PicturePath(L"fixture_colors.png")));
     PostMessageW(main, WM_CLOSE, 0, 0);
     ExpectExit(fixture, 0);
+}
+
+TEST_F(FixtureScenario, AMinimizedWindowIsPicturedRestoredAndMinimizedAgain)
+{
+    TargetProcess fixture = StartFixture({L"messagebox", ResultPath(), L"none", L"ok"});
+    HWND box = WaitForMessageBox(fixture, L"Fixture question");
+    ASSERT_TRUE(box) << WideToUtf8(DescribeWindows(fixture.Id()));
+    HWND main = FindMainWindow(fixture.Id());
+    ASSERT_TRUE(main && IsMinimized(main));
+
+    Image picture;
+    RECT restored{};
+    {
+        ShowForPicture guard(main);
+        EXPECT_FALSE(IsMinimized(main));
+        GetWindowRect(main, &restored);
+        picture = CaptureWindowWhenSettled(main);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return IsMinimized(main); }));
+    EXPECT_EQ(picture.width, restored.right - restored.left);
+    EXPECT_EQ(picture.height, restored.bottom - restored.top);
+    // The fixture's main window is 330 x 220 and painted in three bands.
+    EXPECT_EQ(picture.width, 330);
+    EXPECT_NE(std::count(picture.pixels.begin(), picture.pixels.end(), Rgb(255, 0, 0)), 0);
+    SavePng(picture, PicturePath(L"fixture_main_restored.png"));
+
+    AnswerMessageBox(box, IDOK);
+    ExpectExit(fixture, IDOK);
 }
 
 // A picture of known pixels, large enough for several deflate blocks (each holds at

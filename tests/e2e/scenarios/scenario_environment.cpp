@@ -10,15 +10,15 @@ namespace e2e::scenario {
 
 namespace {
 
-// Before the first test: the driven programs get window frames drawn by Wine, so that
-// their pictures show captions, also in a prefix made before scripts/wine-env.sh set
-// that for the whole prefix.
+// Before the first test: the driven programs get windows that Wine places and frames
+// itself, as scripts/wine-env.sh sets up a new prefix, also in a prefix made before
+// that setting existed.
 class ScenarioEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        LetWineDrawWindowFrames(L"vornakel.exe");
-        LetWineDrawWindowFrames(L"e2e_fixture.exe");
+        UseUnmanagedWineWindows(L"vornakel.exe");
+        UseUnmanagedWineWindows(L"e2e_fixture.exe");
     }
 };
 
