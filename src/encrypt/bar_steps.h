@@ -19,20 +19,24 @@ public:
     // Sets the bounds 0 and the number of steps (at least 1) and moves to 0.
     BarSteps(CProgressDlg* dialog, uint64_t units);
 
-    // One unit done: Advance for a count that fits the bar, else a move to the step
-    // reached (both drain the messages first).
+    // One unit done: Advance for a count that fits the bar; else a move to the step
+    // reached when it changes, and only the draining of the messages when not.
     void Step();
 
     // Units per bar step: 1 for a count that fits the bar.
     uint64_t UnitsPerStep() const { return unitsPerStep_; }
     // The bar's upper bound.
     int Upper() const { return upper_; }
+    // The bar position once `done` units are done (counted up, so that the last
+    // unit fills the bar).
+    int PositionAfter(uint64_t done) const;
 
 private:
     CProgressDlg* dialog_;
     uint64_t unitsPerStep_ = 1;
     int upper_ = 1;
     uint64_t done_ = 0;
+    int position_ = 0;
 };
 
 }  // namespace vk

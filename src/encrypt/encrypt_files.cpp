@@ -55,7 +55,7 @@ bool CancelRequested()
     return Progress() != nullptr && Progress()->m_cancelRequested;
 }
 
-// Steps 1 to 3: the key, asked until it is one a container header can record (its
+// The key, asked until it is one a container header can record (its
 // check text holds at most 18 bytes of ANSI text, so a key of 16 double-byte
 // characters is refused and asked again instead of written unreadable).
 bool AskKey(HWND owner)
@@ -75,7 +75,7 @@ bool AskKey(HWND owner)
     }
 }
 
-// Steps 5 and 6: the gathered container with its header. On failure nothing of it
+// The gathered container with its first header. On failure nothing of it
 // is left.
 bool OpenGatheredContainer(EncryptRun& run)
 {
@@ -96,7 +96,7 @@ bool OpenGatheredContainer(EncryptRun& run)
     return true;
 }
 
-// Step 9: a pending cancel is confirmed or withdrawn.
+// Before each file: a pending cancel request is confirmed or withdrawn.
 bool CancelConfirmed(HWND owner)
 {
     if (!CancelRequested()) return false;
@@ -112,7 +112,8 @@ bool CancelConfirmed(HWND owner)
 
 enum class LoopEnd { Finished, Stopped };
 
-// Steps 7 to 24 over the file entries.
+// Every plain file entry of the table, in table order; containers given as
+// input and folders are passed over.
 LoopEnd RunFileLoop(EncryptRun& run, HWND owner, CStringArray& createdContainers)
 {
     if (Progress() != nullptr) Progress()->m_cancelRequested = FALSE;
@@ -137,7 +138,7 @@ void ShowFolderEntry(const InputEntry& entry)
     dialog->ShowWindow(SW_SHOW);
 }
 
-// Step 26: one entry per scanned folder, as the scan recorded it.
+// After the files, one entry per scanned folder, as the scan recorded it.
 bool WriteFolderEntries(EncryptRun& run)
 {
     const int first = theJobState->FileCount;
@@ -167,7 +168,8 @@ bool RestateGatheredHeader(EncryptRun& run)
            FlushContainer(container, name);
 }
 
-// Steps 26 and the header: on failure the container is deleted.
+// The folder entries and the restated header; on failure the container is
+// deleted.
 bool FinishGatheredContainer(EncryptRun& run)
 {
     if (WriteFolderEntries(run) && RestateGatheredHeader(run)) return true;
@@ -194,6 +196,8 @@ int CVornakelView::EncryptFiles()
     run.layout = ChooseOutputLayout(theJobState->EntryTable, theJobState->FileCount);
     if (run.gathered && !OpenGatheredContainer(run)) return kRunStopped;
 
+    // A cancel still pending after the last file (pressed while it was written, or
+    // confirmed before a file) rolls the run back without another question.
     if (RunFileLoop(run, owner, CreatedContainers) == LoopEnd::Stopped || CancelRequested()) {
         AbortRun(run, CreatedContainers, RollbackFolders);
         return kRunStopped;

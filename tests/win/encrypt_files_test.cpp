@@ -126,6 +126,13 @@ TEST_F(EncryptTest, GatheredRunHoldsEveryFileAndThenEveryScannedFolder)
     }
     // Gathered mode lists nothing for the single-file roll-back.
     EXPECT_EQ(view.CreatedContainers.Count(), 0);
+    // The progress dialog ends on the last folder entry.
+    EXPECT_EQ(m_progress->m_pathLine.GetText(), L"フォルダ情報書き込み中");
+    EXPECT_EQ(m_progress->m_fileLine.GetText(), m_source);
+    EXPECT_EQ(m_progress->m_sizeLine.GetText(), L"");
+    EXPECT_EQ(m_progress->m_counterLine.GetText(), L"");
+    EXPECT_EQ(m_progress->m_upper, 2);
+    EXPECT_EQ(m_progress->m_bar.GetPos(), 2);
 
     const std::vector<ScriptedQuestions::Asked> saveAs = questions.AskedOf(ScriptedQuestions::Kind::SaveAs);
     ASSERT_EQ(saveAs.size(), 1u);
