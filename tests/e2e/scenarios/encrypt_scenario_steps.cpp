@@ -79,8 +79,17 @@ std::vector<std::wstring> SourceTreeFolders()
 
 FileState ReadFileState(const std::wstring& path)
 {
+    // Content first: reading may move the access time, and the times taken after it
+    // are the ones the program finds when it reads the file's status.
+    const std::string bytes = ReadFileBytes(path);
+    FileState state = ReadTimesAndAttributes(path);
+    state.bytes = bytes;
+    return state;
+}
+
+FileState ReadTimesAndAttributes(const std::wstring& path)
+{
     FileState state;
-    state.bytes = ReadFileBytes(path);
     state.attributes = GetFileAttributesW(path.c_str());
     HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);

@@ -40,6 +40,8 @@ std::vector<SourceFile> MakeSourceTree(const std::wstring& folder);
 std::vector<std::wstring> SourceTreeFolders();
 
 FileState ReadFileState(const std::wstring& path);
+// Attributes and times of a file or folder, without its content.
+FileState ReadTimesAndAttributes(const std::wstring& path);
 int64_t UnixSeconds(const FILETIME& time);
 void ExpectSameFileState(const FileState& before, const FileState& after, const std::wstring& path);
 

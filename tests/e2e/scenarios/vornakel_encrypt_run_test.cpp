@@ -16,6 +16,7 @@ struct SourceTree {
     std::wstring baseFolder;                      // D:\DATA
     std::vector<SourceFile> files;
     std::map<std::wstring, FileState> before;     // by full path
+    std::map<std::wstring, FileState> folders;    // by full path, no content
 };
 
 SourceTree MakeTree(const MappedDrive& drive)
@@ -28,6 +29,8 @@ SourceTree MakeTree(const MappedDrive& drive)
         const std::wstring path = tree.sentFolder + L"\\" + file.relative;
         tree.before[path] = ReadFileState(path);
     }
+    for (const std::wstring& sub : SourceTreeFolders())
+        tree.folders[tree.sentFolder + sub] = ReadTimesAndAttributes(tree.sentFolder + sub);
     return tree;
 }
 
@@ -129,6 +132,12 @@ TEST(EncryptRunScenario, GatheredRunStoresEveryFileThenEveryFolder)
         EXPECT_NE(folder.attributes & FILE_ATTRIBUTE_DIRECTORY, 0u) << WideToUtf8(folder.path);
         EXPECT_EQ(folder.modeBits & 0xF000, 0x4000) << WideToUtf8(folder.path);
         EXPECT_EQ(folder.base, tree.baseFolder);
+        // Folder entries carry what the scan recorded of the folder.
+        const auto source = tree.folders.find(folder.path);
+        if (source == tree.folders.end()) continue;
+        EXPECT_EQ(folder.attributes, source->second.attributes) << WideToUtf8(folder.path);
+        EXPECT_EQ(folder.writeTime, UnixSeconds(source->second.write)) << WideToUtf8(folder.path);
+        EXPECT_EQ(folder.creationTime, UnixSeconds(source->second.creation)) << WideToUtf8(folder.path);
     }
     std::vector<std::wstring> expectedFolders;
     for (const std::wstring& sub : SourceTreeFolders()) expectedFolders.push_back(tree.sentFolder + sub);
