@@ -83,8 +83,11 @@ bool ChooseFolder(HWND viewWindow)
     question.owner = viewWindow;
     question.title = kBrowseTitle;
     question.flags = kBrowseFlags;
-    // The browser opens at the folder that holds the first input.
-    question.startFolder = SplitIntoParts(theJobState->GatherName).Parent();
+    // The browser opens at the folder that holds the first input (its drive and
+    // folder, the backslash kept, so that a drive's root is the root and not the
+    // current folder of that drive).
+    const PathParts first = SplitIntoParts(theJobState->GatherName);
+    question.startFolder = first.drive + first.folder;
     std::wstring chosen;
     if (!Questions().AskFolder(question, chosen)) return false;
     StorePath(theJobState->DestFolder, WithoutTrailingBackslash(chosen));

@@ -88,7 +88,7 @@ TEST_F(EncryptTest, SingleFileRunMirrorsTheSourceFoldersBelowTheDestination)
     EXPECT_EQ(browse.kind, ScriptedQuestions::Kind::Folder);
     EXPECT_EQ(browse.text, L"暗号化ファイルを保存するフォルダを指定してください。");
     EXPECT_EQ(browse.type, static_cast<UINT>(BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_STATUSTEXT));
-    EXPECT_EQ(browse.path, m_source);
+    EXPECT_EQ(browse.path, m_source + L"\\");
     EXPECT_STREQ(theJobState->CurrentKey, kKey);
 }
 

@@ -239,7 +239,7 @@ TEST_F(RealQuestionsTest, FolderBrowserOpensAtTheStartFolderAndReturnsTheChoice)
     vk::FolderQuestion question;
     question.title = vk::kBrowseTitle;
     question.flags = vk::kBrowseFlags;
-    question.startFolder = start;
+    question.startFolder = start + L"\\";   // as the job passes it: drive and folder
     std::wstring chosen;
 
     const bool answered = driver.Run([&] { return vk::RealQuestions().AskFolder(question, chosen); });
