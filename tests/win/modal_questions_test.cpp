@@ -227,9 +227,11 @@ TEST_F(RealQuestionsTest, FolderBrowserOpensAtTheStartFolderAndReturnsTheChoice)
         for (HWND candidate : ThreadDialogs()) {
             if (GetDlgItem(candidate, kFolderTree) != nullptr) dialog = candidate;
         }
-        // The shell fills the tree as it goes: give it a moment on its selection.
-        if (dialog == nullptr || ++waited < 5) return false;
+        // The shell fills the tree as it goes, slowly in a new Wine prefix: wait until
+        // the selection has reached the status line, for ten seconds at the most.
+        if (dialog == nullptr) return false;
         status = TextOf(GetDlgItem(dialog, kStatusLine));
+        if (status.empty() && ++waited < 100) return false;
         for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
             if (TextOf(child) == vk::kBrowseTitle) title = TextOf(child);
         }
