@@ -10,6 +10,7 @@
 #include <string>
 
 #include "scratch_folder.h"
+#include "ui_test_helpers.h"
 
 using testing_support::ScratchFolder;
 
@@ -99,13 +100,6 @@ struct BrowseProbe {
 
 BrowseProbe* g_probe = nullptr;
 
-std::wstring TextOf(HWND window)
-{
-    wchar_t text[1024] = {};
-    GetWindowTextW(window, text, 1024);
-    return text;
-}
-
 std::wstring SelectedTreeText(HWND dialog)
 {
     HWND tree = GetDlgItem(dialog, kFolderTree);
@@ -185,7 +179,7 @@ void CALLBACK ProbeBrowseDialog(HWND, UINT, UINT_PTR, DWORD)
         if (probe.step < 5) {
             return;
         }
-        probe.statusAtStart = TextOf(status);
+        probe.statusAtStart = WindowText(status);
         probe.selectedAtStart = SelectedTreeText(probe.dialog);
         probe.phase = 1;
         probe.step = 0;
@@ -194,12 +188,12 @@ void CALLBACK ProbeBrowseDialog(HWND, UINT, UINT_PTR, DWORD)
             probe.step < 50) {
             return;
         }
-        probe.statusAfterChange = TextOf(status);
+        probe.statusAfterChange = WindowText(status);
         probe.selectedAfterChange = SelectedTreeText(probe.dialog);
         // A selection without a path, and a notice that carries no item at all.
         BrowseFolderCallback(probe.dialog, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(probe.pathlessItem), 0);
         BrowseFolderCallback(probe.dialog, BFFM_VALIDATEFAILEDW, reinterpret_cast<LPARAM>(L"typed text"), 0);
-        probe.statusAfterPathless = TextOf(status);
+        probe.statusAfterPathless = WindowText(status);
         PostMessageW(probe.dialog, WM_COMMAND, IDCANCEL, 0);
         probe.phase = 2;
     }

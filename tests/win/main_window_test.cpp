@@ -44,20 +44,6 @@ protected:
     std::unique_ptr<CVornakelApp> m_app;
 };
 
-std::wstring WindowText(HWND hwnd)
-{
-    wchar_t text[512] = {};
-    GetWindowTextW(hwnd, text, 512);
-    return text;
-}
-
-std::wstring ClassName(HWND hwnd)
-{
-    wchar_t name[64] = {};
-    GetClassNameW(hwnd, name, 64);
-    return name;
-}
-
 TEST_F(MainWindowTest, MainWindowIsMinimizedWithTheDocumentTitleInItsCaption)
 {
     CFrameWnd* frame = Start(L"vornakel.exe a.txt");

@@ -20,6 +20,7 @@
 #include "resources/resource_ids.h"
 #include "scratch_folder.h"
 #include "scripted_questions.h"
+#include "ui_test_helpers.h"
 
 using testing_support::ScratchFolder;
 
@@ -28,13 +29,6 @@ namespace {
 constexpr int kFileNameBox = 0x47c;     // the Save-As dialog's file-name box
 constexpr int kFolderTree = 0x3741;     // the folder browser's tree
 constexpr int kStatusLine = 0x3743;     // the folder browser's status line
-
-std::wstring TextOf(HWND window)
-{
-    wchar_t text[1024] = {};
-    GetWindowTextW(window, text, 1024);
-    return text;
-}
 
 // Visible dialogs of this thread, newest first as the system lists them.
 std::vector<HWND> ThreadDialogs()
@@ -57,7 +51,7 @@ std::vector<HWND> ThreadDialogs()
 HWND DialogWithCaption(const std::wstring& caption)
 {
     for (HWND dialog : ThreadDialogs()) {
-        if (TextOf(dialog) == caption) return dialog;
+        if (WindowText(dialog) == caption) return dialog;
     }
     return nullptr;
 }
@@ -142,7 +136,7 @@ TEST_F(RealQuestionsTest, SaveAsDialogProposesTheNameAndAddsTheDefaultExtension)
     driver.steps = {[&] {
         HWND dialog = DialogWithCaption(vk::kSaveAsTitle);
         if (dialog == nullptr) return false;
-        shownName = TextOf(GetDlgItem(dialog, kFileNameBox));
+        shownName = WindowText(GetDlgItem(dialog, kFileNameBox));
         SetWindowTextW(GetDlgItem(dialog, kFileNameBox), (scratch / L"typed").c_str());
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         return true;
@@ -230,10 +224,10 @@ TEST_F(RealQuestionsTest, FolderBrowserOpensAtTheStartFolderAndReturnsTheChoice)
         // The shell fills the tree as it goes, slowly in a new Wine prefix: wait until
         // the selection has reached the status line, for ten seconds at the most.
         if (dialog == nullptr) return false;
-        status = TextOf(GetDlgItem(dialog, kStatusLine));
+        status = WindowText(GetDlgItem(dialog, kStatusLine));
         if (status.empty() && ++waited < 100) return false;
         for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-            if (TextOf(child) == vk::kBrowseTitle) title = TextOf(child);
+            if (WindowText(child) == vk::kBrowseTitle) title = WindowText(child);
         }
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         return true;

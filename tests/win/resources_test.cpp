@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "resources/resource_ids.h"
+#include "ui_test_helpers.h"
 
 namespace {
 
@@ -353,20 +354,6 @@ std::string Narrow(const std::wstring& text)
     std::string out(size > 0 ? size - 1 : 0, '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
     return out;
-}
-
-std::wstring WindowText(HWND window)
-{
-    wchar_t buffer[1024] = {};
-    GetWindowTextW(window, buffer, 1024);
-    return buffer;
-}
-
-std::wstring ClassName(HWND window)
-{
-    wchar_t buffer[256] = {};
-    GetClassNameW(window, buffer, 256);
-    return buffer;
 }
 
 INT_PTR CALLBACK PassiveDialogProc(HWND, UINT, WPARAM, LPARAM)

@@ -11,6 +11,22 @@
 
 #include "framework/win_app.h"
 
+// The caption or text of a window, up to 1023 characters.
+inline std::wstring WindowText(HWND window)
+{
+    wchar_t text[1024] = {};
+    GetWindowTextW(window, text, 1024);
+    return text;
+}
+
+// The window's class name.
+inline std::wstring ClassName(HWND window)
+{
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
 // A visible dialog (class "#32770") of this thread, optionally with `caption`.
 inline HWND FindThreadDialog(const wchar_t* caption = nullptr)
 {
@@ -22,14 +38,8 @@ inline HWND FindThreadDialog(const wchar_t* caption = nullptr)
         GetCurrentThreadId(),
         [](HWND hwnd, LPARAM param) -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
-            wchar_t className[32] = {};
-            GetClassNameW(hwnd, className, 32);
-            if (std::wstring(className) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
-            if (s->caption != nullptr) {
-                wchar_t text[256] = {};
-                GetWindowTextW(hwnd, text, 256);
-                if (std::wstring(text) != s->caption) return TRUE;
-            }
+            if (ClassName(hwnd) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
+            if (s->caption != nullptr && WindowText(hwnd) != s->caption) return TRUE;
             s->found = hwnd;
             return FALSE;
         },
