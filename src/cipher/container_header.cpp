@@ -7,7 +7,7 @@
 #include "cipher/header_key.h"
 #include "cipher/key_check_text.h"
 
-namespace vk {
+namespace cipher {
 
 // The records' integers are stored as the machine holds them; the format is little-endian.
 static_assert(std::endian::native == std::endian::little);
@@ -61,4 +61,4 @@ bool KeyMatchesHeader(const ContainerHeader& header, const char* keyText)
     return KeyMatchesCheckText(header.KeyCheckText, keyText);
 }
 
-}  // namespace vk
+}  // namespace cipher

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vk {
+namespace cipher {
 
 #pragma pack(push, 1)
 
@@ -82,4 +82,4 @@ static_assert(offsetof(ContainerHeader, Kind) == 36);
 static_assert(offsetof(ContainerHeader, FileCount) == 37);
 static_assert(offsetof(ContainerHeader, ByteTotal) == 41);
 
-}  // namespace vk
+}  // namespace cipher

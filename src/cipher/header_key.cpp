@@ -7,7 +7,7 @@
 #error "VORNAKEL_HEADER_KEY is set by the build"
 #endif
 
-namespace vk {
+namespace cipher {
 
 static_assert(sizeof(VORNAKEL_HEADER_KEY) - 1 == kHeaderKeyLength, "the header key holds 8 characters");
 
@@ -29,4 +29,4 @@ void ResolveHeaderKey(char* out, std::size_t outSize)
     ResolveHeaderKeyFrom(std::getenv("VORNAKEL_HEADER_KEY"), out, outSize);
 }
 
-}  // namespace vk
+}  // namespace cipher

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace vk {
+namespace cipher {
 
 // Length of the header key text in narrow characters.
 inline constexpr std::size_t kHeaderKeyLength = 8;
@@ -19,4 +19,4 @@ void ResolveHeaderKey(char* out, std::size_t outSize);
 // The same rule with the override given directly (null when unset).
 void ResolveHeaderKeyFrom(const char* overrideText, char* out, std::size_t outSize);
 
-}  // namespace vk
+}  // namespace cipher
