@@ -40,9 +40,11 @@ void StoreTitleText()
     theJobState->TitleText[sizeof(theJobState->TitleText) - 1] = '\0';
 }
 
+// A build may be told to read and write containers under another header key by the
+// environment variable VORNAKEL_HEADER_KEY (used when it holds exactly 8 characters).
 void StoreHeaderKey()
 {
-    ResolveHeaderKey(theJobState->HeaderKey, sizeof(theJobState->HeaderKey));
+    ResolveHeaderKey(std::getenv("VORNAKEL_HEADER_KEY"), theJobState->HeaderKey, sizeof(theJobState->HeaderKey));
 }
 
 void StoreCaptionText()

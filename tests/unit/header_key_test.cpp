@@ -9,7 +9,7 @@ namespace {
 std::string Resolve(const char* overrideText)
 {
     char key[32] = {};
-    vk::ResolveHeaderKeyFrom(overrideText, key, sizeof key);
+    vk::ResolveHeaderKey(overrideText, key, sizeof key);
     return key;
 }
 
