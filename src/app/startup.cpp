@@ -39,9 +39,11 @@ void StoreTitleText()
     files::WideToAnsi(kProgramTitle, theJobState->TitleText, sizeof(theJobState->TitleText));
 }
 
+// A build may be told to read and write containers under another header key by the
+// environment variable VORNAKEL_HEADER_KEY (used when it holds exactly 8 characters).
 void StoreHeaderKey()
 {
-    cipher::ResolveHeaderKey(theJobState->HeaderKey, sizeof(theJobState->HeaderKey));
+    cipher::ResolveHeaderKey(std::getenv("VORNAKEL_HEADER_KEY"), theJobState->HeaderKey, sizeof(theJobState->HeaderKey));
 }
 
 void StoreCaptionText()

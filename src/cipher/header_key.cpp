@@ -1,6 +1,5 @@
 #include "cipher/header_key.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #ifndef VORNAKEL_HEADER_KEY
@@ -16,17 +15,12 @@ const char* BuiltInHeaderKey()
     return VORNAKEL_HEADER_KEY;
 }
 
-void ResolveHeaderKeyFrom(const char* overrideText, char* out, std::size_t outSize)
+void ResolveHeaderKey(const char* overrideText, char* out, std::size_t outSize)
 {
     if (out == nullptr || outSize <= kHeaderKeyLength) return;
     const bool overrideUsable = overrideText != nullptr && std::strlen(overrideText) == kHeaderKeyLength;
     std::memcpy(out, overrideUsable ? overrideText : BuiltInHeaderKey(), kHeaderKeyLength);
     out[kHeaderKeyLength] = '\0';
-}
-
-void ResolveHeaderKey(char* out, std::size_t outSize)
-{
-    ResolveHeaderKeyFrom(std::getenv("VORNAKEL_HEADER_KEY"), out, outSize);
 }
 
 }  // namespace cipher

@@ -52,18 +52,19 @@ bool WriteSpan(HANDLE container, void* bytes, DWORD length, const char* key, con
     return WriteBytes(container, bytes, length, subject);
 }
 
-bool MakeHeader(char kind, int32_t fileCount, int64_t byteTotal, cipher::ContainerHeader& header)
+bool MakeHeader(char kind, int32_t fileCount, int64_t byteTotal, uint8_t (&bytes)[cipher::kContainerHeaderBytes])
 {
+    cipher::ContainerHeader header{};
     if (!cipher::BuildContainerHeader(theJobState->CurrentKey, theJobState->HeaderKey, kind, fileCount, byteTotal, header)) {
         return false;
     }
-    cipher::EncipherContainerHeader(header, theJobState->HeaderKey);
+    cipher::EncipherContainerHeader(header, theJobState->HeaderKey, bytes);
     return true;
 }
 
 bool WriteHeader(HANDLE container, char kind, int32_t fileCount, int64_t byteTotal, const std::wstring& subject)
 {
-    cipher::ContainerHeader header{};
+    uint8_t header[cipher::kContainerHeaderBytes] = {};
     if (!MakeHeader(kind, fileCount, byteTotal, header)) {
         // The key was checked when it was entered; a header that cannot hold it is
         // refused like a failed write rather than stored unreadable.
@@ -76,8 +77,9 @@ bool WriteHeader(HANDLE container, char kind, int32_t fileCount, int64_t byteTot
 bool WriteEntryRecord(HANDLE container, const scan::InputEntry& entry, const std::wstring& subject)
 {
     const char* key = theJobState->CurrentKey;
-    cipher::EntryHeader header = entry.Header;
-    if (!WriteSpan(container, &header, sizeof header, key, subject)) return false;
+    uint8_t header[cipher::kEntryHeaderBytes];
+    cipher::EncodeEntryHeader(entry.Header, header);
+    if (!WriteSpan(container, header, sizeof header, key, subject)) return false;
     const bool wide = entry.AnsiUnusable != 0;
     const uint32_t pathBytes = entry.Header.PathBytes;
     const uint32_t baseBytes = entry.Header.BaseBytes;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cipher/container_records.h"
+#include "cipher/record_codec.h"
 
 namespace scan {
 struct InputEntry;
@@ -24,9 +25,9 @@ bool WriteBytes(HANDLE container, const void* bytes, DWORD length, const std::ws
 // Enciphers `bytes` in place under `key` as one span, then WriteBytes.
 bool WriteSpan(HANDLE container, void* bytes, DWORD length, const char* key, const std::wstring& subject);
 
-// Builds and enciphers a container header under HeaderKey with the CurrentKey's
+// The stored bytes of a container header under HeaderKey with the CurrentKey's
 // check text. False when the key cannot be recorded in a header.
-bool MakeHeader(char kind, int32_t fileCount, int64_t byteTotal, cipher::ContainerHeader& header);
+bool MakeHeader(char kind, int32_t fileCount, int64_t byteTotal, uint8_t (&bytes)[cipher::kContainerHeaderBytes]);
 
 // One 49-byte write of a header built by MakeHeader.
 bool WriteHeader(HANDLE container, char kind, int32_t fileCount, int64_t byteTotal, const std::wstring& subject);

@@ -13,22 +13,25 @@ namespace {
 
 constexpr const char* kHeaderKey = "VornaKey";
 
-const uint8_t* BytesOf(const cipher::ContainerHeader& header)
+// The stored (plain, not yet enciphered) bytes of a header.
+std::vector<uint8_t> BytesOf(const cipher::ContainerHeader& header)
 {
-    return reinterpret_cast<const uint8_t*>(&header);
+    uint8_t bytes[cipher::kContainerHeaderBytes];
+    cipher::EncodeContainerHeader(header, bytes);
+    return std::vector<uint8_t>(bytes, bytes + sizeof bytes);
 }
 
 std::string HexAt(const cipher::ContainerHeader& header, std::size_t offset, std::size_t length)
 {
-    return vk_test::ToHex(BytesOf(header) + offset, length);
+    return vk_test::ToHex(BytesOf(header).data() + offset, length);
 }
 
 TEST(ContainerHeader, PlainFieldsAtTheirOffsets)
 {
     cipher::ContainerHeader header;
     ASSERT_TRUE(cipher::BuildContainerHeader("abcd", kHeaderKey, 'Y', 0x01020304, 0x0000000123456789LL, header));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(BytesOf(header)), 24), std::string("YWJjZA==") + std::string(16, '\0'));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(BytesOf(header)) + 24, 12), std::string("VornaKey\0\0\0\0", 12));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(BytesOf(header).data()), 24), std::string("YWJjZA==") + std::string(16, '\0'));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(BytesOf(header).data()) + 24, 12), std::string("VornaKey\0\0\0\0", 12));
     EXPECT_EQ(BytesOf(header)[36], 'Y');
     EXPECT_EQ(HexAt(header, 37, 4), "04030201");
     // A total beyond 4 GiB uses the upper half of the 64-bit field.
@@ -72,8 +75,9 @@ std::vector<uint8_t> EncipheredHeader(const char* currentKey, char kind, int32_t
 {
     cipher::ContainerHeader header;
     EXPECT_TRUE(cipher::BuildContainerHeader(currentKey, kHeaderKey, kind, count, total, header));
-    cipher::EncipherContainerHeader(header, kHeaderKey);
-    return std::vector<uint8_t>(BytesOf(header), BytesOf(header) + sizeof header);
+    uint8_t stored[cipher::kContainerHeaderBytes];
+    cipher::EncipherContainerHeader(header, kHeaderKey, stored);
+    return std::vector<uint8_t>(stored, stored + sizeof stored);
 }
 
 TEST(ContainerHeader, WrittenHeaderIsRecognisedAndProvesItsKey)
@@ -136,10 +140,11 @@ TEST(ContainerHeader, HeaderKeyTextInsideIsNotExamined)
     cipher::ContainerHeader plain;
     ASSERT_TRUE(cipher::BuildContainerHeader("abcd", kHeaderKey, 'N', 1, 10, plain));
     std::memset(plain.HeaderKeyText, 'Z', sizeof plain.HeaderKeyText);
-    cipher::EncipherContainerHeader(plain, kHeaderKey);
+    uint8_t stored[cipher::kContainerHeaderBytes];
+    cipher::EncipherContainerHeader(plain, kHeaderKey, stored);
 
     cipher::ContainerHeader header;
-    EXPECT_EQ(cipher::ReadContainerHeader(&plain, sizeof plain, kHeaderKey, header), cipher::HeaderCheck::Container);
+    EXPECT_EQ(cipher::ReadContainerHeader(stored, sizeof stored, kHeaderKey, header), cipher::HeaderCheck::Container);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 std::string Resolve(const char* overrideText)
 {
     char key[32] = {};
-    cipher::ResolveHeaderKeyFrom(overrideText, key, sizeof key);
+    cipher::ResolveHeaderKey(overrideText, key, sizeof key);
     return key;
 }
 

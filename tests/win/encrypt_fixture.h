@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -164,7 +165,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(app::AllocateJobState());
-        cipher::ResolveHeaderKey(theJobState->HeaderKey, sizeof theJobState->HeaderKey);
+        cipher::ResolveHeaderKey(std::getenv("VORNAKEL_HEADER_KEY"), theJobState->HeaderKey, sizeof theJobState->HeaderKey);
         wcscpy_s(theJobState->CaptionText, L"Vornakel");
         m_source = scratch.MakeFolder(L"src");
         m_dest = scratch.MakeFolder(L"dest");

@@ -34,8 +34,9 @@ inline std::string ContainerBytes(char kind, int32_t fileCount, size_t extra = 0
     const char buildKind = (kind == 'Y' || kind == 'N') ? kind : 'Y';
     EXPECT_TRUE(cipher::BuildContainerHeader("test-key", theJobState->HeaderKey, buildKind, fileCount, 1234, header));
     header.Kind = kind;
-    cipher::EncipherContainerHeader(header, theJobState->HeaderKey);
-    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    uint8_t stored[cipher::kContainerHeaderBytes];
+    cipher::EncipherContainerHeader(header, theJobState->HeaderKey, stored);
+    std::string bytes(reinterpret_cast<const char*>(stored), sizeof stored);
     bytes.append(extra, '\x5a');
     return bytes;
 }

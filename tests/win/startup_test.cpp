@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -129,7 +130,7 @@ TEST_F(StartupTest, FieldsHoldTheProgramsPathsAndTexts)
     EXPECT_STREQ(theJobState->TitleText, "Vornakel \x88\xc3\x8d\x86\x95\x9c\x8d\x86");
 
     char headerKey[32] = {};
-    cipher::ResolveHeaderKey(headerKey, sizeof(headerKey));
+    cipher::ResolveHeaderKey(std::getenv("VORNAKEL_HEADER_KEY"), headerKey, sizeof(headerKey));
     EXPECT_STREQ(theJobState->HeaderKey, headerKey);
     EXPECT_EQ(std::strlen(theJobState->HeaderKey), cipher::kHeaderKeyLength);
 

@@ -6,6 +6,7 @@
 
 #include "cipher/container_header.h"
 #include "cipher/container_records.h"
+#include "cipher/record_codec.h"
 #include "dialogs/files/file_services.h"
 #include "dialogs/files/path_split.h"
 
@@ -41,7 +42,7 @@ HeaderCheckResult CheckContainerHeader(const wchar_t* path, const char* headerKe
     files::FileHandle file(files::OpenForReading(path));
     if (!file.IsOpen()) return HeaderCheckResult::OpenFailed;
 
-    unsigned char bytes[sizeof(cipher::ContainerHeader)];
+    uint8_t bytes[cipher::kContainerHeaderBytes];
     DWORD moved = 0;
     if (!files::Read(file.Get(), bytes, sizeof bytes, &moved)) return HeaderCheckResult::ReadFailed;
 
