@@ -169,7 +169,7 @@ TEST_F(ChooseDestinationTest, ProbeNameTakenMeanwhileMovesOnWithoutReplacingIt)
 
     const vk::Destination chosen = vk::ChooseDestination(nullptr);
 
-    const std::wstring takenContent = ScratchFolder::ReadFile(taken);
+    const std::string takenContent = ScratchFolder::ReadFile(taken);
     const std::vector<std::wstring> created = guard.CalledPaths(Op::Create);
     const std::vector<std::wstring> removed = guard.CalledPaths(Op::RemoveFile);
     DeleteFileW(taken.c_str());

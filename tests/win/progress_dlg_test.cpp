@@ -304,6 +304,17 @@ TEST(ProgressDialog, FailedCreationEnablesTheOwnerAgain)
     EXPECT_EQ(dialog.m_ownerDisabled, FALSE);
 }
 
+// What the dispatcher's dialog looked like at one moment of the run.
+struct ProgressSeen {
+    bool exists = false;
+    HWND window = nullptr;
+    bool visible = true;
+    HWND owner = nullptr;
+    bool mainEnabled = true;
+    int increment = 0;
+    std::wstring caption;
+};
+
 // The dispatcher's part, seen during a whole run that WM_RUNJOBS starts: while the
 // job asks its first question the dialog exists hidden, owned by the main window,
 // which it disables; it still exists while the result dialog is shown; when the run
@@ -316,17 +327,6 @@ protected:
         DrainQuitMessage();
         PlatformSeamsTest::TearDown();
     }
-
-    // What the dispatcher's dialog looked like at one moment of the run.
-    struct ProgressSeen {
-        bool exists = false;
-        HWND window = nullptr;
-        bool visible = true;
-        HWND owner = nullptr;
-        bool mainEnabled = true;
-        int increment = 0;
-        std::wstring caption;
-    };
 
     static ProgressSeen SeeProgress(HWND mainWindow)
     {
@@ -355,6 +355,7 @@ protected:
         SendMessageW(GetDlgItem(result, IDOK), BM_CLICK, 0, 0);
     }
 
+    std::wstring m_commandLine;
     std::unique_ptr<CVornakelApp> m_app;
     static inline HWND s_mainWindow = nullptr;
     static inline ProgressSeen s_atResult;
@@ -366,7 +367,8 @@ TEST_F(DispatcherProgressTest, ProgressDialogSurroundsTheJobsOfARun)
     testing_support::ScratchFolder scratch;
     const std::wstring input = scratch.WriteFile(L"a.txt", "abc");
     m_app = std::make_unique<CVornakelApp>();
-    m_app->m_commandLine = L"vornakel.exe \"" + input + L"\"";
+    m_commandLine = L"vornakel.exe \"" + input + L"\"";
+    m_app->m_commandLine = m_commandLine.c_str();
     ASSERT_TRUE(m_app->InitInstance());
     auto* frame = dynamic_cast<CFrameWnd*>(m_app->m_mainWnd);
     ASSERT_NE(frame, nullptr);
