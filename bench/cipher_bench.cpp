@@ -1,6 +1,13 @@
 // Throughput of the buffer cipher on content-sized spans, next to OpenSSL's RC4 (EVP,
 // legacy provider) doing the same work on the same spans in the same run: an MD5 digest
 // of the key text, a fresh RC4 key schedule, then 1,048,576 bytes of key stream.
+//
+// Two figures of the buffer cipher:
+//   EncipherBuffer       spans in a run's pattern: the same key, span after span, so
+//                        every span after the first is served from the kept key stream;
+//                        goal: at least 8x OpenSSL's RC4.
+//   FirstSpanOfAKey      the kept streams cleared before every span, so each span pays
+//                        the key's one RC4 pass (what the first chunk of a run costs).
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
@@ -104,6 +111,17 @@ void BM_EncipherBuffer(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(span.size()));
 }
 
+void BM_FirstSpanOfAKey(benchmark::State& state)
+{
+    std::vector<uint8_t> span = MakeSpan();
+    for (auto _ : state) {
+        cipher::ForgetKeyStreams();
+        cipher::EncipherBuffer(span.data(), uint32_t(span.size()), kKeyText);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(span.size()));
+}
+
 void BM_OpenSslRc4(benchmark::State& state)
 {
     std::vector<uint8_t> span = MakeSpan();
@@ -125,6 +143,8 @@ void RegisterRounds()
         benchmark::RegisterBenchmark(("EncipherBuffer" + suffix).c_str(), BM_EncipherBuffer)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("OpenSslRc4" + suffix).c_str(), BM_OpenSslRc4)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("FirstSpanOfAKey" + suffix).c_str(), BM_FirstSpanOfAKey)
+            ->Unit(benchmark::kMicrosecond);
     }
 }
 
@@ -149,23 +169,40 @@ public:
             const double megabytesPerSecond = rate->second.value / 1e6;
             if (name.rfind("EncipherBuffer/", 0) == 0) m_ours.push_back(megabytesPerSecond);
             if (name.rfind("OpenSslRc4/", 0) == 0) m_peer.push_back(megabytesPerSecond);
+            if (name.rfind("FirstSpanOfAKey/", 0) == 0) {
+                m_first.push_back(megabytesPerSecond);
+                m_firstMicroseconds.push_back(run.GetAdjustedCPUTime());
+            }
         }
     }
 
     void PrintSummary() const
     {
-        if (m_ours.empty() || m_ours.size() != m_peer.size()) return;
+        if (m_ours.empty() || m_ours.size() != m_peer.size() || m_first.size() != m_peer.size()) return;
         std::vector<double> ratios;
-        for (std::size_t round = 0; round < m_ours.size(); ++round) ratios.push_back(m_ours[round] / m_peer[round]);
-        std::printf("\nEncipherBuffer %.1f MB/s, OpenSSL RC4 (EVP, legacy provider) %.1f MB/s, ratio %.2fx "
-                    "(medians of %zu alternating rounds, 1,048,576-byte spans; ratio range %.2fx to %.2fx)\n",
-                    Median(m_ours), Median(m_peer), Median(ratios), ratios.size(),
-                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+        std::vector<double> firstRatios;
+        for (std::size_t round = 0; round < m_ours.size(); ++round) {
+            ratios.push_back(m_ours[round] / m_peer[round]);
+            firstRatios.push_back(m_first[round] / m_peer[round]);
+        }
+        const double ratio = Median(ratios);
+        std::printf("\nMedians of %zu alternating rounds, 1,048,576-byte spans, OpenSSL RC4 (EVP, legacy provider) "
+                    "%.1f MB/s:\n",
+                    ratios.size(), Median(m_peer));
+        std::printf("  EncipherBuffer, a run's spans under one key  %8.1f MB/s  ratio %6.2fx (range %.2fx to %.2fx)"
+                    "  goal >= 8x %s\n",
+                    Median(m_ours), ratio, *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()), ratio >= 8.0 ? "met" : "MISSED");
+        std::printf("  EncipherBuffer, first span of a key          %8.1f MB/s  ratio %6.2fx  (%.0f us of processor time: one RC4 pass "
+                    "over 1 MiB, paid once per key and run)\n",
+                    Median(m_first), Median(firstRatios), Median(m_firstMicroseconds));
     }
 
 private:
     std::vector<double> m_ours;
     std::vector<double> m_peer;
+    std::vector<double> m_first;
+    std::vector<double> m_firstMicroseconds;
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "cipher/secure_clear.h"
+
 namespace cipher {
 
 // The key stream is gathered into words lowest byte first.
@@ -91,6 +93,13 @@ void Rc4KeyStream::Apply(uint8_t* data, std::size_t length)
     for (; offset < length; ++offset) data[offset] ^= walker.Next();
     m_i = walker.I();
     m_j = walker.J();
+}
+
+void Rc4KeyStream::Wipe()
+{
+    SecureClear(m_state, sizeof m_state);
+    SecureClear(&m_i, sizeof m_i);
+    SecureClear(&m_j, sizeof m_j);
 }
 
 }  // namespace cipher

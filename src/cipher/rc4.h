@@ -16,6 +16,9 @@ public:
     // Successive calls continue the stream where the previous one stopped.
     void Apply(uint8_t* data, std::size_t length);
 
+    // Clears the state (as secret as the key) so that it cannot be read later.
+    void Wipe();
+
 private:
     uint8_t m_state[256];
     uint8_t m_i = 0;

@@ -88,7 +88,9 @@ const KeyCase kKeys[] = {
     {"\x88\xc3\x8d\x86\x83\x4c\x81\x5b\x82\xf0\x93\xfc\x97\xcd\x81\x49", "16 bytes, Shift-JIS 暗号キーを入力！"},
 };
 
-const uint32_t kSpanLengths[] = {0, 1, 49, 69, 1048576};
+// In the order of a run: short spans first, then a whole chunk, then shorter spans
+// again (served from the kept key stream) and one longer than any span of a container.
+const uint32_t kSpanLengths[] = {0, 1, 49, 69, 1048576, 4096, 1048575, 1048577};
 
 TEST(CipherAgainstCryptoApi, EncipherGivesTheSameBytes)
 {
