@@ -29,7 +29,8 @@ BarSteps ShowFileProgress(CProgressDlg* dialog, const files::PathParts& source, 
         dialog->SetText((L"暗号処理中... " + counterText).c_str());
     }
     BarSteps steps(dialog, chunks);
-    if (dialog != nullptr) dialog->ShowWindow(SW_SHOW);
+    // Shown once; showing a shown window again is work for nothing.
+    if (dialog != nullptr && !dialog->IsWindowVisible()) dialog->ShowWindow(SW_SHOW);
     return steps;
 }
 

@@ -9,6 +9,9 @@
 
 namespace {
 
+// What the Cancel button reads between a press and the job's question.
+constexpr wchar_t kCancelPendingText[] = L"中止待ち";
+
 // The percentage of `position` in lower..upper as the dialog shows it: truncated
 // toward zero, and any value other than exactly 100 reduced to its remainder of 100
 // (so stepping past the end starts over). Computed in 64 bits, which gives the
@@ -81,6 +84,7 @@ int CProgressDlg::Advance()
 
 void CProgressDlg::DrainMessages()
 {
+    m_pacer.ShowIfDue();
     MSG msg{};
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (m_hWnd != nullptr && IsDialogMessageW(m_hWnd, &msg)) continue;
@@ -89,12 +93,32 @@ void CProgressDlg::DrainMessages()
     }
 }
 
+void CProgressDlg::PaintNow()
+{
+    m_pacer.ShowNow();
+}
+
+void CProgressDlg::WithdrawCancel()
+{
+    m_cancelRequested = FALSE;
+    if (!m_cancelShownPending) return;
+    m_cancelShownPending = false;
+    if (m_cancelButton.m_hWnd == nullptr) return;
+    m_cancelButton.SetText(m_cancelText.c_str());
+    m_cancelButton.EnableWindow(TRUE);
+}
+
 void CProgressDlg::RefreshPercent(int position)
 {
     wchar_t text[32] = {};
     std::swprintf(text, sizeof(text) / sizeof(text[0]), L"%d%c", PercentOf(position, m_lower, m_upper), L'%');
-    // Rewriting an unchanged text would only make the static flicker.
-    if (GetItemText(IDC_PROGRESS_PERCENT) != text) SetItemText(IDC_PROGRESS_PERCENT, text);
+    // Rewriting an unchanged text would only make the static flicker. The control is
+    // looked up once per opening: every lookup by number asks the window system.
+    if (m_percentText == nullptr) m_percentText = GetDlgItem(IDC_PROGRESS_PERCENT);
+    if (m_percentText == nullptr) return;
+    wchar_t shown[32] = {};
+    GetWindowTextW(m_percentText, shown, sizeof(shown) / sizeof(shown[0]));
+    if (std::wcscmp(shown, text) != 0) SetWindowTextW(m_percentText, text);
 }
 
 void CProgressDlg::RestoreOwner()
@@ -108,6 +132,7 @@ BOOL CProgressDlg::DestroyWindow()
     // The owner is enabled before the dialog goes, so that the system hands the
     // activation back to it rather than to some other program.
     RestoreOwner();
+    m_percentText = nullptr;
     return CDialog::DestroyWindow();
 }
 
@@ -136,6 +161,12 @@ BOOL CProgressDlg::OnInitDialog()
     m_fileLine.SetText(L"");
     m_sizeLine.SetText(L"");
     m_counterLine.SetText(L"");
+    m_cancelShownPending = false;
+    m_percentText = GetDlgItem(IDC_PROGRESS_PERCENT);
+
+    m_pacer.Hold({m_hWnd, m_pathLine.m_hWnd, m_fileLine.m_hWnd, m_sizeLine.m_hWnd, m_counterLine.m_hWnd,
+                  m_percentText},
+                 {m_bar.m_hWnd});
     return TRUE;
 }
 
@@ -146,4 +177,11 @@ void CProgressDlg::OnOK()
 void CProgressDlg::OnCancel()
 {
     m_cancelRequested = TRUE;
+    if (m_cancelShownPending || m_cancelButton.m_hWnd == nullptr || !m_cancelButton.IsWindowEnabled()) return;
+    // The request is answered between files, which may be a while on a big file:
+    // the button shows at once that it was heard.
+    m_cancelShownPending = true;
+    m_cancelText = m_cancelButton.GetText();
+    m_cancelButton.EnableWindow(FALSE);
+    m_cancelButton.SetText(kCancelPendingText);
 }

@@ -4,8 +4,19 @@
 // queue; that keeps the windows painted and lets Cancel, Esc or the close box raise
 // m_cancelRequested, which the jobs poll between files. Nothing but DestroyWindow
 // ends the dialog. Its owner (the main window) is disabled while it exists.
+//
+// A run of many small files changes the texts and the bar hundreds of times a second;
+// painting each change costs more than the file's own work. The caption, the text
+// lines, the percentage and the bar are therefore painted at most about 30 times a
+// second (PaintPacer): the program sets and reads them as always, the screen catches
+// up at the next move of the bar after the interval, and PaintNow shows the last
+// state at once. A Cancel press is shown at once: the button greys and reads
+// "中止待ち" until the job's question has been answered.
 #pragma once
 
+#include <string>
+
+#include "dialogs/paint_pacer.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
 
@@ -33,9 +44,17 @@ public:
     // percentage for the previous position plus m_increment. Returns the bar's
     // previous position.
     int Advance();
-    // Handles every queued message of the thread: the dialog's own keyboard
-    // navigation first, else translate and dispatch. Returns when the queue is empty.
+    // Shows the changes of the texts and the bar when the last showing is a paint
+    // interval ago, then handles every queued message of the thread: the dialog's own
+    // keyboard navigation first, else translate and dispatch. Returns when the queue
+    // is empty.
     void DrainMessages();
+    // Paints every change of the texts and the bar now (end of a run, before a
+    // question).
+    void PaintNow();
+    // Clears the cancel request and gives the Cancel button back its text and input
+    // when a press had greyed it (the user answered "No", or a job starts afresh).
+    void WithdrawCancel();
     // Shows ((position - lower) * 100) / (upper - lower) in control 1004 as "%d%"
     // where any value other than exactly 100 is reduced to its remainder of 100
     // (150 shows 50%, -20 shows -20%). The text is written only when it changes.
@@ -51,7 +70,8 @@ public:
     BOOL OnInitDialog() override;
     // Enter never ends the dialog.
     void OnOK() override;
-    // Cancel button, Esc and the close box: raise the request, stay open.
+    // Cancel button, Esc and the close box: raise the request, stay open; the button
+    // greys and reads "中止待ち" at once.
     void OnCancel() override;
 
     // 1 once Cancel was pressed; read and cleared by the jobs and the dispatcher.
@@ -68,4 +88,12 @@ public:
     int m_upper = 100;
     int m_increment = 10;
     BOOL m_ownerDisabled = FALSE;
+
+    // Paces the painting of the caption, the lines, the percentage and the bar.
+    dialogs::PaintPacer m_pacer;
+
+private:
+    HWND m_percentText = nullptr;        // control 1004 of the current opening
+    bool m_cancelShownPending = false;   // the button was greyed by a press
+    std::wstring m_cancelText;           // its text before
 };

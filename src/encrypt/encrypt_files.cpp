@@ -91,13 +91,15 @@ bool OpenGatheredContainer(EncryptRun& run)
 bool CancelConfirmed(HWND owner)
 {
     if (!CancelRequested()) return false;
+    // The question stands over the dialog as it is now.
+    Progress()->PaintNow();
     const int answer = dialogs::Questions().AskMessage(owner, kCancelQuestion, theJobState->CaptionText,
                                               MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES) {
         LogEncryptionCancelled();
         return true;   // the request stays raised: the end of the run rolls it back
     }
-    Progress()->m_cancelRequested = FALSE;
+    Progress()->WithdrawCancel();
     return false;
 }
 
@@ -107,7 +109,7 @@ enum class LoopEnd { Finished, Stopped };
 // input and folders are passed over.
 LoopEnd RunFileLoop(EncryptRun& run, HWND owner, CStringArray& createdContainers)
 {
-    if (Progress() != nullptr) Progress()->m_cancelRequested = FALSE;
+    if (Progress() != nullptr) Progress()->WithdrawCancel();
     run.handled = 0;
     for (int i = 0; i < theJobState->FileCount; ++i) {
         const scan::InputEntry& entry = theJobState->EntryTable[i];
@@ -126,7 +128,7 @@ void ShowFolderEntry(const scan::InputEntry& entry)
     dialog->m_fileLine.SetText(scan::WideFieldText(entry, scan::kParentWOffset).c_str());
     dialog->m_sizeLine.SetText(L"");
     dialog->m_counterLine.SetText(L"");
-    dialog->ShowWindow(SW_SHOW);
+    if (!dialog->IsWindowVisible()) dialog->ShowWindow(SW_SHOW);
 }
 
 // After the files, one entry per scanned folder, as the scan recorded it.

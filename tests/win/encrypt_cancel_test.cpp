@@ -138,8 +138,21 @@ TEST_F(EncryptCancelTest, CancelAnsweredNoLetsTheRunGoOn)
     AnswerSingleFile(m_dest);
     questions.messages.push_back(IDNO);
     PressCancelSoon();
+    // The press shows at once and until the question comes.
+    bool greyedAtQuestion = false;
+    std::wstring buttonTextAtQuestion;
+    questions.onAsk = [&](const ScriptedQuestions::Asked& asked) {
+        if (asked.kind != ScriptedQuestions::Kind::Message) return;
+        greyedAtQuestion = !m_progress->m_cancelButton.IsWindowEnabled();
+        buttonTextAtQuestion = m_progress->m_cancelButton.GetText();
+    };
 
     EXPECT_EQ(view.EncryptFiles(), 0);
+    EXPECT_TRUE(greyedAtQuestion);
+    EXPECT_EQ(buttonTextAtQuestion, L"中止待ち");
+    // "No" gives the button back.
+    EXPECT_TRUE(m_progress->m_cancelButton.IsWindowEnabled());
+    EXPECT_EQ(m_progress->m_cancelButton.GetText(), L"ｷｬﾝｾﾙ");
 
     EXPECT_EQ(LinesAfterOpening(5), (std::vector<std::wstring>{L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n",
                                                                  L"Success >>> c.txt\r\n"}));

@@ -17,6 +17,7 @@
 #include "app/job_state.h"
 #include "app/vornakel_app.h"
 #include "app/vornakel_view.h"
+#include "dialogs/file_progress.h"
 #include "dialogs/progress_dlg.h"
 #include "framework/frame_wnd.h"
 #include "platform_seams_fixture.h"
@@ -253,6 +254,156 @@ TEST_F(ProgressDialogTest, EnterAndOkNeverEndTheDialog)
     EXPECT_TRUE(m_dialog.IsWindowVisible());
 }
 
+// What a window really shows, read without asking the window (the program's own
+// reads get the latest text given, which the screen shows a paint interval later).
+std::wstring ShownText(HWND window)
+{
+    wchar_t text[256] = {};
+    InternalGetWindowText(window, text, 256);
+    return text;
+}
+
+uint64_t s_fakeNow = 0;
+uint64_t FakeNow()
+{
+    return s_fakeNow;
+}
+
+// Counts the paints of one static control: a static asks its parent for its colours
+// each time it paints.
+class StaticPaintCounter {
+public:
+    StaticPaintCounter(HWND dialog, HWND control) : m_dialog(dialog)
+    {
+        s_control = control;
+        s_paints = 0;
+        s_previous = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc)));
+    }
+    ~StaticPaintCounter() { SetWindowLongPtrW(m_dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_previous)); }
+    int Paints() const { return s_paints; }
+
+private:
+    static LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lParam) == s_control) ++s_paints;
+        return CallWindowProcW(s_previous, hwnd, message, wParam, lParam);
+    }
+    HWND m_dialog;
+    static inline HWND s_control = nullptr;
+    static inline int s_paints = 0;
+    static inline WNDPROC s_previous = nullptr;
+};
+
+class PacedProgressDialogTest : public ProgressDialogTest {
+protected:
+    void SetUp() override
+    {
+        ProgressDialogTest::SetUp();
+        s_fakeNow = 1000;
+        m_dialog.m_pacer.m_clock = &FakeNow;
+        m_dialog.SetIncrement(1);
+        m_dialog.ShowWindow(SW_SHOW);
+        m_dialog.PaintNow();
+        m_dialog.DrainMessages();
+    }
+};
+
+// Changes reach the screen together at the first bar move a paint interval after the
+// last showing, or at once through PaintNow; the program reads the latest at any time.
+TEST_F(PacedProgressDialogTest, ChangesAreShownAtMostOncePerIntervalAndAtOnceByPaintNow)
+{
+    const files::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
+    s_fakeNow += 1;
+    dialogs::ShowFileProgress(&m_dialog, source, 5, 1, 2);
+    EXPECT_EQ(m_dialog.m_fileLine.GetText(), L"ファイル：name.ext");
+    EXPECT_EQ(m_dialog.GetText(), L"暗号処理中... [ 1 / 2 ]");
+    EXPECT_EQ(ShownText(m_dialog.m_fileLine.m_hWnd), L"");
+    EXPECT_EQ(ShownText(m_dialog.m_hWnd), L"処理中．．．");
+
+    s_fakeNow += dialogs::PaintPacer::kPaintInterval - 2;
+    m_dialog.Advance();
+    EXPECT_EQ(ShownText(m_dialog.m_fileLine.m_hWnd), L"") << "shown before the interval was over";
+
+    s_fakeNow += 1;
+    m_dialog.Advance();
+    EXPECT_EQ(ShownText(m_dialog.m_pathLine.m_hWnd), L"パス：C:\\dir\\");
+    EXPECT_EQ(ShownText(m_dialog.m_fileLine.m_hWnd), L"ファイル：name.ext");
+    EXPECT_EQ(ShownText(m_dialog.m_sizeLine.m_hWnd), L"サイズ：5");
+    EXPECT_EQ(ShownText(m_dialog.m_counterLine.m_hWnd), L"[ 1 / 2 ]");
+    EXPECT_EQ(ShownText(m_dialog.m_hWnd), L"暗号処理中... [ 1 / 2 ]");
+    EXPECT_EQ(ShownText(m_dialog.GetDlgItem(IDC_PROGRESS_PERCENT)), L"100%");
+
+    // The last state of a run, shown without waiting.
+    dialogs::ShowFileProgress(&m_dialog, {L"C:", L"\\dir\\", L"last", L".ext"}, 5, 2, 2);
+    m_dialog.PaintNow();
+    EXPECT_EQ(ShownText(m_dialog.m_fileLine.m_hWnd), L"ファイル：last.ext");
+    EXPECT_EQ(ShownText(m_dialog.m_hWnd), L"暗号処理中... [ 2 / 2 ]");
+    EXPECT_FALSE(m_dialog.m_pacer.HasHeldChanges());
+}
+
+// Changes made while nothing moves the bar (a job waiting in a modal loop) are shown
+// by the pacer's timer from any message loop.
+TEST_F(PacedProgressDialogTest, ChangesAreShownWithoutABarMoveToo)
+{
+    m_dialog.m_sizeLine.SetText(L"サイズ：1,000");
+    ASSERT_TRUE(m_dialog.m_pacer.HasHeldChanges());
+    ASSERT_TRUE(PumpUntil([&] { return ShownText(m_dialog.m_sizeLine.m_hWnd) == L"サイズ：1,000"; },
+                          std::chrono::seconds(10)));
+    EXPECT_FALSE(m_dialog.m_pacer.HasHeldChanges());
+}
+
+// A text given again unchanged is neither set nor painted again; a changed one is
+// painted once per showing, however often it changed in between.
+TEST_F(PacedProgressDialogTest, UnchangedTextsAreNotPaintedAgain)
+{
+    m_dialog.m_pathLine.SetText(L"パス：C:\\dir\\");
+    m_dialog.PaintNow();
+    m_dialog.DrainMessages();
+    StaticPaintCounter pathPaints(m_dialog.m_hWnd, m_dialog.m_pathLine.m_hWnd);
+    for (int file = 0; file < 5; ++file) {
+        m_dialog.m_pathLine.SetText(L"パス：C:\\dir\\");
+        m_dialog.PaintNow();
+        m_dialog.DrainMessages();
+    }
+    EXPECT_EQ(pathPaints.Paints(), 0);
+
+    for (const wchar_t* text : {L"パス：C:\\a\\", L"パス：C:\\b\\", L"パス：C:\\c\\"}) m_dialog.m_pathLine.SetText(text);
+    m_dialog.PaintNow();
+    EXPECT_EQ(pathPaints.Paints(), 1);
+    EXPECT_EQ(ShownText(m_dialog.m_pathLine.m_hWnd), L"パス：C:\\c\\");
+}
+
+// A Cancel press shows at once: the button greys and reads "中止待ち"; a second press
+// changes nothing; withdrawing the request gives the button back.
+TEST_F(ProgressDialogTest, CancelPressGreysTheButtonUntilTheRequestIsWithdrawn)
+{
+    m_dialog.ShowWindow(SW_SHOW);
+    const std::wstring original = m_dialog.m_cancelButton.GetText();
+    ASSERT_EQ(original, L"ｷｬﾝｾﾙ");
+    for (int round = 0; round < 2; ++round) {
+        m_dialog.m_cancelButton.Send(BM_CLICK);
+        m_dialog.Send(WM_SYSCOMMAND, SC_CLOSE);
+        EXPECT_TRUE(m_dialog.m_cancelRequested);
+        EXPECT_FALSE(m_dialog.m_cancelButton.IsWindowEnabled());
+        EXPECT_EQ(m_dialog.m_cancelButton.GetText(), L"中止待ち");
+        EXPECT_EQ(ShownText(m_dialog.m_cancelButton.m_hWnd), L"中止待ち");
+
+        m_dialog.WithdrawCancel();
+        EXPECT_FALSE(m_dialog.m_cancelRequested);
+        EXPECT_TRUE(m_dialog.m_cancelButton.IsWindowEnabled());
+        EXPECT_EQ(m_dialog.m_cancelButton.GetText(), original);
+    }
+    // A button greyed for another reason (the roll-back) stays greyed.
+    m_dialog.m_cancelButton.EnableWindow(FALSE);
+    m_dialog.OnCancel();
+    EXPECT_TRUE(m_dialog.m_cancelRequested);
+    EXPECT_EQ(m_dialog.m_cancelButton.GetText(), original);
+    m_dialog.WithdrawCancel();
+    EXPECT_FALSE(m_dialog.m_cancelButton.IsWindowEnabled());
+    EXPECT_EQ(m_dialog.m_cancelButton.GetText(), original);
+}
+
 TEST(ProgressDialog, OwnerIsDisabledExactlyWhileTheDialogExists)
 {
     struct OwnerCase {
@@ -313,6 +464,7 @@ struct ProgressSeen {
     bool mainEnabled = true;
     int increment = 0;
     std::wstring caption;
+    std::wstring shownCaption;   // what the screen shows
 };
 
 // The dispatcher's part, seen during a whole run that WM_RUNJOBS starts: while the
@@ -340,6 +492,7 @@ protected:
         seen.owner = GetWindow(dialog->m_hWnd, GW_OWNER);
         seen.increment = dialog->m_increment;
         seen.caption = dialog->GetText();
+        seen.shownCaption = ShownText(dialog->m_hWnd);
         return seen;
     }
 
@@ -399,6 +552,7 @@ TEST_F(DispatcherProgressTest, ProgressDialogSurroundsTheJobsOfARun)
     EXPECT_TRUE(s_atResult.exists) << "the progress dialog is gone before the result dialog";
     EXPECT_EQ(s_atResult.window, atKey.window);
     EXPECT_FALSE(s_atResult.mainEnabled);
+    EXPECT_EQ(s_atResult.shownCaption, s_atResult.caption) << "the last state is painted before the result";
 
     EXPECT_EQ(record().exitCodes, std::vector<UINT>{0});
     EXPECT_FALSE(IsWindow(atKey.window));
