@@ -84,6 +84,7 @@ enum class Op : uint8_t {
     FindEnd,
     Stat,
     Exists,
+    SetTimes,
     Count_                // number of kinds; not a kind
 };
 
