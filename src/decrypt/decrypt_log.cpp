@@ -17,6 +17,8 @@ const wchar_t* DamageText(RecordRefusal refusal)
     switch (refusal) {
     case RecordRefusal::NamesBeyondContainer:
         return L"読み込んだサイズが正しくありません。";
+    case RecordRefusal::UnknownNameForm:
+        return L"格納されているパス名の形式が正しくありません。";
     case RecordRefusal::NegativeSize:
     case RecordRefusal::SizeBeyondContainer:
     case RecordRefusal::FolderWithContent:
