@@ -94,8 +94,10 @@ void CKey2Dlg::OnOK()
         return;
     }
     m_key = FromAnsi(slot);
-    // A disabled box is unchecked, so a run with one container always stores 0.
-    theJobState->SameKeyForAll = m_sameKeyCheck.GetCheck() == BST_CHECKED ? 1 : 0;
+    // A run with one container always stores 0: its box is disabled, and a check
+    // mark put on it by a message (BM_CLICK reaches a disabled button) does not count.
+    const bool kept = m_sameKeyCheck.IsWindowEnabled() && m_sameKeyCheck.GetCheck() == BST_CHECKED;
+    theJobState->SameKeyForAll = kept ? 1 : 0;
     // The caller has the key in m_key; the typed text need not stay in the shared record.
     ClearKeyEntryArea();
     EndDialog(IDOK);

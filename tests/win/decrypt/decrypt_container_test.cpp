@@ -151,6 +151,7 @@ TEST_F(DecryptContainerTest, WrongKeyIsAskedAgainUntilTheRightOne)
     AnswerKey(L"wrong");
     AnswerKey(L"SECRET42");   // letter case counts
     AnswerKey();
+    questions.messages = {IDOK, IDOK};
 
     EXPECT_EQ(Decrypt(container), 0);
 

@@ -151,7 +151,8 @@ TEST_F(HostileContainerTest, SingleFileNamesThatLeaveTheFolderAreRefused)
     const std::vector<PathCase> cases = {
         {L"C:\\x\\..", kOutside},
         {L"C:\\x\\con", kBadName},
-        {L"C:\\x\\a:b", kBadCharacter},
+        {L"C:\\x\\a:b", kOutside},              // "a:" names a drive
+        {L"C:\\x\\ab:stream", kBadCharacter},
         {L"C:evil.txt", kOutside},
         {L"C:\\x\\", kBadName},
         {L"C:\\x\\evil.txt.", kBadName},

@@ -35,6 +35,23 @@ Restored RestoredOf(const std::wstring& path)
     return file;
 }
 
+// Whether the file system under the test keeps a creation time of its own (Wine on
+// a Linux file system reports the write time instead, whatever was set).
+bool CreationTimesKept(const std::wstring& folder)
+{
+    const std::wstring probe = folder + L"\\creation-probe";
+    WriteBytes(probe, "p");
+    FILETIME created{};
+    created.dwHighDateTime = 0x01C00000;
+    HANDLE handle = CreateFileW(probe.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    SetFileTime(handle, &created, nullptr, nullptr);
+    CloseHandle(handle);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(probe.c_str(), GetFileExInfoStandard, &data);
+    DeleteFileW(probe.c_str());
+    return CompareFileTime(&data.ftCreationTime, &created) == 0;
+}
+
 class RoundTripTest : public DecryptTest {
 protected:
     // The tree of the round trips, below the source folder.
@@ -73,7 +90,10 @@ protected:
     // The source `index`'s relative part below the scratch folder ("src\\...").
     std::wstring Relative(size_t index) const { return m_files[index].substr(scratch.Path().size() + 1); }
 
-    void ExpectSameAsSource(size_t index, const std::wstring& restoredPath) const
+    // The restored file against its source as it was before the encryption; the
+    // access time against the one the container stores (the encryption itself reads
+    // the source, which may move its access time).
+    void ExpectSameAsSource(size_t index, const std::wstring& restoredPath, const StoredEntry& stored) const
     {
         SCOPED_TRACE(testing::PrintToString(restoredPath));
         const Restored restored = RestoredOf(restoredPath);
@@ -81,7 +101,7 @@ protected:
         EXPECT_TRUE(restored.bytes == source.bytes);
         EXPECT_EQ(restored.attributes, source.attributes);
         EXPECT_EQ(restored.writeTime, source.writeTime);
-        EXPECT_EQ(restored.accessTime, source.accessTime);
+        EXPECT_EQ(restored.accessTime, stored.header.Stat.AccessTime);
         EXPECT_EQ(restored.creationTime, source.creationTime);
     }
 
@@ -105,7 +125,9 @@ TEST_F(RoundTripTest, GatheredContainerOfTheProgramRestoresTheWholeTree)
     std::vector<std::wstring> lines = Start(container, static_cast<int>(m_files.size()), m_out);
     for (const std::wstring& file : m_files) lines.push_back(L"Success >>> " + file.substr(file.rfind(L'\\') + 1) + L"\r\n");
     EXPECT_EQ(Log(), lines);
-    for (size_t i = 0; i < m_files.size(); ++i) ExpectSameAsSource(i, m_out + L"\\" + Relative(i));
+    const StoredContainer stored = ReadBack(container);
+    ASSERT_EQ(stored.files.size(), m_files.size());
+    for (size_t i = 0; i < m_files.size(); ++i) ExpectSameAsSource(i, m_out + L"\\" + Relative(i), stored.files[i]);
     EXPECT_EQ(NamesOf(TreeOf(m_out)),
               (std::vector<std::wstring>{L"src\\", L"src\\empty.dat", L"src\\mib.bin", L"src\\mib1.bin",
                                          L"src\\outer\\", L"src\\outer\\inner\\", L"src\\readonly.txt",
@@ -126,8 +148,10 @@ TEST_F(RoundTripTest, SingleFileContainersOfTheProgramRestoreBesideThemselves)
         const std::wstring relative = Relative(i);
         const std::wstring container = m_dest + L"\\" + relative + L".smk";
         ASSERT_TRUE(ScratchFolder::Exists(container)) << testing::PrintToString(container);
+        const StoredContainer stored = ReadBack(container);
+        ASSERT_EQ(stored.files.size(), 1u);
         EXPECT_EQ(Decrypt(container), 0);
-        ExpectSameAsSource(i, m_dest + L"\\" + relative);
+        ExpectSameAsSource(i, m_dest + L"\\" + relative, stored.files[0]);
     }
     EXPECT_EQ(questions.AskedOf(ScriptedQuestions::Kind::DecryptionKey).size(), 1u);
 }
@@ -170,7 +194,7 @@ TEST_F(RoundTripTest, ContainersOfTheTestsOwnWriterRestoreExactly)
         EXPECT_EQ(restored.attributes, file.attributes);
         EXPECT_EQ(restored.writeTime, file.writeTime);
         EXPECT_EQ(restored.accessTime, file.accessTime);
-        EXPECT_EQ(restored.creationTime, file.creationTime);
+        if (CreationTimesKept(m_out)) EXPECT_EQ(restored.creationTime, file.creationTime);
     }
     EXPECT_TRUE(ScratchFolder::IsFolder(m_out + L"\\A\\S"));
 }
