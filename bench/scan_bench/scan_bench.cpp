@@ -100,8 +100,8 @@ struct ScanRun {
 ScanRun TimeScan(const std::wstring& tree)
 {
     ScanRun run;
-    if (!vk::AllocateJobState()) return run;
-    vk::FillPathsAndTexts();
+    if (!app::AllocateJobState()) return run;
+    app::FillPathsAndTexts();
     theJobState->InputPaths->Append(tree);
     {
         CVornakelView view;
@@ -112,7 +112,7 @@ ScanRun TimeScan(const std::wstring& tree)
     run.files = theJobState->FileCount;
     run.folders = theJobState->FolderCount;
     if (theJobState->EntryTable != nullptr) GlobalFree(theJobState->EntryTable);
-    vk::FreeJobState();
+    app::FreeJobState();
     return run;
 }
 

@@ -16,10 +16,10 @@ BOOL CVornakelApp::InitInstance()
     CMultiFileCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
 
-    if (!vk::CreateJobState()) return FALSE;
-    vk::TakeInputPaths(commandLine);
-    if (!vk::CheckOsVersion()) return FALSE;
-    vk::FillPathsAndTexts();
+    if (!app::CreateJobState()) return FALSE;
+    app::TakeInputPaths(commandLine);
+    if (!app::CheckOsVersion()) return FALSE;
+    app::FillPathsAndTexts();
 
     // Makes document, main frame and view; the view's initial update posts WM_RUNJOBS.
     if (!ProcessShellCommand(commandLine)) return FALSE;

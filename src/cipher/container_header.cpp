@@ -6,7 +6,7 @@
 #include "cipher/header_key.h"
 #include "cipher/key_check_text.h"
 
-namespace vk {
+namespace cipher {
 
 namespace {
 
@@ -61,4 +61,4 @@ bool KeyMatchesHeader(const ContainerHeader& header, const char* keyText)
     return KeyMatchesCheckText(header.KeyCheckText, keyText);
 }
 
-}  // namespace vk
+}  // namespace cipher

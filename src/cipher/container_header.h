@@ -7,7 +7,7 @@
 #include "cipher/container_records.h"
 #include "cipher/record_codec.h"
 
-namespace vk {
+namespace cipher {
 
 // What a reader learns from the first bytes of a file.
 enum class HeaderCheck {
@@ -39,4 +39,4 @@ HeaderCheck ReadContainerHeader(const void* bytes, std::size_t byteCount, const 
 // True when `keyText` is the key whose check text the deciphered `header` carries.
 bool KeyMatchesHeader(const ContainerHeader& header, const char* keyText);
 
-}  // namespace vk
+}  // namespace cipher

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vk {
+namespace cipher {
 
 #pragma pack(push, 1)
 
@@ -85,4 +85,4 @@ static_assert(offsetof(ContainerHeader, Kind) == 36);
 static_assert(offsetof(ContainerHeader, FileCount) == 37);
 static_assert(offsetof(ContainerHeader, ByteTotal) == 41);
 
-}  // namespace vk
+}  // namespace cipher

@@ -4,7 +4,7 @@
 
 #include "cipher/little_endian.h"
 
-namespace vk {
+namespace cipher {
 
 namespace {
 
@@ -234,4 +234,4 @@ ConfinedPath ConfineStoredNames(bool wideNames, std::span<const uint8_t> path, s
     return ConfineStoredPath(pathText, baseText, containerKind);
 }
 
-}  // namespace vk
+}  // namespace cipher

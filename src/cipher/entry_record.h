@@ -25,7 +25,7 @@
 #include "cipher/container_records.h"
 #include "cipher/record_codec.h"
 
-namespace vk {
+namespace cipher {
 
 // Longest stored path or base string: 259 characters; as narrow text at most 259
 // bytes, as wide text 259 UTF-16 units, 518 bytes.
@@ -132,4 +132,4 @@ ConfinedPath ConfineStoredPath(std::u16string_view path, std::u16string_view bas
 ConfinedPath ConfineStoredNames(bool wideNames, std::span<const uint8_t> path, std::span<const uint8_t> base,
                                 char containerKind, NarrowToUtf16 narrowToUtf16);
 
-}  // namespace vk
+}  // namespace cipher

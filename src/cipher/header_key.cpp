@@ -6,7 +6,7 @@
 #error "VORNAKEL_HEADER_KEY is set by the build"
 #endif
 
-namespace vk {
+namespace cipher {
 
 static_assert(sizeof(VORNAKEL_HEADER_KEY) - 1 == kHeaderKeyLength, "the header key holds 8 characters");
 
@@ -23,4 +23,4 @@ void ResolveHeaderKey(const char* overrideText, char* out, std::size_t outSize)
     out[kHeaderKeyLength] = '\0';
 }
 
-}  // namespace vk
+}  // namespace cipher

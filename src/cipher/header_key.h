@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace vk {
+namespace cipher {
 
 // Length of the header key text in narrow characters.
 inline constexpr std::size_t kHeaderKeyLength = 8;
@@ -18,4 +18,4 @@ const char* BuiltInHeaderKey();
 // kHeaderKeyLength + 1 bytes; a smaller or missing `out` is left untouched.
 void ResolveHeaderKey(const char* overrideText, char* out, std::size_t outSize);
 
-}  // namespace vk
+}  // namespace cipher

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace vk {
+namespace cipher {
 
 // The unsigned value of the 2, 4 or 8 bytes at `bytes`, least significant byte first.
 constexpr uint16_t LoadLe16(const uint8_t* bytes)
@@ -42,4 +42,4 @@ constexpr void StoreLe64(uint8_t* bytes, uint64_t value)
     for (int k = 0; k < 8; ++k) bytes[k] = uint8_t(value >> (8 * k));
 }
 
-}  // namespace vk
+}  // namespace cipher

@@ -4,7 +4,7 @@
 
 #include "cipher/little_endian.h"
 
-namespace vk {
+namespace cipher {
 
 namespace {
 
@@ -124,4 +124,4 @@ ContainerHeader DecodeContainerHeader(const uint8_t (&bytes)[kContainerHeaderByt
     return header;
 }
 
-}  // namespace vk
+}  // namespace cipher

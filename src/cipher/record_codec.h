@@ -8,7 +8,7 @@
 
 #include "cipher/container_records.h"
 
-namespace vk {
+namespace cipher {
 
 inline constexpr std::size_t kContainerHeaderBytes = 49;
 inline constexpr std::size_t kEntryHeaderBytes = 69;
@@ -31,4 +31,4 @@ EntryHeader DecodeEntryHeader(const uint8_t (&bytes)[kEntryHeaderBytes]);
 void EncodeContainerHeader(const ContainerHeader& header, uint8_t (&bytes)[kContainerHeaderBytes]);
 ContainerHeader DecodeContainerHeader(const uint8_t (&bytes)[kContainerHeaderBytes]);
 
-}  // namespace vk
+}  // namespace cipher

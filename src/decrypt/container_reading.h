@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogs/file_services.h"
+#include "dialogs/files/file_services.h"
 
 namespace decrypt {
 

@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -11,10 +12,11 @@
 #include "decrypt/decrypt_codes.h"
 #include "decrypt/decrypt_log.h"
 #include "decrypt/restore_entries.h"
+#include "dialogs/files/code_page.h"
+#include "dialogs/files/path_split.h"
+#include "dialogs/files/write_probe.h"
 #include "dialogs/modal_questions.h"
-#include "encrypt/path_text.h"
-#include "encrypt/run_log.h"
-#include "encrypt/write_probe.h"
+#include "dialogs/result_log.h"
 #include "framework/wnd.h"
 
 namespace decrypt {
@@ -27,25 +29,12 @@ constexpr wchar_t kBrowseTitle[] = L"復号化ファイルを保存するフォ�
 // selected path.
 constexpr UINT kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
 
-std::string ToAnsi(const std::wstring& text)
-{
-    if (text.empty()) return std::string();
-    const int length =
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0) {
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
-                            nullptr);
-    }
-    return narrow;
-}
-
 // The key dialog for this container; on OK its key becomes CurrentKey.
 bool AskKey(const std::wstring& containerPath)
 {
     std::wstring key;
-    if (vk::Questions().AskDecryptionKey(containerPath, key) != IDOK) return false;
-    const std::string narrow = ToAnsi(key);
+    if (dialogs::Questions().AskDecryptionKey(containerPath, key) != IDOK) return false;
+    const std::string narrow = files::ToAnsi(key);
     std::memset(theJobState->CurrentKey, 0, sizeof theJobState->CurrentKey);
     std::memcpy(theJobState->CurrentKey, narrow.data(), std::min(narrow.size(), sizeof theJobState->CurrentKey - 1));
     return true;
@@ -60,36 +49,36 @@ KeyCheck CheckHeaderAndKey(ContainerReading& container, int* code)
 {
     container.handle = files::FileHandle(files::OpenForReading(container.path.c_str()));
     if (!container.handle.IsOpen()) {
-        vk::LogError(files::LastError(), container.fileName);
+        dialogs::LogError(files::LastError(), container.fileName);
         *code = kContainerOpenFailed;
         return KeyCheck::Failed;
     }
-    vk::StatBlock status{};
-    uint8_t bytes[vk::kContainerHeaderBytes] = {};
+    cipher::StatBlock status{};
+    uint8_t bytes[cipher::kContainerHeaderBytes] = {};
     DWORD got = 0;
     if (!files::Stat(container.path.c_str(), &status) || !files::Read(container.handle.Get(), bytes, sizeof bytes, &got)) {
-        vk::LogError(files::LastError(), container.fileName);
+        dialogs::LogError(files::LastError(), container.fileName);
         container.handle.Reset();
         *code = kHeaderReadFailed;
         return KeyCheck::Failed;
     }
-    vk::ContainerHeader header{};
-    const vk::HeaderCheck recognised = vk::ReadContainerHeader(bytes, got, theJobState->HeaderKey, header);
-    if (recognised != vk::HeaderCheck::Container) {
-        const bool tooShort = recognised == vk::HeaderCheck::TooShort;
+    cipher::ContainerHeader header{};
+    const cipher::HeaderCheck recognised = cipher::ReadContainerHeader(bytes, got, theJobState->HeaderKey, header);
+    if (recognised != cipher::HeaderCheck::Container) {
+        const bool tooShort = recognised == cipher::HeaderCheck::TooShort;
         LogNotAContainer(tooShort ? kTooShortTextNumber : kKindUnknownTextNumber, container.fileName);
         container.handle.Reset();
         *code = tooShort ? kHeaderTooShort : kHeaderKindUnknown;
         return KeyCheck::Failed;
     }
-    if (!vk::KeyMatchesHeader(header, theJobState->CurrentKey)) {
+    if (!cipher::KeyMatchesHeader(header, theJobState->CurrentKey)) {
         container.handle.Reset();
         return KeyCheck::Mismatch;
     }
     container.kind = header.Kind;
     container.fileCount = header.FileCount;
     container.size = status.Size;
-    container.consumed = vk::kContainerHeaderBytes;
+    container.consumed = cipher::kContainerHeaderBytes;
     return KeyCheck::Proven;
 }
 
@@ -112,7 +101,7 @@ int ProveKey(HWND owner, ContainerReading& container)
         case KeyCheck::Mismatch:
             break;
         }
-        vk::Questions().AskMessage(owner, kKeyMismatchText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
+        dialogs::Questions().AskMessage(owner, kKeyMismatchText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
         ask = true;
     }
 }
@@ -121,19 +110,19 @@ int ProveKey(HWND owner, ContainerReading& container)
 // backslash) in `destination`, or the code that ends the call.
 int BrowseDestination(HWND viewWindow, const ContainerReading& container, std::wstring& destination)
 {
-    vk::FolderQuestion question;
+    dialogs::FolderQuestion question;
     question.owner = viewWindow;
     question.title = kBrowseTitle;
     question.flags = kBrowseFlags;
     const std::wstring start = theJobState->GatherFolder;
     question.startFolder = !start.empty() && start.back() == L':' ? start + L"\\" : start;
     std::wstring chosen;
-    const vk::FolderChoice choice = vk::Questions().ChooseFolder(question, chosen);
-    if (choice != vk::FolderChoice::Chosen) {
-        vk::LogError(files::LastError(), container.fileName);
-        return choice == vk::FolderChoice::Cancelled ? kFolderBrowserCancelled : kFolderWithoutPath;
+    const dialogs::FolderChoice choice = dialogs::Questions().ChooseFolder(question, chosen);
+    if (choice != dialogs::FolderChoice::Chosen) {
+        dialogs::LogError(files::LastError(), container.fileName);
+        return choice == dialogs::FolderChoice::Cancelled ? kFolderBrowserCancelled : kFolderWithoutPath;
     }
-    destination = vk::WithoutTrailingBackslash(chosen);
+    destination = files::WithoutTrailingBackslash(chosen);
     return kContainerDone;
 }
 
@@ -142,17 +131,17 @@ int BrowseDestination(HWND viewWindow, const ContainerReading& container, std::w
 // ends the call.
 int SettleDestination(HWND viewWindow, HWND owner, const ContainerReading& container, std::wstring& destination)
 {
-    bool browse = container.kind == vk::kGatheredKind;
-    if (!browse) destination = vk::SplitIntoParts(container.path).Parent();
+    bool browse = container.kind == cipher::kGatheredKind;
+    if (!browse) destination = files::SplitIntoParts(container.path).Parent();
     for (;;) {
         if (browse) {
             const int code = BrowseDestination(viewWindow, container, destination);
             if (code != kContainerDone) return code;
         }
         LogDestination(container.fileCount, destination);
-        const vk::ProbeOutcome probe = vk::ProbeDrive(vk::SplitIntoParts(destination).drive);
+        const files::ProbeOutcome probe = files::ProbeDrive(files::SplitIntoParts(destination).drive);
         if (probe.writable) return kContainerDone;
-        const int answer = vk::Questions().AskMessage(owner, vk::ProbeFailureText(probe.error),
+        const int answer = dialogs::Questions().AskMessage(owner, files::ProbeFailureText(probe.error),
                                                       theJobState->CaptionText, MB_RETRYCANCEL | MB_ICONWARNING);
         if (answer != IDRETRY) {
             LogDecryptionCancelled();
@@ -169,7 +158,7 @@ int DecryptContainer(HWND viewWindow, const wchar_t* containerPath)
     const HWND owner = CWnd::GetSafeOwner(viewWindow);
     ContainerReading container;
     container.path = containerPath;
-    container.fileName = vk::SplitIntoParts(container.path).FileName();
+    container.fileName = files::SplitIntoParts(container.path).FileName();
     LogOpening(container.path);
 
     int code = ProveKey(owner, container);

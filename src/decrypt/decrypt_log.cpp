@@ -1,14 +1,14 @@
 #include "decrypt/decrypt_log.h"
 
 #include "app/job_state.h"
-#include "decrypt/ansi_form.h"
-#include "encrypt/run_log.h"
+#include "dialogs/files/code_page.h"
+#include "dialogs/result_log.h"
 
 namespace decrypt {
 
 namespace {
 
-using vk::RecordRefusal;
+using cipher::RecordRefusal;
 
 // Texts of the refusals. A refused entry header leaves the reader without the
 // position of the next record; a refused stored path costs that entry only.
@@ -60,54 +60,54 @@ std::wstring Printable(std::wstring text)
 
 void LogOpening(const std::wstring& containerPath)
 {
-    vk::LogLine(L"\r\n");
-    vk::LogLine(L"暗号ファイルを復号します。\r\n");
-    vk::LogLine(L"暗号ファイル名：" + containerPath + L"\r\n");
+    dialogs::LogLine(L"\r\n");
+    dialogs::LogLine(L"暗号ファイルを復号します。\r\n");
+    dialogs::LogLine(L"暗号ファイル名：" + containerPath + L"\r\n");
 }
 
 void LogDecryptionCancelled()
 {
-    vk::LogLine(L"ユーザーの操作により復号処理を中止しました。\r\n");
+    dialogs::LogLine(L"ユーザーの操作により復号処理を中止しました。\r\n");
 }
 
 void LogNotAContainer(int number, const std::wstring& containerName)
 {
     wchar_t title[sizeof theJobState->TitleText];
-    scan::AnsiToWide(theJobState->TitleText, title, static_cast<int>(std::size(title)));
-    vk::LogLine(L"Error：" + std::wstring(title) + L" ファイルではありません。（ " + std::to_wstring(number) +
+    files::AnsiToWide(theJobState->TitleText, title, static_cast<int>(std::size(title)));
+    dialogs::LogLine(L"Error：" + std::wstring(title) + L" ファイルではありません。（ " + std::to_wstring(number) +
                 L" ） ---> " + containerName + L"\r\n");
 }
 
 void LogDestination(int32_t fileCount, const std::wstring& destination)
 {
-    vk::LogLine(L"ファイル数：" + std::to_wstring(fileCount) + L"\r\n");
-    vk::LogLine(L"保存フォルダ：" + destination + L"\r\n");
-    vk::LogLine(L"\r\n");
+    dialogs::LogLine(L"ファイル数：" + std::to_wstring(fileCount) + L"\r\n");
+    dialogs::LogLine(L"保存フォルダ：" + destination + L"\r\n");
+    dialogs::LogLine(L"\r\n");
 }
 
 void LogShortRead(const std::wstring& containerName)
 {
-    vk::LogLine(L"Error：読み込んだサイズが正しくありません。---> " + containerName + L"\r\n");
+    dialogs::LogLine(L"Error：読み込んだサイズが正しくありません。---> " + containerName + L"\r\n");
 }
 
 void LogCannotContinue()
 {
-    vk::LogLine(L"処理を続行することが出来ません。\r\n");
+    dialogs::LogLine(L"処理を続行することが出来ません。\r\n");
 }
 
 void LogDamagedRecord(RecordRefusal refusal, const std::wstring& containerName)
 {
-    vk::LogLine(L"Error：" + std::wstring(DamageText(refusal)) + L"---> " + containerName + L"\r\n");
+    dialogs::LogLine(L"Error：" + std::wstring(DamageText(refusal)) + L"---> " + containerName + L"\r\n");
 }
 
 void LogRefusedPath(RecordRefusal refusal, const std::wstring& storedPath)
 {
-    vk::LogLine(L"Error：" + std::wstring(RefusalText(refusal)) + L"---> " + Printable(storedPath) + L"\r\n");
+    dialogs::LogLine(L"Error：" + std::wstring(RefusalText(refusal)) + L"---> " + Printable(storedPath) + L"\r\n");
 }
 
 void LogUnusableTimes(const std::wstring& name)
 {
-    vk::LogLine(L"Warning：格納されている日時を設定できません。---> " + name + L"\r\n");
+    dialogs::LogLine(L"Warning：格納されている日時を設定できません。---> " + name + L"\r\n");
 }
 
 }  // namespace decrypt

@@ -26,10 +26,10 @@ void LogCannotContinue();
 
 // A record whose entry header is refused (lengths, sizes): the container cannot be
 // read further. Names the container.
-void LogDamagedRecord(vk::RecordRefusal refusal, const std::wstring& containerName);
+void LogDamagedRecord(cipher::RecordRefusal refusal, const std::wstring& containerName);
 // A record whose stored path is refused: only that entry is lost. Names the entry as
 // it is stored, control characters shown as '?'.
-void LogRefusedPath(vk::RecordRefusal refusal, const std::wstring& storedPath);
+void LogRefusedPath(cipher::RecordRefusal refusal, const std::wstring& storedPath);
 // "Warning：格納されている日時を設定できません。---> <name>\r\n": a stored time that no
 // file can carry.
 void LogUnusableTimes(const std::wstring& name);

@@ -1,12 +1,12 @@
 #include "decrypt/output_volume.h"
 
-#include "encrypt/path_text.h"
+#include "dialogs/files/path_split.h"
 
 namespace decrypt {
 
 bool QueryOutputVolume(const std::wstring& outputPath, files::VolumeInfo* volume)
 {
-    const std::wstring root = vk::SplitIntoParts(outputPath).drive + L"\\";
+    const std::wstring root = files::SplitIntoParts(outputPath).drive + L"\\";
     return files::QueryVolume(root.c_str(), volume);
 }
 

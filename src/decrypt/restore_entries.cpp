@@ -21,7 +21,7 @@ bool CancelConfirmed(HWND owner)
     CProgressDlg* dialog = theJobState->ActiveProgressDlg;
     if (dialog == nullptr || !dialog->m_cancelRequested) return false;
     const int answer =
-        vk::Questions().AskMessage(owner, kCancelQuestion, theJobState->CaptionText, MB_YESNO | MB_ICONQUESTION);
+        dialogs::Questions().AskMessage(owner, kCancelQuestion, theJobState->CaptionText, MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES) {
         LogDecryptionCancelled();
         return true;
@@ -41,7 +41,7 @@ int Ended(ContainerReading& container, int code)
 bool HandleFileRecord(ContainerReading& container, const std::wstring& destination)
 {
     StoredRecord record;
-    if (ReadStoredRecord(container, vk::RecordKind::File, record) != RecordRead::Read) return false;
+    if (ReadStoredRecord(container, cipher::RecordKind::File, record) != RecordRead::Read) return false;
     if (!record.Confined()) {
         LogRefusedPath(record.refusal, record.storedPath);
         if (!SkipContent(container, record.Size())) return false;
@@ -57,7 +57,7 @@ enum class FolderStep { Next, End, Stop };
 FolderStep HandleFolderRecord(ContainerReading& container, const std::wstring& destination)
 {
     StoredRecord record;
-    switch (ReadStoredRecord(container, vk::RecordKind::Folder, record)) {
+    switch (ReadStoredRecord(container, cipher::RecordKind::Folder, record)) {
     case RecordRead::EndOfData:
         return FolderStep::End;
     case RecordRead::Stop:
@@ -82,7 +82,7 @@ int RestoreEntries(HWND owner, ContainerReading& container, const std::wstring& 
         if (CancelConfirmed(owner)) return Ended(container, kRestoreCancelled);
         if (!HandleFileRecord(container, destination)) return Ended(container, kFileRecordFailed);
     }
-    if (container.kind != vk::kGatheredKind) return Ended(container, kContainerDone);
+    if (container.kind != cipher::kGatheredKind) return Ended(container, kContainerDone);
     for (;;) {
         switch (HandleFolderRecord(container, destination)) {
         case FolderStep::Next:

@@ -9,8 +9,8 @@
 #include "decrypt/output_volume.h"
 #include "decrypt/restore_progress.h"
 #include "decrypt/restored_times.h"
-#include "dialogs/folder_chain.h"
-#include "encrypt/run_log.h"
+#include "dialogs/files/folder_chain.h"
+#include "dialogs/result_log.h"
 
 namespace decrypt {
 
@@ -41,7 +41,7 @@ bool CopyChunk(ContainerReading& container, Output& output, DWORD want)
     std::memset(buffer, 0, kWorkBufferSize);
     DWORD got = 0;
     if (!files::Read(container.handle.Get(), buffer, want, &got)) {
-        vk::LogError(files::LastError(), container.fileName);
+        dialogs::LogError(files::LastError(), container.fileName);
         return false;
     }
     container.consumed += got;
@@ -49,18 +49,18 @@ bool CopyChunk(ContainerReading& container, Output& output, DWORD want)
         LogShortRead(container.fileName);
         return false;
     }
-    vk::DecipherBuffer(buffer, got, theJobState->CurrentKey);
+    cipher::DecipherBuffer(buffer, got, theJobState->CurrentKey);
     DWORD written = 0;
     if (!files::Write(output.handle.Get(), buffer, got, &written)) {
-        vk::LogError(files::LastError(), output.name);
+        dialogs::LogError(files::LastError(), output.name);
         return false;
     }
     if (written < got) {
-        vk::LogShortWrite(output.name);
+        dialogs::LogShortWrite(output.name);
         return false;
     }
     if (!files::Flush(output.handle.Get())) {
-        vk::LogError(files::LastError(), output.name);
+        dialogs::LogError(files::LastError(), output.name);
         return false;
     }
     return true;
@@ -68,11 +68,11 @@ bool CopyChunk(ContainerReading& container, Output& output, DWORD want)
 
 // The content in chunks of 1 MiB, each enciphered by itself when it was stored. An
 // empty file makes one pass that moves nothing.
-bool CopyContent(ContainerReading& container, Output& output, int64_t size, vk::BarSteps& steps)
+bool CopyContent(ContainerReading& container, Output& output, int64_t size, dialogs::BarSteps& steps)
 {
     uint64_t due = static_cast<uint64_t>(size);
     do {
-        const DWORD want = vk::NextChunkLength(due);
+        const DWORD want = cipher::NextChunkLength(due);
         if (want > 0 && !CopyChunk(container, output, want)) return false;
         steps.Step();
         due -= want;
@@ -84,19 +84,19 @@ bool CopyContent(ContainerReading& container, Output& output, int64_t size, vk::
 bool GiveBackStorageState(Output& output, DWORD attributes, const files::VolumeInfo& volume)
 {
     if (WantsCompression(attributes, volume) && !files::SetCompression(output.handle.Get())) {
-        vk::LogError(files::LastError(), output.name);
+        dialogs::LogError(files::LastError(), output.name);
         return false;
     }
     output.handle.Reset();
     if (WantsEncryption(attributes, volume) && !files::EncryptInPlace(output.path.c_str())) {
-        vk::LogError(files::LastError(), output.name);
+        dialogs::LogError(files::LastError(), output.name);
         return false;
     }
     return true;
 }
 
 // Times first, the attributes last, so that a read-only file still gets its times.
-void GiveBackTimesAndAttributes(const Output& output, const vk::EntryHeader& header)
+void GiveBackTimesAndAttributes(const Output& output, const cipher::EntryHeader& header)
 {
     switch (RestoreTimes(output.path, header.Stat)) {
     case TimesRestored::Set:
@@ -105,11 +105,11 @@ void GiveBackTimesAndAttributes(const Output& output, const vk::EntryHeader& hea
         LogUnusableTimes(output.name);
         break;
     case TimesRestored::Failed:
-        vk::LogWarning(files::LastError(), output.name);
+        dialogs::LogWarning(files::LastError(), output.name);
         break;
     }
     if (!files::WriteAttributes(output.path.c_str(), header.Attributes)) {
-        vk::LogWarning(files::LastError(), output.name);
+        dialogs::LogWarning(files::LastError(), output.name);
     }
 }
 
@@ -138,25 +138,25 @@ FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record,
     output.path = OutputPathOf(destination, record);
     output.name = OutputNameOf(output.path);
     if (output.path.size() > kLongestPath) {
-        vk::LogError(ERROR_FILENAME_EXCED_RANGE, output.name);
+        dialogs::LogError(ERROR_FILENAME_EXCED_RANGE, output.name);
         return PassOver(container, record);
     }
-    CreateFolderChain(output.path.substr(0, output.path.find_last_of(L'\\')).c_str());
+    files::CreateFolderChain(output.path.substr(0, output.path.find_last_of(L'\\')).c_str());
     files::VolumeInfo volume;
     if (!QueryOutputVolume(output.path, &volume)) {
-        vk::LogError(files::LastError(), output.name);
+        dialogs::LogError(files::LastError(), output.name);
         return FileOutcome::Stop;
     }
-    vk::BarSteps steps = ShowRestoreProgress(theJobState->ActiveProgressDlg, output.path, record.Size(),
+    dialogs::BarSteps steps = ShowRestoreProgress(theJobState->ActiveProgressDlg, output.path, record.Size(),
                                              CurrentFileNumber(), RunFileTotal());
     if (files::Exists(output.path.c_str())) {
-        vk::LogSkip(output.name);
+        dialogs::LogSkip(output.name);
         return PassOver(container, record);
     }
     // A new file only: one that appeared since the look above is not replaced.
     output.handle = files::FileHandle(files::CreateForReadWrite(output.path.c_str(), files::IfExists::Fail));
     if (!output.handle.IsOpen()) {
-        vk::LogError(files::LastError(), output.name);
+        dialogs::LogError(files::LastError(), output.name);
         return PassOver(container, record);
     }
     output.created = true;
@@ -165,7 +165,7 @@ FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record,
         output.Discard();
         return FileOutcome::Stop;
     }
-    vk::LogSuccess(output.name);
+    dialogs::LogSuccess(output.name);
     GiveBackTimesAndAttributes(output, record.header);
     return FileOutcome::Next;
 }

@@ -3,8 +3,8 @@
 #include "app/job_state.h"
 #include "decrypt/output_volume.h"
 #include "decrypt/restore_file.h"
-#include "dialogs/folder_chain.h"
-#include "encrypt/run_log.h"
+#include "dialogs/files/folder_chain.h"
+#include "dialogs/result_log.h"
 
 namespace decrypt {
 
@@ -23,7 +23,7 @@ files::FileHandle OpenOrMakeFolder(const std::wstring& path)
 {
     files::FileHandle folder(files::OpenFolderForChange(path.c_str()));
     if (folder.IsOpen() || !IsMissing(files::LastError())) return folder;
-    CreateFolderChain(path.c_str());
+    files::CreateFolderChain(path.c_str());
     return files::FileHandle(files::OpenFolderForChange(path.c_str()));
 }
 
@@ -39,31 +39,31 @@ FolderOutcome RestoreFolder(const StoredRecord& record, const std::wstring& dest
 {
     const std::wstring path = OutputPathOf(destination, record);
     if (path.size() > kLongestPath) {
-        vk::LogError(ERROR_FILENAME_EXCED_RANGE, path);
+        dialogs::LogError(ERROR_FILENAME_EXCED_RANGE, path);
         return FolderOutcome::Next;
     }
     files::VolumeInfo volume;
     if (!QueryOutputVolume(path, &volume)) {
-        vk::LogError(files::LastError(), path);
+        dialogs::LogError(files::LastError(), path);
         return FolderOutcome::Stop;
     }
     if (IsFileInTheWay(path)) {
-        vk::LogError(ERROR_DIRECTORY, path);
+        dialogs::LogError(ERROR_DIRECTORY, path);
         return FolderOutcome::Next;
     }
     files::FileHandle folder = OpenOrMakeFolder(path);
     if (!folder.IsOpen()) {
-        vk::LogError(files::LastError(), path);
+        dialogs::LogError(files::LastError(), path);
         return FolderOutcome::Stop;
     }
     const DWORD attributes = record.header.Attributes;
     if (WantsCompression(attributes, volume) && !files::SetCompression(folder.Get())) {
-        vk::LogError(files::LastError(), OutputNameOf(path));
+        dialogs::LogError(files::LastError(), OutputNameOf(path));
         return FolderOutcome::Stop;
     }
     folder.Reset();
     if (WantsEncryption(attributes, volume) && !files::EncryptInPlace(path.c_str())) {
-        vk::LogError(files::LastError(), OutputNameOf(path));
+        dialogs::LogError(files::LastError(), OutputNameOf(path));
         return FolderOutcome::Stop;
     }
     return FolderOutcome::Next;

@@ -2,8 +2,8 @@
 
 #include "app/job_state.h"
 #include "cipher/content_spans.h"
+#include "dialogs/file_progress.h"
 #include "dialogs/progress_dlg.h"
-#include "encrypt/file_progress.h"
 
 namespace decrypt {
 
@@ -26,11 +26,11 @@ int32_t RunFileTotal()
     return WrappingSum(theJobState->ContainerEntryTotal, theJobState->PlainFileCount);
 }
 
-vk::BarSteps ShowRestoreProgress(CProgressDlg* dialog, const std::wstring& outputPath, int64_t size, int32_t counter,
+dialogs::BarSteps ShowRestoreProgress(CProgressDlg* dialog, const std::wstring& outputPath, int64_t size, int32_t counter,
                                  int32_t total)
 {
-    const uint64_t chunks = size > 0 ? vk::ChunkCount(static_cast<uint64_t>(size)) : 1;
-    vk::BarSteps steps(dialog, chunks);
+    const uint64_t chunks = size > 0 ? cipher::ChunkCount(static_cast<uint64_t>(size)) : 1;
+    dialogs::BarSteps steps(dialog, chunks);
     if (dialog == nullptr) return steps;
     dialog->ShowWindow(SW_SHOW);
     const size_t cut = outputPath.find_last_of(L'\\');
@@ -39,7 +39,7 @@ vk::BarSteps ShowRestoreProgress(CProgressDlg* dialog, const std::wstring& outpu
     const std::wstring counterText = L"[ " + std::to_wstring(counter) + L" / " + std::to_wstring(total) + L" ]";
     dialog->m_pathLine.SetText((L"パス：" + folder).c_str());
     dialog->m_fileLine.SetText((L"ファイル：" + name).c_str());
-    dialog->m_sizeLine.SetText((L"サイズ：" + vk::GroupedSize(size)).c_str());
+    dialog->m_sizeLine.SetText((L"サイズ：" + dialogs::GroupedSize(size)).c_str());
     dialog->m_counterLine.SetText(counterText.c_str());
     dialog->SetText((L"復号処理中... " + counterText).c_str());
     return steps;

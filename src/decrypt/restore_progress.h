@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "encrypt/bar_steps.h"
+#include "dialogs/bar_steps.h"
 
 class CProgressDlg;
 
@@ -15,7 +15,7 @@ namespace decrypt {
 // (its backslash kept), "ファイル：" with its name and extension, "サイズ：" with the
 // size's digits grouped, the counter "[ n / total ]", and the caption
 // "復号処理中... [ n / total ]". The returned steps advance the bar.
-vk::BarSteps ShowRestoreProgress(CProgressDlg* dialog, const std::wstring& outputPath, int64_t size, int32_t counter,
+dialogs::BarSteps ShowRestoreProgress(CProgressDlg* dialog, const std::wstring& outputPath, int64_t size, int32_t counter,
                                  int32_t total);
 
 // The counter of the current file and the number of files of the run, as the

@@ -1,6 +1,6 @@
 #include "decrypt/restored_times.h"
 
-#include "dialogs/file_services.h"
+#include "dialogs/files/file_services.h"
 
 namespace decrypt {
 
@@ -23,7 +23,7 @@ bool StoredTimeToFileTime(int64_t seconds, FILETIME* fileTime)
     return true;
 }
 
-TimesRestored RestoreTimes(const std::wstring& path, const vk::StatBlock& stat)
+TimesRestored RestoreTimes(const std::wstring& path, const cipher::StatBlock& stat)
 {
     if (stat.WriteTime == 0) return TimesRestored::Set;
     FILETIME write{};

@@ -23,6 +23,6 @@ enum class TimesRestored {
 // Sets the creation, last-write and last-access times of `path` to the stored ones.
 // As the stored containers expect: nothing is set when the write time is 0, and the
 // access and creation times only together with it and only when they are not 0.
-TimesRestored RestoreTimes(const std::wstring& path, const vk::StatBlock& stat);
+TimesRestored RestoreTimes(const std::wstring& path, const cipher::StatBlock& stat);
 
 }  // namespace decrypt

@@ -9,7 +9,7 @@
 #include "cipher/buffer_cipher.h"
 #include "cipher/record_codec.h"
 #include "decrypt/decrypt_log.h"
-#include "encrypt/run_log.h"
+#include "dialogs/result_log.h"
 
 namespace decrypt {
 
@@ -31,7 +31,7 @@ SpanRead ReadSpan(ContainerReading& container, void* buffer, DWORD count, DWORD*
 // Logs the line of a span that did not come whole; false then.
 bool SpanCameWhole(SpanRead result, DWORD error, const ContainerReading& container)
 {
-    if (result == SpanRead::Failed) vk::LogError(error, container.fileName);
+    if (result == SpanRead::Failed) dialogs::LogError(error, container.fileName);
     if (result == SpanRead::Short) LogShortRead(container.fileName);
     return result == SpanRead::Whole;
 }
@@ -57,7 +57,7 @@ bool AnsiToUtf16(std::span<const uint8_t> narrow, std::u16string& wide)
 std::wstring DisplayPath(std::span<const uint8_t> stored, bool wide)
 {
     std::u16string text;
-    if (vk::StoredNameToUtf16(stored, wide, AnsiToUtf16, text) == vk::RecordRefusal::None) {
+    if (cipher::StoredNameToUtf16(stored, wide, AnsiToUtf16, text) == cipher::RecordRefusal::None) {
         return std::wstring(text.begin(), text.end());
     }
     if (wide) return std::wstring();
@@ -71,37 +71,37 @@ std::wstring DisplayPath(std::span<const uint8_t> stored, bool wide)
 
 // Reads and deciphers one stored string of `length` bytes (already bounded by the
 // entry header check) into `buffer`.
-bool ReadName(ContainerReading& container, uint8_t (&buffer)[vk::kStoredNameBufferBytes], uint32_t length)
+bool ReadName(ContainerReading& container, uint8_t (&buffer)[cipher::kStoredNameBufferBytes], uint32_t length)
 {
     std::memset(buffer, 0, sizeof buffer);
     DWORD got = 0;
     const SpanRead result = ReadSpan(container, buffer, length, &got);
     if (!SpanCameWhole(result, files::LastError(), container)) return false;
-    vk::DecipherBuffer(buffer, length, theJobState->CurrentKey);
+    cipher::DecipherBuffer(buffer, length, theJobState->CurrentKey);
     return true;
 }
 
 }  // namespace
 
-RecordRead ReadStoredRecord(ContainerReading& container, vk::RecordKind kind, StoredRecord& record)
+RecordRead ReadStoredRecord(ContainerReading& container, cipher::RecordKind kind, StoredRecord& record)
 {
     record = StoredRecord{};
-    uint8_t bytes[vk::kEntryHeaderBytes] = {};
+    uint8_t bytes[cipher::kEntryHeaderBytes] = {};
     DWORD got = 0;
     const SpanRead headerRead = ReadSpan(container, bytes, sizeof bytes, &got);
-    if (headerRead == SpanRead::Short && got == 0 && kind == vk::RecordKind::Folder) return RecordRead::EndOfData;
+    if (headerRead == SpanRead::Short && got == 0 && kind == cipher::RecordKind::Folder) return RecordRead::EndOfData;
     if (!SpanCameWhole(headerRead, files::LastError(), container)) return RecordRead::Stop;
-    vk::DecipherBuffer(bytes, sizeof bytes, theJobState->CurrentKey);
+    cipher::DecipherBuffer(bytes, sizeof bytes, theJobState->CurrentKey);
 
-    const vk::EntryHeaderCheck check = vk::CheckEntryHeader(bytes, kind, container.BytesLeft());
+    const cipher::EntryHeaderCheck check = cipher::CheckEntryHeader(bytes, kind, container.BytesLeft());
     record.header = check.header;
-    if (check.refusal != vk::RecordRefusal::None) {
+    if (check.refusal != cipher::RecordRefusal::None) {
         LogDamagedRecord(check.refusal, container.fileName);
         return RecordRead::Stop;
     }
 
-    uint8_t path[vk::kStoredNameBufferBytes];
-    uint8_t base[vk::kStoredNameBufferBytes];
+    uint8_t path[cipher::kStoredNameBufferBytes];
+    uint8_t base[cipher::kStoredNameBufferBytes];
     if (!ReadName(container, path, record.header.PathBytes) || !ReadName(container, base, record.header.BaseBytes)) {
         return RecordRead::Stop;
     }
@@ -109,8 +109,8 @@ RecordRead ReadStoredRecord(ContainerReading& container, vk::RecordKind kind, St
     const std::span<const uint8_t> pathBytes(path, record.header.PathBytes);
     const std::span<const uint8_t> baseBytes(base, record.header.BaseBytes);
     record.storedPath = DisplayPath(pathBytes, wide);
-    const vk::ConfinedPath confined =
-        vk::ConfineStoredNames(wide, pathBytes, baseBytes, container.kind, AnsiToUtf16);
+    const cipher::ConfinedPath confined =
+        cipher::ConfineStoredNames(wide, pathBytes, baseBytes, container.kind, AnsiToUtf16);
     record.relative.assign(confined.relative.begin(), confined.relative.end());
     record.refusal = confined.refusal;
     return RecordRead::Read;
@@ -120,7 +120,7 @@ bool SkipContent(ContainerReading& container, int64_t count)
 {
     if (count <= 0) return true;
     if (!files::SkipForward(container.handle.Get(), count)) {
-        vk::LogError(files::LastError(), container.fileName);
+        dialogs::LogError(files::LastError(), container.fileName);
         return false;
     }
     container.consumed += count;

@@ -13,12 +13,12 @@
 namespace decrypt {
 
 struct StoredRecord {
-    vk::EntryHeader header{};
+    cipher::EntryHeader header{};
     std::wstring storedPath;        // the stored path as UTF-16, for the result lines
     std::wstring relative;          // where the record may be restored below the destination
-    vk::RecordRefusal refusal = vk::RecordRefusal::None;   // why `relative` is empty
+    cipher::RecordRefusal refusal = cipher::RecordRefusal::None;   // why `relative` is empty
 
-    bool Confined() const { return refusal == vk::RecordRefusal::None; }
+    bool Confined() const { return refusal == cipher::RecordRefusal::None; }
     int64_t Size() const { return header.Stat.Size; }
 };
 
@@ -32,7 +32,7 @@ enum class RecordRead {
 // what is left of the container, so the caller may read or skip exactly that many
 // bytes. A refused stored path is not a failure: the record is Read with its
 // refusal set, and its content can be skipped.
-RecordRead ReadStoredRecord(ContainerReading& container, vk::RecordKind kind, StoredRecord& record);
+RecordRead ReadStoredRecord(ContainerReading& container, cipher::RecordKind kind, StoredRecord& record);
 
 // Moves past `count` content bytes of the current record. False with its Error line
 // logged when the file position cannot be moved.

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "app/job_state.h"
-#include "app/platform_seams.h"
+#include "dialogs/files/code_page.h"
+#include "dialogs/files/platform_seams.h"
 #include "dialogs/key2_edit_proc.h"
 #include "framework/data_exchange.h"
 #include "resources/resource_ids.h"
@@ -17,31 +18,6 @@ constexpr UINT kKeyCharacterLimit = 16;
 constexpr size_t kEntrySlotBytes = 1024;
 
 const wchar_t kEnterKeyText[] = L"復号キーを入力してください。";
-
-// The text in the ANSI code page, the form in which keys reach the cipher. A
-// character the code page lacks gets the platform's default replacement.
-std::string ToAnsi(const std::wstring& text)
-{
-    if (text.empty()) return std::string();
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(std::max(length, 0)), '\0');
-    if (length > 0) {
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
-                            nullptr);
-    }
-    return narrow;
-}
-
-std::wstring FromAnsi(const char* narrow)
-{
-    const int length = MultiByteToWideChar(CP_ACP, 0, narrow, -1, nullptr, 0);
-    if (length <= 1) return std::wstring();
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, narrow, -1, wide.data(), length);
-    wide.resize(static_cast<size_t>(length - 1));
-    return wide;
-}
 
 void ClearKeyEntryArea()
 {
@@ -83,17 +59,17 @@ BOOL CKey2Dlg::OnInitDialog()
 void CKey2Dlg::OnOK()
 {
     ClearKeyEntryArea();
-    const std::string key = ToAnsi(m_keyEdit.GetText());
+    const std::string key = files::ToAnsi(m_keyEdit.GetText());
     char* slot = reinterpret_cast<char*>(theJobState->KeyEntryArea);
     std::memcpy(slot, key.data(), std::min(key.size(), kEntrySlotBytes - 1));
     if (slot[0] == '\0') {
-        vk::ShowMessage(m_hWnd, kEnterKeyText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
+        files::ShowMessage(m_hWnd, kEnterKeyText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
         m_keyEdit.SetFocus();
         m_keyEdit.SetSel(0, -1);
         m_keyEdit.ScrollCaret();
         return;
     }
-    m_key = FromAnsi(slot);
+    m_key = files::FromAnsi(slot);
     // A run with one container always stores 0: its box is disabled, and a check
     // mark put on it by a message (BM_CLICK reaches a disabled button) does not count.
     const bool kept = m_sameKeyCheck.IsWindowEnabled() && m_sameKeyCheck.GetCheck() == BST_CHECKED;

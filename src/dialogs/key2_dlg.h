@@ -6,7 +6,7 @@
 // Shared state: JobState::KeyEntryArea (scratch of the typed key, cleared at every
 // OK and again when the dialog ends), JobState::SameKeyForAll (read when the
 // dialog opens, written at OK) and JobState::ContainerCount (one container: the
-// same-key box is disabled). Message boxes go through vk::ShowMessage with
+// same-key box is disabled). Message boxes go through files::ShowMessage with
 // JobState::CaptionText.
 #pragma once
 

@@ -6,12 +6,12 @@
 
 #include <cwchar>
 
-#include "app/platform_seams.h"
-#include "dialogs/folder_browse.h"
+#include "dialogs/files/platform_seams.h"
+#include "dialogs/files/folder_browse.h"
 #include "dialogs/key2_dlg.h"
 #include "dialogs/key_dlg.h"
 
-namespace vk {
+namespace dialogs {
 
 namespace {
 
@@ -23,16 +23,16 @@ constexpr size_t kBrowsedPathCapacity = 2048;
 // COM for the shell's dialogs, for the length of one question.
 class ComForQuestion {
 public:
-    ComForQuestion() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ComForQuestion() : m_initialized(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
     ~ComForQuestion()
     {
-        if (initialized_) CoUninitialize();
+        if (m_initialized) CoUninitialize();
     }
     ComForQuestion(const ComForQuestion&) = delete;
     ComForQuestion& operator=(const ComForQuestion&) = delete;
 
 private:
-    bool initialized_;
+    bool m_initialized;
 };
 
 class WindowsQuestions : public ModalQuestions {
@@ -85,7 +85,7 @@ public:
     FolderChoice ChooseFolder(const FolderQuestion& question, std::wstring& chosen) override
     {
         ComForQuestion com;
-        PIDLIST_ABSOLUTE start = PathToItemId(question.startFolder);
+        PIDLIST_ABSOLUTE start = files::PathToItemId(question.startFolder);
         wchar_t displayName[kPathCapacity] = {};
         BROWSEINFOW request{};
         request.hwndOwner = question.owner;
@@ -93,7 +93,7 @@ public:
         request.pszDisplayName = displayName;
         request.lpszTitle = question.title;
         request.ulFlags = question.flags;
-        request.lpfn = BrowseFolderCallback;
+        request.lpfn = files::BrowseFolderCallback;
         request.lParam = reinterpret_cast<LPARAM>(start);
         PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&request);
         // The browser's own last error stays for the caller, which reports it.
@@ -115,7 +115,7 @@ public:
 
     int AskMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) override
     {
-        return ShowMessage(owner, text, caption, type);
+        return files::ShowMessage(owner, text, caption, type);
     }
 };
 
@@ -134,14 +134,14 @@ ModalQuestions& Questions()
     return g_current != nullptr ? *g_current : RealQuestions();
 }
 
-QuestionsOverride::QuestionsOverride(ModalQuestions& answerer) : previous_(g_current)
+QuestionsOverride::QuestionsOverride(ModalQuestions& answerer) : m_previous(g_current)
 {
     g_current = &answerer;
 }
 
 QuestionsOverride::~QuestionsOverride()
 {
-    g_current = previous_;
+    g_current = m_previous;
 }
 
-}  // namespace vk
+}  // namespace dialogs

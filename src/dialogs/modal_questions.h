@@ -18,7 +18,7 @@
 
 #include <string>
 
-namespace vk {
+namespace dialogs {
 
 // What the Save-As dialog is asked with.
 struct SaveAsQuestion {
@@ -96,7 +96,7 @@ public:
     QuestionsOverride& operator=(const QuestionsOverride&) = delete;
 
 private:
-    ModalQuestions* previous_;
+    ModalQuestions* m_previous;
 };
 
-}  // namespace vk
+}  // namespace dialogs

@@ -11,8 +11,8 @@
 
 namespace {
 
-using vk::RecordKind;
-using vk::RecordRefusal;
+using cipher::RecordKind;
+using cipher::RecordRefusal;
 
 // Narrow names in the tests are ASCII or Latin-1; the Windows caller converts through
 // its code page instead.
@@ -114,17 +114,17 @@ const HeaderCase kHeaderCases[] = {
 TEST(EntryRecord, CheckEntryHeaderTable)
 {
     for (const HeaderCase& c : kHeaderCases) {
-        vk::EntryHeader header{};
+        cipher::EntryHeader header{};
         header.WideNames = c.wide;
         header.PathBytes = c.pathBytes;
         header.BaseBytes = c.baseBytes;
         header.Attributes = 0x20;
         header.Stat.Size = c.size;
-        uint8_t bytes[vk::kEntryHeaderBytes];
-        vk::EncodeEntryHeader(header, bytes);
+        uint8_t bytes[cipher::kEntryHeaderBytes];
+        cipher::EncodeEntryHeader(header, bytes);
 
-        const vk::EntryHeaderCheck check = vk::CheckEntryHeader(bytes, c.kind, c.bytesLeft);
-        EXPECT_STREQ(vk::RefusalName(check.refusal), vk::RefusalName(c.expected)) << c.what;
+        const cipher::EntryHeaderCheck check = cipher::CheckEntryHeader(bytes, c.kind, c.bytesLeft);
+        EXPECT_STREQ(cipher::RefusalName(check.refusal), cipher::RefusalName(c.expected)) << c.what;
         // The decoded fields come back whatever the verdict.
         const uint32_t pathBytes = check.header.PathBytes;
         const int64_t size = check.header.Stat.Size;
@@ -228,8 +228,8 @@ TEST(EntryRecord, ConfineStoredPathTable)
 {
     for (const PathCase& c : PathCases()) {
         const std::string what = Utf8(c.path) + " | " + Utf8(c.base) + " | " + c.kind;
-        const vk::ConfinedPath confined = vk::ConfineStoredPath(c.path, c.base, c.kind);
-        EXPECT_STREQ(vk::RefusalName(confined.refusal), vk::RefusalName(c.expected)) << what;
+        const cipher::ConfinedPath confined = cipher::ConfineStoredPath(c.path, c.base, c.kind);
+        EXPECT_STREQ(cipher::RefusalName(confined.refusal), cipher::RefusalName(c.expected)) << what;
         EXPECT_EQ(Utf8(confined.relative), Utf8(c.relative)) << what;
     }
 }
@@ -242,18 +242,18 @@ TEST(EntryRecord, RelativePartOfAtMost259Characters)
     longest += u"123456789";
     ASSERT_EQ(longest.size(), 259u);
 
-    const vk::ConfinedPath accepted = vk::ConfineStoredPath(u"C:\\" + longest, u"C:", 'Y');
+    const cipher::ConfinedPath accepted = cipher::ConfineStoredPath(u"C:\\" + longest, u"C:", 'Y');
     EXPECT_EQ(accepted.refusal, RecordRefusal::None);
     EXPECT_EQ(accepted.relative, longest);
 
-    const vk::ConfinedPath refused = vk::ConfineStoredPath(u"C:\\" + longest + u"0", u"C:", 'Y');
-    EXPECT_STREQ(vk::RefusalName(refused.refusal), "RelativePathTooLong");
+    const cipher::ConfinedPath refused = cipher::ConfineStoredPath(u"C:\\" + longest + u"0", u"C:", 'Y');
+    EXPECT_STREQ(cipher::RefusalName(refused.refusal), "RelativePathTooLong");
     EXPECT_TRUE(refused.relative.empty());
     // A single-file container keeps the final name only, which may not be longer either.
     const std::u16string longName(260, u'n');
-    EXPECT_STREQ(vk::RefusalName(vk::ConfineStoredPath(u"C:\\" + longName, u"C:", 'N').refusal),
+    EXPECT_STREQ(cipher::RefusalName(cipher::ConfineStoredPath(u"C:\\" + longName, u"C:", 'N').refusal),
                  "RelativePathTooLong");
-    EXPECT_EQ(vk::ConfineStoredPath(u"C:\\" + longName.substr(1), u"C:", 'N').relative, longName.substr(1));
+    EXPECT_EQ(cipher::ConfineStoredPath(u"C:\\" + longName.substr(1), u"C:", 'N').relative, longName.substr(1));
 }
 
 // ---- Stored strings ----
@@ -261,47 +261,47 @@ TEST(EntryRecord, RelativePartOfAtMost259Characters)
 TEST(EntryRecord, StoredNamesAreReadAsUtf16LeOrConverted)
 {
     std::u16string text;
-    EXPECT_EQ(vk::StoredNameToUtf16(WideBytes(u"C:\\データ"), true, nullptr, text), RecordRefusal::None);
+    EXPECT_EQ(cipher::StoredNameToUtf16(WideBytes(u"C:\\データ"), true, nullptr, text), RecordRefusal::None);
     EXPECT_EQ(text, u"C:\\データ");
     const uint8_t littleEndian[] = {0x34, 0x12, 'A', 0};
-    EXPECT_EQ(vk::StoredNameToUtf16(littleEndian, true, nullptr, text), RecordRefusal::None);
+    EXPECT_EQ(cipher::StoredNameToUtf16(littleEndian, true, nullptr, text), RecordRefusal::None);
     EXPECT_EQ(text, std::u16string(u"\u1234A"));
 
     const uint8_t odd[] = {'A', 0, 'B'};
-    EXPECT_EQ(vk::StoredNameToUtf16(odd, true, nullptr, text), RecordRefusal::OddWideLength);
+    EXPECT_EQ(cipher::StoredNameToUtf16(odd, true, nullptr, text), RecordRefusal::OddWideLength);
 
-    EXPECT_EQ(vk::StoredNameToUtf16(NarrowBytes("C:\\a\xE9"), false, Latin1ToUtf16, text), RecordRefusal::None);
+    EXPECT_EQ(cipher::StoredNameToUtf16(NarrowBytes("C:\\a\xE9"), false, Latin1ToUtf16, text), RecordRefusal::None);
     EXPECT_EQ(text, u"C:\\a\u00E9");
-    EXPECT_EQ(vk::StoredNameToUtf16(NarrowBytes("C:\\a"), false, RefuseEverything, text),
+    EXPECT_EQ(cipher::StoredNameToUtf16(NarrowBytes("C:\\a"), false, RefuseEverything, text),
               RecordRefusal::UnconvertibleName);
     EXPECT_TRUE(text.empty());
-    EXPECT_EQ(vk::StoredNameToUtf16(NarrowBytes("C:\\a"), false, nullptr, text), RecordRefusal::UnconvertibleName);
-    EXPECT_EQ(vk::StoredNameToUtf16({}, false, Latin1ToUtf16, text), RecordRefusal::None);
+    EXPECT_EQ(cipher::StoredNameToUtf16(NarrowBytes("C:\\a"), false, nullptr, text), RecordRefusal::UnconvertibleName);
+    EXPECT_EQ(cipher::StoredNameToUtf16({}, false, Latin1ToUtf16, text), RecordRefusal::None);
     EXPECT_TRUE(text.empty());
 }
 
 TEST(EntryRecord, ConfineStoredNamesNarrowAndWide)
 {
-    const vk::ConfinedPath narrow =
-        vk::ConfineStoredNames(false, NarrowBytes("C:\\data\\docs\\x.txt"), NarrowBytes("C:\\data"), 'Y', Latin1ToUtf16);
+    const cipher::ConfinedPath narrow =
+        cipher::ConfineStoredNames(false, NarrowBytes("C:\\data\\docs\\x.txt"), NarrowBytes("C:\\data"), 'Y', Latin1ToUtf16);
     EXPECT_EQ(narrow.refusal, RecordRefusal::None);
     EXPECT_EQ(narrow.relative, u"docs\\x.txt");
 
-    const vk::ConfinedPath wide =
-        vk::ConfineStoredNames(true, WideBytes(u"D:\\写真\\旅行\\1.jpg"), WideBytes(u"D:\\写真"), 'Y', nullptr);
+    const cipher::ConfinedPath wide =
+        cipher::ConfineStoredNames(true, WideBytes(u"D:\\写真\\旅行\\1.jpg"), WideBytes(u"D:\\写真"), 'Y', nullptr);
     EXPECT_EQ(wide.refusal, RecordRefusal::None);
     EXPECT_EQ(wide.relative, u"旅行\\1.jpg");
 
-    const vk::ConfinedPath hostile =
-        vk::ConfineStoredNames(false, NarrowBytes("C:\\data\\..\\x"), NarrowBytes("C:\\data"), 'Y', Latin1ToUtf16);
+    const cipher::ConfinedPath hostile =
+        cipher::ConfineStoredNames(false, NarrowBytes("C:\\data\\..\\x"), NarrowBytes("C:\\data"), 'Y', Latin1ToUtf16);
     EXPECT_EQ(hostile.refusal, RecordRefusal::DotComponent);
 
-    const vk::ConfinedPath unconvertible =
-        vk::ConfineStoredNames(false, NarrowBytes("C:\\data\\x"), NarrowBytes("C:\\data"), 'Y', RefuseEverything);
+    const cipher::ConfinedPath unconvertible =
+        cipher::ConfineStoredNames(false, NarrowBytes("C:\\data\\x"), NarrowBytes("C:\\data"), 'Y', RefuseEverything);
     EXPECT_EQ(unconvertible.refusal, RecordRefusal::UnconvertibleName);
 
     const uint8_t oddBase[] = {'C', 0, ':'};
-    const vk::ConfinedPath odd = vk::ConfineStoredNames(true, WideBytes(u"C:\\x"), oddBase, 'Y', nullptr);
+    const cipher::ConfinedPath odd = cipher::ConfineStoredNames(true, WideBytes(u"C:\\x"), oddBase, 'Y', nullptr);
     EXPECT_EQ(odd.refusal, RecordRefusal::OddWideLength);
 }
 
@@ -312,18 +312,18 @@ TEST(EntryRecord, ConfineStoredNamesNarrowAndWide)
 void AppendRecord(std::vector<uint8_t>& container, const char* key, const std::string& path, const std::string& base,
                   int64_t size, uint32_t attributes)
 {
-    vk::EntryHeader header{};
+    cipher::EntryHeader header{};
     header.PathBytes = uint32_t(path.size());
     header.BaseBytes = uint32_t(base.size());
     header.Attributes = attributes;
     header.Stat.Size = size;
-    uint8_t bytes[vk::kEntryHeaderBytes];
-    vk::EncodeEntryHeader(header, bytes);
-    vk::EncipherBuffer(bytes, sizeof bytes, key);
+    uint8_t bytes[cipher::kEntryHeaderBytes];
+    cipher::EncodeEntryHeader(header, bytes);
+    cipher::EncipherBuffer(bytes, sizeof bytes, key);
     container.insert(container.end(), bytes, bytes + sizeof bytes);
     for (const std::string* text : {&path, &base}) {
         std::vector<uint8_t> span(text->begin(), text->end());
-        vk::EncipherBuffer(span.data(), uint32_t(span.size()), key);
+        cipher::EncipherBuffer(span.data(), uint32_t(span.size()), key);
         container.insert(container.end(), span.begin(), span.end());
     }
     container.resize(container.size() + size_t(size), 0x5A);
@@ -331,27 +331,27 @@ void AppendRecord(std::vector<uint8_t>& container, const char* key, const std::s
 
 // Reads the next record at `at` as the decryption job is meant to: header check,
 // strings into fixed buffers, path confinement; moves `at` past the record.
-vk::ConfinedPath ReadRecord(const std::vector<uint8_t>& container, std::size_t& at, const char* key, RecordKind kind)
+cipher::ConfinedPath ReadRecord(const std::vector<uint8_t>& container, std::size_t& at, const char* key, RecordKind kind)
 {
-    uint8_t bytes[vk::kEntryHeaderBytes];
+    uint8_t bytes[cipher::kEntryHeaderBytes];
     std::memcpy(bytes, container.data() + at, sizeof bytes);
     at += sizeof bytes;
-    vk::DecipherBuffer(bytes, sizeof bytes, key);
-    const vk::EntryHeaderCheck check = vk::CheckEntryHeader(bytes, kind, int64_t(container.size() - at));
-    if (check.refusal != RecordRefusal::None) return vk::ConfinedPath{u"", check.refusal};
+    cipher::DecipherBuffer(bytes, sizeof bytes, key);
+    const cipher::EntryHeaderCheck check = cipher::CheckEntryHeader(bytes, kind, int64_t(container.size() - at));
+    if (check.refusal != RecordRefusal::None) return cipher::ConfinedPath{u"", check.refusal};
 
-    uint8_t path[vk::kStoredNameBufferBytes];
-    uint8_t base[vk::kStoredNameBufferBytes];
+    uint8_t path[cipher::kStoredNameBufferBytes];
+    uint8_t base[cipher::kStoredNameBufferBytes];
     const uint32_t pathBytes = check.header.PathBytes;
     const uint32_t baseBytes = check.header.BaseBytes;
     std::memcpy(path, container.data() + at, pathBytes);
     at += pathBytes;
     std::memcpy(base, container.data() + at, baseBytes);
     at += baseBytes;
-    vk::DecipherBuffer(path, pathBytes, key);
-    vk::DecipherBuffer(base, baseBytes, key);
+    cipher::DecipherBuffer(path, pathBytes, key);
+    cipher::DecipherBuffer(base, baseBytes, key);
     at += size_t(check.header.Stat.Size);
-    return vk::ConfineStoredNames(check.header.WideNames == 1, std::span(path, pathBytes), std::span(base, baseBytes),
+    return cipher::ConfineStoredNames(check.header.WideNames == 1, std::span(path, pathBytes), std::span(base, baseBytes),
                                   'Y', Latin1ToUtf16);
 }
 
@@ -399,7 +399,7 @@ TEST(EntryRecord, EveryRefusalHasItsOwnName)
 {
     std::vector<std::string> names;
     for (int value = int(RecordRefusal::None); value <= int(RecordRefusal::DeviceName); ++value) {
-        const std::string name = vk::RefusalName(RecordRefusal(value));
+        const std::string name = cipher::RefusalName(RecordRefusal(value));
         EXPECT_NE(name, "Unknown") << value;
         for (const std::string& earlier : names) EXPECT_NE(name, earlier) << value;
         names.push_back(name);

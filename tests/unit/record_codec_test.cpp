@@ -34,9 +34,9 @@ std::vector<uint8_t> Vector(const uint8_t (&bytes)[N])
     return std::vector<uint8_t>(bytes, bytes + N);
 }
 
-vk::EntryHeader SampleEntry(uint8_t wide, uint32_t pathBytes, uint32_t baseBytes, uint32_t attributes, int64_t size)
+cipher::EntryHeader SampleEntry(uint8_t wide, uint32_t pathBytes, uint32_t baseBytes, uint32_t attributes, int64_t size)
 {
-    vk::EntryHeader header{};
+    cipher::EntryHeader header{};
     header.WideNames = wide;
     header.PathBytes = pathBytes;
     header.BaseBytes = baseBytes;
@@ -56,26 +56,26 @@ vk::EntryHeader SampleEntry(uint8_t wide, uint32_t pathBytes, uint32_t baseBytes
 TEST(LittleEndian, LoadsAndStoresLeastSignificantByteFirst)
 {
     const uint8_t bytes[8] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x88};
-    EXPECT_EQ(vk::LoadLe16(bytes), 0x0201u);
-    EXPECT_EQ(vk::LoadLe32(bytes), 0x04030201u);
-    EXPECT_EQ(vk::LoadLe64(bytes), 0x8807060504030201ull);
+    EXPECT_EQ(cipher::LoadLe16(bytes), 0x0201u);
+    EXPECT_EQ(cipher::LoadLe32(bytes), 0x04030201u);
+    EXPECT_EQ(cipher::LoadLe64(bytes), 0x8807060504030201ull);
     // An odd address, as the fields of an entry header lie.
-    EXPECT_EQ(vk::LoadLe32(bytes + 1), 0x05040302u);
+    EXPECT_EQ(cipher::LoadLe32(bytes + 1), 0x05040302u);
 
     uint8_t out[8] = {};
-    vk::StoreLe64(out, uint64_t(int64_t(-2)));
+    cipher::StoreLe64(out, uint64_t(int64_t(-2)));
     EXPECT_EQ(Hex(out, 0, 8), "feffffffffffffff");
-    vk::StoreLe32(out + 1, 0xA1B2C3D4u);
+    cipher::StoreLe32(out + 1, 0xA1B2C3D4u);
     EXPECT_EQ(Hex(out, 0, 8), "fed4c3b2a1ffffff");
-    vk::StoreLe16(out + 6, 0x1234);
+    cipher::StoreLe16(out + 6, 0x1234);
     EXPECT_EQ(Hex(out, 0, 8), "fed4c3b2a1ff3412");
 }
 
 TEST(RecordCodec, EntryHeaderFieldsAtTheirOffsets)
 {
-    const vk::EntryHeader header = SampleEntry(1, 0x11223344, 0x55667788, 0x00004821, (5LL << 30) + 3);
-    uint8_t bytes[vk::kEntryHeaderBytes];
-    vk::EncodeEntryHeader(header, bytes);
+    const cipher::EntryHeader header = SampleEntry(1, 0x11223344, 0x55667788, 0x00004821, (5LL << 30) + 3);
+    uint8_t bytes[cipher::kEntryHeaderBytes];
+    cipher::EncodeEntryHeader(header, bytes);
     EXPECT_EQ(bytes[0], 1);
     EXPECT_EQ(Hex(bytes, 1, 4), "44332211");
     EXPECT_EQ(Hex(bytes, 5, 4), "88776655");
@@ -92,7 +92,7 @@ TEST(RecordCodec, EntryHeaderFieldsAtTheirOffsets)
 
 TEST(RecordCodec, EntryHeaderRoundTripKeepsEveryField)
 {
-    vk::EntryHeader header = SampleEntry(0, 27, 12, 0x10, 0);
+    cipher::EntryHeader header = SampleEntry(0, 27, 12, 0x10, 0);
     header.Stat.Inode = 0xBEEF;
     header.Stat.UserId = -3;
     header.Stat.GroupId = 0x7FFF;
@@ -100,58 +100,58 @@ TEST(RecordCodec, EntryHeaderRoundTripKeepsEveryField)
     header.Stat.Padding2[3] = 0xA5;
     header.Stat.Size = INT64_MIN;
 
-    uint8_t bytes[vk::kEntryHeaderBytes];
-    vk::EncodeEntryHeader(header, bytes);
-    const vk::EntryHeader decoded = vk::DecodeEntryHeader(bytes);
+    uint8_t bytes[cipher::kEntryHeaderBytes];
+    cipher::EncodeEntryHeader(header, bytes);
+    const cipher::EntryHeader decoded = cipher::DecodeEntryHeader(bytes);
     EXPECT_EQ(StructBytes(decoded), StructBytes(header));
 
     // And the other way: any 69 bytes decode and encode back unchanged.
-    const std::vector<uint8_t> noise = vk_test::PseudoRandomBytes(vk::kEntryHeaderBytes, 7);
-    uint8_t stored[vk::kEntryHeaderBytes];
+    const std::vector<uint8_t> noise = vk_test::PseudoRandomBytes(cipher::kEntryHeaderBytes, 7);
+    uint8_t stored[cipher::kEntryHeaderBytes];
     std::memcpy(stored, noise.data(), sizeof stored);
-    uint8_t again[vk::kEntryHeaderBytes];
-    vk::EncodeEntryHeader(vk::DecodeEntryHeader(stored), again);
+    uint8_t again[cipher::kEntryHeaderBytes];
+    cipher::EncodeEntryHeader(cipher::DecodeEntryHeader(stored), again);
     EXPECT_EQ(Vector(again), noise);
 }
 
 TEST(RecordCodec, EntryHeaderBytesAreThoseOfThePackedRecord)
 {
-    const vk::EntryHeader records[] = {
+    const cipher::EntryHeader records[] = {
         SampleEntry(0, 14, 7, 0x20, 1048577),
         SampleEntry(1, 2 * 259, 2 * 3, 0x4801, 0x7FFFFFFFFFFFFFFFLL),
         SampleEntry(0, 9, 2, 0x10, 0),
     };
-    for (const vk::EntryHeader& record : records) {
-        uint8_t bytes[vk::kEntryHeaderBytes];
-        vk::EncodeEntryHeader(record, bytes);
+    for (const cipher::EntryHeader& record : records) {
+        uint8_t bytes[cipher::kEntryHeaderBytes];
+        cipher::EncodeEntryHeader(record, bytes);
         EXPECT_EQ(Vector(bytes), StructBytes(record));
     }
 }
 
 TEST(RecordCodec, ContainerHeaderBytesAreThoseOfThePackedRecord)
 {
-    vk::ContainerHeader header;
-    ASSERT_TRUE(vk::BuildContainerHeader("abcdefghijklmnop", "VornaKey", 'Y', -1, 0x0123456789ABCDEFLL, header));
-    uint8_t bytes[vk::kContainerHeaderBytes];
-    vk::EncodeContainerHeader(header, bytes);
+    cipher::ContainerHeader header;
+    ASSERT_TRUE(cipher::BuildContainerHeader("abcdefghijklmnop", "VornaKey", 'Y', -1, 0x0123456789ABCDEFLL, header));
+    uint8_t bytes[cipher::kContainerHeaderBytes];
+    cipher::EncodeContainerHeader(header, bytes);
     EXPECT_EQ(Vector(bytes), StructBytes(header));
     EXPECT_EQ(Hex(bytes, 37, 4), "ffffffff");
     EXPECT_EQ(Hex(bytes, 41, 8), "efcdab8967452301");
 
-    const vk::ContainerHeader decoded = vk::DecodeContainerHeader(bytes);
+    const cipher::ContainerHeader decoded = cipher::DecodeContainerHeader(bytes);
     EXPECT_EQ(StructBytes(decoded), StructBytes(header));
 }
 
 TEST(RecordCodec, ContainerHeaderDecodesAnyBytes)
 {
-    const std::vector<uint8_t> noise = vk_test::PseudoRandomBytes(vk::kContainerHeaderBytes, 11);
-    uint8_t stored[vk::kContainerHeaderBytes];
+    const std::vector<uint8_t> noise = vk_test::PseudoRandomBytes(cipher::kContainerHeaderBytes, 11);
+    uint8_t stored[cipher::kContainerHeaderBytes];
     std::memcpy(stored, noise.data(), sizeof stored);
-    const vk::ContainerHeader header = vk::DecodeContainerHeader(stored);
+    const cipher::ContainerHeader header = cipher::DecodeContainerHeader(stored);
     const int32_t fileCount = header.FileCount;
-    EXPECT_EQ(fileCount, int32_t(vk::LoadLe32(stored + 37)));
-    uint8_t again[vk::kContainerHeaderBytes];
-    vk::EncodeContainerHeader(header, again);
+    EXPECT_EQ(fileCount, int32_t(cipher::LoadLe32(stored + 37)));
+    uint8_t again[cipher::kContainerHeaderBytes];
+    cipher::EncodeContainerHeader(header, again);
     EXPECT_EQ(Vector(again), noise);
 }
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/file_fault_seam.h"
-#include "dialogs/system_error_text.h"
+#include "dialogs/files/file_fault_seam.h"
+#include "dialogs/files/system_error_text.h"
 #include "encrypt_fixture.h"
 
 using namespace testing_support;
@@ -22,7 +22,7 @@ namespace {
 std::wstring ErrorText(DWORD code)
 {
     wchar_t text[2048] = {};
-    GetSystemErrorText(code, text, sizeof text);
+    files::GetSystemErrorText(code, text, sizeof text);
     return text;
 }
 
@@ -39,7 +39,7 @@ std::vector<std::wstring> Joined(std::vector<std::wstring> first, const std::vec
 }
 
 // The stored entry carries the source's own record: names, attributes, size, times.
-void ExpectEntryOf(const StoredEntry& stored, const InputEntry& source, const std::string& content)
+void ExpectEntryOf(const StoredEntry& stored, const scan::InputEntry& source, const std::string& content)
 {
     EXPECT_EQ(stored.header.WideNames, source.AnsiUnusable);
     EXPECT_EQ(stored.header.Attributes, source.Header.Attributes);

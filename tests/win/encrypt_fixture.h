@@ -22,8 +22,8 @@
 #include "app/vornakel_view.h"
 #include "cipher/header_key.h"
 #include "container_reader.h"
-#include "decrypt/entry_wide_fields.h"
-#include "decrypt/input_entry.h"
+#include "decrypt/scan/entry_wide_fields.h"
+#include "decrypt/scan/input_entry.h"
 #include "dialogs/modal_questions.h"
 #include "dialogs/progress_dlg.h"
 #include "framework/string_array.h"
@@ -59,9 +59,9 @@ inline void WriteBytes(const std::wstring& path, const std::string& bytes)
 }
 
 // One entry filled as the scan fills it from the path and the base folder.
-inline InputEntry MakeEntry(const std::wstring& path, const std::wstring& base, bool folder)
+inline scan::InputEntry MakeEntry(const std::wstring& path, const std::wstring& base, bool folder)
 {
-    InputEntry entry{};
+    scan::InputEntry entry{};
     entry.IsFolder = folder ? 1 : 0;
     const std::string pathA = ToAnsi(path);
     const std::string parentA = ToAnsi(ParentOf(path));
@@ -164,8 +164,8 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(vk::AllocateJobState());
-        vk::ResolveHeaderKey(std::getenv("VORNAKEL_HEADER_KEY"), theJobState->HeaderKey, sizeof theJobState->HeaderKey);
+        ASSERT_TRUE(app::AllocateJobState());
+        cipher::ResolveHeaderKey(std::getenv("VORNAKEL_HEADER_KEY"), theJobState->HeaderKey, sizeof theJobState->HeaderKey);
         wcscpy_s(theJobState->CaptionText, L"Vornakel");
         m_source = scratch.MakeFolder(L"src");
         m_dest = scratch.MakeFolder(L"dest");
@@ -183,7 +183,7 @@ protected:
     void TearDown() override
     {
         m_answering.reset();
-        vk::FreeJobState();
+        app::FreeJobState();
     }
 
     // One progress dialog serves the whole suite: under Wine without a window
@@ -286,11 +286,11 @@ protected:
     std::wstring m_dest;
     std::wstring m_temp;
     CProgressDlg* m_progress = nullptr;
-    std::vector<InputEntry> m_table;
+    std::vector<scan::InputEntry> m_table;
 
 private:
     static inline CProgressDlg* s_progress = nullptr;
-    std::optional<vk::QuestionsOverride> m_answering;
+    std::optional<dialogs::QuestionsOverride> m_answering;
 };
 
 }  // namespace testing_support

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/file_fault_seam.h"
-#include "dialogs/system_error_text.h"
+#include "dialogs/files/file_fault_seam.h"
+#include "dialogs/files/system_error_text.h"
 #include "encrypt/source_access.h"
 #include "encrypt_fixture.h"
 
@@ -25,15 +25,15 @@ namespace {
 class HeldOpen {
 public:
     explicit HeldOpen(const std::wstring& path)
-        : handle_(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        : m_handle(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
     {
     }
-    ~HeldOpen() { CloseHandle(handle_); }
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    ~HeldOpen() { CloseHandle(m_handle); }
+    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
 
 private:
-    HANDLE handle_;
+    HANDLE m_handle;
 };
 
 }  // namespace
@@ -149,7 +149,7 @@ TEST_F(EncryptTest, CopyThatCannotBeMadeIsReportedWithItsOwnError)
     EXPECT_NE(view.EncryptFiles(), 0);
 
     wchar_t text[2048] = {};
-    GetSystemErrorText(ERROR_DISK_FULL, text, sizeof text);
+    files::GetSystemErrorText(ERROR_DISK_FULL, text, sizeof text);
     EXPECT_EQ(Log().back(), L"Error：" + std::wstring(text) + L" ---> b.txt\r\n");
     EXPECT_EQ(NamesOf(TreeOf(m_temp)), std::vector<std::wstring>{});
     EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
@@ -198,12 +198,12 @@ TEST(SourceProtection, EncryptedSourcesAreDecryptedForReadingAndEncryptedAgain)
         SCOPED_TRACE(c.attributes);
         const bool readOnly = c.attributes != INVALID_FILE_ATTRIBUTES && (c.attributes & FILE_ATTRIBUTE_READONLY);
         SetFileAttributesW(path.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_ARCHIVE);
-        const vk::SourceProtection protection{path, c.attributes};
+        const encrypt::SourceProtection protection{path, c.attributes};
         const std::vector<std::wstring> once = {path};
         const std::vector<std::wstring> never;
         {
             files::FaultGuard guard;
-            vk::LiftProtection(protection);
+            encrypt::LiftProtection(protection);
             EXPECT_EQ(guard.CalledPaths(Op::Decrypt), c.lifted ? once : never);
             EXPECT_EQ(guard.CalledPaths(Op::WriteAttributes), c.readOnlyLifted ? once : never);
             EXPECT_EQ(guard.Calls(Op::Encrypt), 0);
@@ -211,7 +211,7 @@ TEST(SourceProtection, EncryptedSourcesAreDecryptedForReadingAndEncryptedAgain)
         }
         {
             files::FaultGuard guard;
-            vk::RestoreProtection(protection);
+            encrypt::RestoreProtection(protection);
             EXPECT_EQ(guard.CalledPaths(Op::Encrypt), c.lifted ? once : never);
             EXPECT_EQ(guard.CalledPaths(Op::WriteAttributes), c.readOnlyLifted ? once : never);
             EXPECT_EQ(guard.Calls(Op::Decrypt), 0);

@@ -1,6 +1,6 @@
 // The file-system services against the real (Wine) file system: the error codes the
 // jobs branch on, the sharing and creation rules, listings and the status block.
-#include "dialogs/file_services.h"
+#include "dialogs/files/file_services.h"
 
 #include <gtest/gtest.h>
 
@@ -352,7 +352,7 @@ TEST(FileServicesStatus, FileBlockHoldsSizeModeDriveAndTimes)
     ASSERT_TRUE(SetFileTime(handle, &creation, &access, &write));
     CloseHandle(handle);
 
-    vk::StatBlock block;
+    cipher::StatBlock block;
     ASSERT_TRUE(files::Stat(file.c_str(), &block));
     EXPECT_EQ(block.Size, 5);
     EXPECT_EQ(block.Mode & 0xF000, 0x8000);
@@ -369,14 +369,14 @@ TEST(FileServicesStatus, FolderBlockAndMissingPath)
 {
     ScratchFolder scratch;
     const std::wstring folder = scratch.MakeFolder(L"folder");
-    vk::StatBlock block;
+    cipher::StatBlock block;
     ASSERT_TRUE(files::Stat(folder.c_str(), &block));
     EXPECT_EQ(block.Mode & 0xF000, 0x4000);
     EXPECT_EQ(block.Size, 0);
 
     std::memset(&block, 0xAB, sizeof block);
     EXPECT_FALSE(files::Stat((scratch / L"absent").c_str(), &block));
-    const vk::StatBlock zero{};
+    const cipher::StatBlock zero{};
     EXPECT_EQ(std::memcmp(&block, &zero, sizeof block), 0) << "a failed status is all zeros";
 }
 

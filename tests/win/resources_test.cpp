@@ -73,7 +73,7 @@ struct DialogTemplate {
 
 class TemplateReader {
 public:
-    explicit TemplateReader(std::string_view bytes) : bytes_(bytes) {}
+    explicit TemplateReader(std::string_view bytes) : m_bytes(bytes) {}
 
     WORD Word() { return Read<WORD>(); }
     DWORD Dword() { return Read<DWORD>(); }
@@ -82,7 +82,7 @@ public:
     std::wstring String()
     {
         std::wstring text;
-        for (WORD c = Word(); c != 0 && ok_; c = Word())
+        for (WORD c = Word(); c != 0 && m_ok; c = Word())
             text.push_back(static_cast<wchar_t>(c));
         return text;
     }
@@ -100,39 +100,39 @@ public:
     }
 
     void Skip(size_t count) { Advance(count); }
-    void AlignDword() { Advance((4 - at_ % 4) % 4); }
-    bool ok() const { return ok_; }
+    void AlignDword() { Advance((4 - m_at % 4) % 4); }
+    bool ok() const { return m_ok; }
 
 private:
     template <typename T>
     T Read()
     {
         T value{};
-        if (at_ + sizeof(T) > bytes_.size()) {
-            ok_ = false;
+        if (m_at + sizeof(T) > m_bytes.size()) {
+            m_ok = false;
             return value;
         }
-        std::memcpy(&value, bytes_.data() + at_, sizeof(T));
-        at_ += sizeof(T);
+        std::memcpy(&value, m_bytes.data() + m_at, sizeof(T));
+        m_at += sizeof(T);
         return value;
     }
     WORD Peek()
     {
-        size_t keep = at_;
+        size_t keep = m_at;
         WORD value = Word();
-        at_ = keep;
+        m_at = keep;
         return value;
     }
     void Advance(size_t count)
     {
-        if (at_ + count > bytes_.size())
-            ok_ = false;
-        at_ = std::min(at_ + count, bytes_.size());
+        if (m_at + count > m_bytes.size())
+            m_ok = false;
+        m_at = std::min(m_at + count, m_bytes.size());
     }
 
-    std::string_view bytes_;
-    size_t at_ = 0;
-    bool ok_ = true;
+    std::string_view m_bytes;
+    size_t m_at = 0;
+    bool m_ok = true;
 };
 
 std::wstring PredefinedClassName(WORD ordinal)
@@ -367,23 +367,23 @@ INT_PTR CALLBACK PassiveDialogProc(HWND, UINT, WPARAM, LPARAM)
 class TemplateDialog {
 public:
     explicit TemplateDialog(int id)
-        : window_(CreateDialogParamW(ResourceModule(), MAKEINTRESOURCEW(id), nullptr, PassiveDialogProc, 0))
+        : m_window(CreateDialogParamW(ResourceModule(), MAKEINTRESOURCEW(id), nullptr, PassiveDialogProc, 0))
     {
     }
     ~TemplateDialog()
     {
-        if (window_)
-            DestroyWindow(window_);
+        if (m_window)
+            DestroyWindow(m_window);
     }
     TemplateDialog(const TemplateDialog&) = delete;
     TemplateDialog& operator=(const TemplateDialog&) = delete;
 
-    HWND get() const { return window_; }
+    HWND get() const { return m_window; }
 
     std::vector<HWND> Children() const
     {
         std::vector<HWND> children;
-        for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        for (HWND child = GetWindow(m_window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
             children.push_back(child);
         return children;
     }
@@ -392,12 +392,12 @@ public:
     RECT DluToPixels(const RECT& dlu) const
     {
         RECT r = dlu;
-        MapDialogRect(window_, &r);
+        MapDialogRect(m_window, &r);
         return {r.left, r.top, r.left + r.right, r.top + r.bottom};
     }
 
 private:
-    HWND window_;
+    HWND m_window;
 };
 
 void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name << " (" << c.id << ")"; }
@@ -634,17 +634,17 @@ TEST(Toolbar, ButtonListNamesListClearEncryptSeparatorAbout)
 // Pixels of a loaded bitmap through a memory device context.
 class BitmapPixels {
 public:
-    explicit BitmapPixels(HBITMAP bitmap) : dc_(CreateCompatibleDC(nullptr)), old_(SelectObject(dc_, bitmap)) {}
+    explicit BitmapPixels(HBITMAP bitmap) : m_dc(CreateCompatibleDC(nullptr)), m_old(SelectObject(m_dc, bitmap)) {}
     ~BitmapPixels()
     {
-        SelectObject(dc_, old_);
-        DeleteDC(dc_);
+        SelectObject(m_dc, m_old);
+        DeleteDC(m_dc);
     }
-    COLORREF at(int x, int y) const { return GetPixel(dc_, x, y); }
+    COLORREF at(int x, int y) const { return GetPixel(m_dc, x, y); }
 
 private:
-    HDC dc_;
-    HGDIOBJ old_;
+    HDC m_dc;
+    HGDIOBJ m_old;
 };
 
 TEST(Toolbar, BitmapHoldsThreeButtonImagesOnTheButtonFace)

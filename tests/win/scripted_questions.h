@@ -16,7 +16,7 @@
 #include "app/job_state.h"
 #include "dialogs/modal_questions.h"
 
-class ScriptedQuestions : public vk::ModalQuestions {
+class ScriptedQuestions : public dialogs::ModalQuestions {
 public:
     enum class Kind { Key, SaveAs, Folder, Message, DecryptionKey };
 
@@ -100,7 +100,7 @@ public:
         return answer.result;
     }
 
-    bool AskSavePath(const vk::SaveAsQuestion& question, std::wstring& chosen) override
+    bool AskSavePath(const dialogs::SaveAsQuestion& question, std::wstring& chosen) override
     {
         Asked a = Make(Kind::SaveAs, question.owner, Text(question.title));
         a.path = question.proposedPath;
@@ -112,7 +112,7 @@ public:
         return Take(savePaths, chosen, "the Save-As dialog");
     }
 
-    bool AskFolder(const vk::FolderQuestion& question, std::wstring& chosen) override
+    bool AskFolder(const dialogs::FolderQuestion& question, std::wstring& chosen) override
     {
         Asked a = Make(Kind::Folder, question.owner, Text(question.title));
         a.type = question.flags;
@@ -123,19 +123,19 @@ public:
 
     // kNoPath answers NoPath; a cancel leaves ERROR_CANCELLED as the last error, so
     // the line that reports it has a known text.
-    vk::FolderChoice ChooseFolder(const vk::FolderQuestion& question, std::wstring& chosen) override
+    dialogs::FolderChoice ChooseFolder(const dialogs::FolderQuestion& question, std::wstring& chosen) override
     {
         std::wstring answer;
         if (!AskFolder(question, answer)) {
             SetLastError(ERROR_CANCELLED);
-            return vk::FolderChoice::Cancelled;
+            return dialogs::FolderChoice::Cancelled;
         }
         if (answer == kNoPath) {
             SetLastError(ERROR_PATH_NOT_FOUND);
-            return vk::FolderChoice::NoPath;
+            return dialogs::FolderChoice::NoPath;
         }
         chosen = answer;
-        return vk::FolderChoice::Chosen;
+        return dialogs::FolderChoice::Chosen;
     }
 
     int AskMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) override

@@ -36,18 +36,18 @@ std::vector<std::wstring> FilesStartingWith(const std::wstring& folder, const st
 class HeldOpen {
 public:
     explicit HeldOpen(const std::wstring& path)
-        : handle_(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        : m_handle(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr))
     {
     }
     ~HeldOpen()
     {
-        if (IsOpen()) CloseHandle(handle_);
+        if (IsOpen()) CloseHandle(m_handle);
     }
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
 
 private:
-    HANDLE handle_;
+    HANDLE m_handle;
 };
 
 TEST(EncryptLockedSourceScenario, IsReadFromACopyThatIsGoneAfterwards)

@@ -162,7 +162,7 @@ private:
 
     void Enciphered(std::string span, const std::string& key)
     {
-        vk::EncipherBuffer(span.data(), static_cast<uint32_t>(span.size()), key.c_str());
+        cipher::EncipherBuffer(span.data(), static_cast<uint32_t>(span.size()), key.c_str());
         bytes_ += span;
     }
 

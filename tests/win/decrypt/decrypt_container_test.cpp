@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "decrypt_fixture.h"
-#include "dialogs/file_fault_seam.h"
+#include "dialogs/files/file_fault_seam.h"
 
 using namespace testing_support;
 using files::Fault;

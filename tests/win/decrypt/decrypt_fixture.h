@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "container_writer.h"
-#include "dialogs/system_error_text.h"
+#include "dialogs/files/system_error_text.h"
 #include "encrypt_fixture.h"
 
 namespace testing_support {
@@ -22,7 +22,7 @@ namespace testing_support {
 inline std::wstring ErrorText(DWORD code)
 {
     wchar_t text[2048] = {};
-    GetSystemErrorText(code, text, sizeof text);
+    files::GetSystemErrorText(code, text, sizeof text);
     return text;
 }
 

@@ -17,9 +17,9 @@ namespace {
 
 class DecryptionPhaseTest : public DecryptTest {
 protected:
-    InputEntry Container(const std::wstring& path)
+    scan::InputEntry Container(const std::wstring& path)
     {
-        InputEntry entry = MakeEntry(path, ParentOf(path), false);
+        scan::InputEntry entry = MakeEntry(path, ParentOf(path), false);
         entry.IsContainer = 1;
         return entry;
     }

@@ -1,0 +1,31 @@
+#include "dialogs/files/platform_seams.h"
+
+namespace files {
+
+namespace {
+
+void ExitProcessNow(UINT exitCode)
+{
+    ExitProcess(exitCode);
+}
+
+}  // namespace
+
+PlatformCalls DefaultPlatformCalls()
+{
+    return {&GetVersionExW, &GlobalAlloc, &MessageBoxW, &ExitProcessNow};
+}
+
+PlatformCalls thePlatformCalls = DefaultPlatformCalls();
+
+int ShowMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type)
+{
+    return thePlatformCalls.messageBox(owner, text, caption, type);
+}
+
+void EndProcess(UINT exitCode)
+{
+    thePlatformCalls.endProcess(exitCode);
+}
+
+}  // namespace files
