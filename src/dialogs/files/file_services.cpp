@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <cwchar>
 
 namespace files {
 
@@ -236,8 +237,14 @@ bool DecryptInPlace(const wchar_t* path)
 bool QueryVolume(const wchar_t* root, VolumeInfo* info)
 {
     *info = VolumeInfo{};
-    if (Injected(Check(Op::QueryVolume, root))) {
+    const FaultDecision decision = Check(Op::QueryVolume, root);
+    if (Injected(decision)) {
         return false;
+    }
+    if (decision.action == FaultDecision::Action::Volume) {
+        info->flags = decision.volumeFlags;
+        wcsncpy_s(info->fileSystemName, decision.fileSystemName.c_str(), _TRUNCATE);
+        return true;
     }
     return GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, &info->flags,
                                  info->fileSystemName, MAX_PATH + 1) != FALSE;
