@@ -98,16 +98,20 @@ TEST_F(AbortRunTest, ShowsEachDeletionWithCancelDisabled)
     m_progress->SetBounds(0, 100);
     m_progress->MoveTo(50);
     files::FaultGuard guard;
+    DeletionsShown shown(m_progress);
 
     encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
 
+    // Each container is named, with the bar moved on for it, before it is deleted.
+    const std::wstring deleting = L"ファイルを削除しています。";
+    EXPECT_EQ(shown.All(), (std::vector<ShownDeletion>{
+                               {deleting, L"パス：" + m_dest, L"ファイル：x.txt.smk", 1, true},
+                               {deleting, L"パス：" + m_dest + L"\\sub", L"ファイル：y.dat.smk", 2, true},
+                           }));
     EXPECT_EQ(m_progress->m_lower, 0);
     EXPECT_EQ(m_progress->m_upper, 2);
     EXPECT_EQ(m_progress->m_bar.GetPos(), 2);
     EXPECT_FALSE(m_progress->m_cancelButton.IsWindowEnabled());
-    EXPECT_EQ(m_progress->m_pathLine.GetText(), L"ファイルを削除しています。");
-    EXPECT_EQ(m_progress->m_fileLine.GetText(), L"パス：" + m_dest + L"\\sub");
-    EXPECT_EQ(m_progress->m_sizeLine.GetText(), L"ファイル：y.dat.smk");
     EXPECT_EQ(guard.CalledPaths(files::Op::RemoveFile),
               (std::vector<std::wstring>{m_dest + L"\\x.txt.smk", m_dest + L"\\sub\\y.dat.smk"}));
     EXPECT_EQ(guard.CalledPaths(files::Op::RemoveFolder), std::vector<std::wstring>{m_dest + L"\\sub"});

@@ -157,14 +157,30 @@ TEST_F(ChooseDestinationTest, ProbeTakesTheFirstFreeNumber)
 
 TEST_F(ChooseDestinationTest, ProbeNameTakenMeanwhileMovesOnWithoutReplacingIt)
 {
+    // Another program's file takes the free name between the probe's look and its
+    // creation: the look is made to miss the file once.
+    const std::wstring drive = m_dest.substr(0, 2);
+    const std::wstring taken = files::FirstFreeProbeName(drive);
+    WriteBytes(taken, "another program's file");
     theJobState->GatherIntoOne = 'N';
     questions.folders.push_back(m_dest);
     files::FaultGuard guard;
-    guard.Add(Fault::Fail(Op::Create, ERROR_FILE_EXISTS).OnCall(1));
+    const size_t missed = guard.Add(Fault::Fail(Op::Exists, ERROR_FILE_NOT_FOUND).ForPath(taken).OnCall(1));
 
-    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
+    const encrypt::Destination chosen = encrypt::ChooseDestination(nullptr);
 
-    EXPECT_EQ(guard.Calls(Op::Create), 2);
+    const std::string takenContent = ScratchFolder::ReadFile(taken);
+    const std::vector<std::wstring> created = guard.CalledPaths(Op::Create);
+    const std::vector<std::wstring> removed = guard.CalledPaths(Op::RemoveFile);
+    DeleteFileW(taken.c_str());
+    EXPECT_EQ(chosen, encrypt::Destination::Chosen);
+    EXPECT_EQ(guard.TimesFired(missed), 1);
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0], taken);
+    EXPECT_NE(created[1], taken);
+    EXPECT_EQ(removed, std::vector<std::wstring>{created[1]});
+    EXPECT_EQ(takenContent, "another program's file");
+    EXPECT_FALSE(ScratchFolder::Exists(created[1]));
     EXPECT_TRUE(Messages().empty());
 }
 

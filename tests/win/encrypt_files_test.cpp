@@ -174,8 +174,13 @@ TEST_F(EncryptTest, ContentIsStoredInWholeChunksOfOneMebibyte)
             const std::wstring container = m_dest + L"\\" + name + L".smk";
             const StoredContainer stored = ReadBack(container);
             ASSERT_TRUE(stored.readable) << stored.problem;
-            EXPECT_EQ(stored.files.at(0).chunkCount, c.chunks);
+            // The reader deciphers the content in spans of 1,048,576 bytes, each by
+            // itself: the content reads back only when the job enciphered exactly
+            // those spans.
             EXPECT_TRUE(stored.files.at(0).content == content);
+            // One write per chunk after the header, the entry header, the path and
+            // the base folder.
+            EXPECT_EQ(guard.CalledPaths(files::Op::Write), std::vector<std::wstring>(4 + c.chunks, container));
             const size_t expectedSize = 49 + 69 + m_table[0].Header.PathBytes + m_table[0].Header.BaseBytes + c.size;
             EXPECT_EQ(ScratchFolder::ReadFile(container).size(), expectedSize);
             // A flush after every chunk.

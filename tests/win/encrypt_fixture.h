@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <sys/stat.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,74 @@ inline std::string Pattern(size_t size, unsigned seed = 1)
     }
     return bytes;
 }
+
+// What the progress dialog showed for one container of a roll-back, taken when the
+// dialog names it (before the container is deleted).
+struct ShownDeletion {
+    std::wstring pathLine;
+    std::wstring fileLine;
+    std::wstring sizeLine;
+    int barPosition = 0;
+    bool containerStillThere = false;
+
+    bool operator==(const ShownDeletion& other) const
+    {
+        return pathLine == other.pathLine && fileLine == other.fileLine && sizeLine == other.sizeLine &&
+               barPosition == other.barPosition && containerStillThere == other.containerStillThere;
+    }
+    friend std::ostream& operator<<(std::ostream& out, const ShownDeletion& shown)
+    {
+        return out << "{" << testing::PrintToString(shown.fileLine) << ", " << testing::PrintToString(shown.sizeLine)
+                   << ", bar " << shown.barPosition << (shown.containerStillThere ? ", still there}" : ", gone}");
+    }
+};
+
+// Records every deletion the progress dialog shows while it lives: the roll-back
+// names a container in the size line ("ファイル：<name>") after its folder in the file
+// line, so each such text of the size line is one shown deletion.
+class DeletionsShown {
+public:
+    explicit DeletionsShown(CProgressDlg* dialog) : m_dialog(dialog)
+    {
+        SetWindowSubclass(m_dialog->m_sizeLine.m_hWnd, &DeletionsShown::SizeLineProc, 0,
+                          reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~DeletionsShown() { RemoveWindowSubclass(m_dialog->m_sizeLine.m_hWnd, &DeletionsShown::SizeLineProc, 0); }
+    DeletionsShown(const DeletionsShown&) = delete;
+    DeletionsShown& operator=(const DeletionsShown&) = delete;
+
+    const std::vector<ShownDeletion>& All() const { return m_shown; }
+
+private:
+    static LRESULT CALLBACK SizeLineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR self)
+    {
+        if (message == WM_SETTEXT && lParam != 0) reinterpret_cast<DeletionsShown*>(self)->Seen(
+            reinterpret_cast<const wchar_t*>(lParam));
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    void Seen(const std::wstring& sizeLine)
+    {
+        static const std::wstring kNameMark = L"ファイル：";
+        static const std::wstring kFolderMark = L"パス：";
+        if (sizeLine.compare(0, kNameMark.size(), kNameMark) != 0) return;
+        ShownDeletion shown;
+        shown.pathLine = m_dialog->m_pathLine.GetText();
+        shown.fileLine = m_dialog->m_fileLine.GetText();
+        shown.sizeLine = sizeLine;
+        shown.barPosition = m_dialog->m_bar.GetPos();
+        const std::wstring folder = shown.fileLine.compare(0, kFolderMark.size(), kFolderMark) == 0
+                                        ? shown.fileLine.substr(kFolderMark.size())
+                                        : shown.fileLine;
+        shown.containerStillThere =
+            GetFileAttributesW((folder + L"\\" + sizeLine.substr(kNameMark.size())).c_str()) != INVALID_FILE_ATTRIBUTES;
+        m_shown.push_back(shown);
+    }
+
+    CProgressDlg* m_dialog;
+    std::vector<ShownDeletion> m_shown;
+};
 
 class EncryptTest : public testing::Test {
 protected:

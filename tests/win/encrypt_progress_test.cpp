@@ -70,11 +70,19 @@ TEST_F(EncryptTest, BarIsSetForTheCountAndStepsToFull)
 TEST_F(EncryptTest, EveryStepOfALongFileDrainsTheMessages)
 {
     // Cancel pressed while a file of more than 65,535 chunks is written reaches
-    // the dialog at the next chunk, not only at the next step of the bar.
+    // the dialog at the next chunk, not only at the next step of the bar: four
+    // chunks make one step here, so the second chunk leaves the bar where the
+    // first one moved it and only drains the messages.
     dialogs::BarSteps steps(m_progress, 4 * dialogs::BarSteps::kMaxBarBound);
+    ASSERT_EQ(steps.UnitsPerStep(), 4u);
     m_progress->m_cancelRequested = FALSE;
+    steps.Step();
+    ASSERT_EQ(m_progress->m_bar.GetPos(), 1);
+    ASSERT_FALSE(m_progress->m_cancelRequested);
+
     PressCancelSoon();
     steps.Step();
+    EXPECT_EQ(m_progress->m_bar.GetPos(), 1) << "the second chunk must not move the bar";
     EXPECT_TRUE(m_progress->m_cancelRequested);
 }
 

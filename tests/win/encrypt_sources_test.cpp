@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ TEST_F(EncryptTest, CopyOfALockedSourceIsDeletedWhenTheRunStops)
         {"content write", Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(L"b.txt.smk").OnCall(5)},
         {"copy cannot be opened", Fault::Fail(Op::Open, ERROR_ACCESS_DENIED).ForPath(L"tmp\\b")},
     };
+    // The user's b.txt takes the copy's first name.
+    const std::wstring copy = m_temp + L"\\b (2).txt";
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.what);
         AnswerSingleFile(m_dest);
@@ -113,6 +116,18 @@ TEST_F(EncryptTest, CopyOfALockedSourceIsDeletedWhenTheRunStops)
         guard.Add(Fault::Fail(Op::Open, ERROR_LOCK_VIOLATION).ForPath(L"src\\b.txt").OnCall(1));
         guard.Add(c.fault);
         EXPECT_NE(view.EncryptFiles(), 0);
+
+        // The copy was made: the source was copied, and the run then opened the copy.
+        EXPECT_EQ(guard.CalledPaths(Op::Copy), std::vector<std::wstring>{source});
+        const std::vector<std::wstring> opened = guard.CalledPaths(Op::Open);
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), copy), 1);
+        // ... and deleted: the one removal in the temporary folder is the copy's,
+        // and the folder holds what it held before.
+        std::vector<std::wstring> removedInTemp;
+        for (const std::wstring& removed : guard.CalledPaths(Op::RemoveFile)) {
+            if (ParentOf(removed) == m_temp) removedInTemp.push_back(removed);
+        }
+        EXPECT_EQ(removedInTemp, std::vector<std::wstring>{copy});
         EXPECT_EQ(TreeOf(m_temp), tempBefore);
         EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
     }
@@ -157,21 +172,29 @@ TEST_F(EncryptTest, CopyThatCannotBeMadeIsReportedWithItsOwnError)
 
 TEST_F(EncryptTest, UnreadableAttributesLiftNothing)
 {
-    // All bits set means "unknown", not "encrypted and read-only": nothing is
-    // decrypted, and no attribute is written to the source.
+    // The scan could not read the attributes (all bits set, which means "unknown",
+    // not "encrypted and read-only"), and neither can the job when it reads them
+    // afresh: nothing is decrypted, no attribute is written to the source, and the
+    // container records the attributes as unknown.
     const std::wstring source = Source(L"a.txt", "plain");
     BuildTable({source});
+    m_table[0].Header.Attributes = INVALID_FILE_ATTRIBUTES;
     const SourceState before = SourceState::Of(source);
     AnswerSingleFile(m_dest);
     files::FaultGuard guard;
-    guard.Add(Fault::Fail(Op::ReadAttributes, ERROR_ACCESS_DENIED).ForPath(L"src\\a.txt"));
+    const size_t unreadable = guard.Add(Fault::Fail(Op::ReadAttributes, ERROR_ACCESS_DENIED).ForPath(L"src\\a.txt"));
 
     EXPECT_EQ(view.EncryptFiles(), 0);
 
+    ASSERT_GE(guard.TimesFired(unreadable), 1);
     EXPECT_EQ(guard.Calls(Op::Decrypt), 0);
     EXPECT_EQ(guard.Calls(Op::Encrypt), 0);
     EXPECT_EQ(guard.Calls(Op::WriteAttributes), 0);
     EXPECT_TRUE(SourceState::Of(source) == before);
+    const StoredContainer stored = ReadBack(m_dest + L"\\a.txt.smk");
+    ASSERT_TRUE(stored.readable) << stored.problem;
+    EXPECT_EQ(stored.files.at(0).header.Attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(stored.files.at(0).content, "plain");
 }
 
 // The file system's own encryption cannot be set under Wine (its encryption calls

@@ -1,6 +1,6 @@
 // The real side of the modal-question seam: the key dialog, the Save-As dialog and
 // the folder browser as Wine shows them, worked from a timer of the test's own
-// thread the way a person would, and message boxes through vk::ShowMessage. Also:
+// thread the way a person would, and message boxes through files::ShowMessage. Also:
 // an override answers in place of the real windows while it lives.
 #include <windows.h>
 

@@ -1165,40 +1165,47 @@ HWND CreateToolbarSample()
     return frame;
 }
 
-// With VORNAKEL_DIALOG_PICTURES naming a folder (tools/dialog_pictures.sh sets
-// it up with fonts that take the room of a Japanese system's), saves a picture
-// of every dialog as a person sees it and checks that every text fits its
-// control. Without it there is nothing to look at, and the fonts of the test
-// prefix differ from a Japanese system's: skipped.
+// Every dialog, filled with sample texts, shows each text in full: the test prefix
+// replaces the Japanese Windows faces by the metric-compatible IPA fonts
+// (scripts/wine-env.sh), so texts take the room they take on a Japanese system.
+// With VORNAKEL_DIALOG_PICTURES naming a folder (tools/dialog_pictures.sh sets it)
+// a picture of every dialog and of the toolbar is saved there as well.
 TEST(DialogPictures, EveryDialogShowsItsTextsInFull)
 {
-    const wchar_t* folder = _wgetenv(L"VORNAKEL_DIALOG_PICTURES");
-    if (!folder || !*folder)
-        GTEST_SKIP() << "set VORNAKEL_DIALOG_PICTURES to a folder (tools/dialog_pictures.sh)";
+    const wchar_t* pictures = _wgetenv(L"VORNAKEL_DIALOG_PICTURES");
+    const bool savePictures = pictures != nullptr && *pictures != L'\0';
+    const std::wstring folder = savePictures ? pictures : L"";
     InitControlClasses();
     for (const ScreenCase& screen : ScreenCases()) {
         TemplateDialog dialog(screen.id);
         ASSERT_NE(dialog.get(), nullptr) << screen.name;
         FillSampleTexts(dialog.get(), screen);
         SetWindowPos(dialog.get(), HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-        SetForegroundWindow(dialog.get());
-        PumpMessages(700);
-        std::wstring path = std::wstring(folder) + L"\\" + std::wstring(screen.name, screen.name + strlen(screen.name)) +
-                            L".bmp";
-        EXPECT_TRUE(SaveWindowPicture(dialog.get(), path)) << screen.name;
+        if (savePictures) {
+            SetForegroundWindow(dialog.get());
+            PumpMessages(700);
+            const std::wstring path =
+                folder + L"\\" + std::wstring(screen.name, screen.name + strlen(screen.name)) + L".bmp";
+            EXPECT_TRUE(SaveWindowPicture(dialog.get(), path)) << screen.name;
+        }
+        int checked = 0;
         for (HWND control : dialog.Children()) {
             if (!IsWindowVisible(control))
                 continue;
+            ++checked;
             EXPECT_EQ(TextOverflow(control), 0)
                 << screen.name << " control " << GetDlgCtrlID(control) << " cuts \"" << Narrow(WindowText(control))
                 << "\"";
         }
+        EXPECT_GT(checked, 0) << screen.name << " showed no control";
     }
+    if (!savePictures)
+        return;
     HWND frame = CreateToolbarSample();
     ASSERT_NE(frame, nullptr);
     ShowWindow(frame, SW_SHOW);
     PumpMessages(700);
-    EXPECT_TRUE(SaveWindowPicture(frame, std::wstring(folder) + L"\\toolbar.bmp"));
+    EXPECT_TRUE(SaveWindowPicture(frame, folder + L"\\toolbar.bmp"));
     DestroyWindow(frame);
 }
 
