@@ -67,6 +67,46 @@ TEST_F(DecryptionPhaseTest, ContainersRunInTableOrderUntilOneStops)
     EXPECT_FALSE(ScratchFolder::Exists(m_in + L"\\three.txt"));
 }
 
+// A cancelled encryption rolls its containers back and disables the Cancel button
+// meanwhile; the decryption that follows can be cancelled with that button again.
+TEST_F(DecryptionPhaseTest, CancelButtonWorksForTheDecryptionAfterARolledBackEncryption)
+{
+    const std::wstring a = Source(L"a.txt", Pattern(3000, 1));
+    const std::wstring b = Source(L"b.txt", "b");
+    const std::wstring container = PutContainer(
+        L"c.smk", ContainerWriter::Gathered(kKey, HeaderKey(), {StoredFile(L"first.bin", Pattern(2000, 2)),
+                                                                 StoredFile(L"second.bin", "2")}));
+    BuildTable({a, b});
+    m_table.push_back(Container(container));
+    theJobState->EntryTable = m_table.data();
+    theJobState->FileCount = 3;
+    theJobState->ContainerCount = 1;
+    AnswerSingleFile(m_dest);
+    questions.messages = {IDYES, IDYES};   // stop the encryption, then the decryption
+    PressCancelSoon();
+    view.RunEncryptionPhase();
+    ASSERT_FALSE(m_progress->m_cancelButton.IsWindowEnabled());
+    ASSERT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});   // rolled back
+
+    bool enabledAtKey = false;
+    questions.onAsk = [&](const ScriptedQuestions::Asked& asked) {
+        if (asked.kind != ScriptedQuestions::Kind::DecryptionKey) return;
+        enabledAtKey = m_progress->m_cancelButton.IsWindowEnabled() != FALSE;
+        // The user presses the button; the next move of the bar delivers the press.
+        PostMessageW(m_progress->m_cancelButton.m_hWnd, BM_CLICK, 0, 0);
+    };
+    AnswerKey();
+    questions.folders.push_back(m_out);
+    view.RunDecryptionPhase();
+
+    EXPECT_TRUE(enabledAtKey);
+    const std::vector<std::wstring> log = Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], L"Success >>> first.bin\r\n");
+    EXPECT_EQ(log.back(), kDecryptionCancelled);
+    EXPECT_EQ(NamesOf(TreeOf(m_out)), std::vector<std::wstring>{L"first.bin"});
+}
+
 TEST_F(DecryptionPhaseTest, NoContainersMeansNoDecryption)
 {
     const std::wstring plain = Source(L"plain.txt", "plain");
