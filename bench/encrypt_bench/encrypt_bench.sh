@@ -5,7 +5,12 @@
 #   - one file of 512 MiB, and 10,000 files of 4 KiB, into one container each;
 #     each side runs 3 times (ENCRYPT_BENCH_ROUNDS), the sides take turns in going
 #     first, and the medians are compared;
+#   - a floor measured in the same rounds: encrypt_floor.exe, under the same Wine,
+#     does only the unavoidable work (1 MiB chunks read, combined, written and
+#     flushed; per small file open, read, write into one output, close), timed
+#     inside its process;
 #   - the program's peak working set for a 64 MiB and a 1 GiB file.
+# Restoring (7z x against the program's decryption) is not measured here yet.
 # Both sides are timed from the start of their process, their own scan of the inputs
 # included (see encrypt_bench.cpp for the program's time windows); the verdict is
 # taken on that fair window, and the program's window from the press of Save alone
@@ -32,7 +37,7 @@ cleanup() { rm -f "$drive_link"; rm -rf "$work"; }
 trap cleanup EXIT
 
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j 2 --target encrypt_bench
+cmake --build --preset windows -j 2 --target encrypt_bench encrypt_floor
 
 rm -rf "$work"
 mkdir -p "$work/in/small" "$work/out"
@@ -51,6 +56,12 @@ PY
 [ -d "$WINEPREFIX/dosdevices" ] || scripts/wine-run cmd /c exit 0 >/dev/null 2>&1 || true
 ln -sfn "$work" "$drive_link"
 bench_exe=build/windows/bench/encrypt_bench/encrypt_bench.exe
+floor_exe=build/windows/bench/encrypt_bench/encrypt_floor.exe
+
+# Seconds of the floor's own work: "floor=<s>".
+floor_figures() {
+  scripts/wine-run "$floor_exe" "$1" "$2" 'V:\out\floor.bin' | tr -d '\r' | grep '^floor='
+}
 
 # Seconds of one 7z run from its start to its end, its output removed afterwards.
 seven_zip_seconds() {
@@ -70,8 +81,8 @@ vornakel_figures() {
 # Runs one case `rounds` times on each side, 7-Zip first in odd rounds and the
 # program first in even ones, prints every round and then the medians and verdict.
 compare() {
-  local label=$1 goal=$2 unix_input=$3 wine_input=$4 counter=${5:-}
-  local results=() round seven figures
+  local label=$1 goal=$2 floor_goal=$3 floor_mode=$4 unix_input=$5 wine_input=$6 counter=${7:-}
+  local results=() round seven figures floor
   for ((round = 1; round <= rounds; round++)); do
     if ((round % 2 == 1)); then
       seven=$(seven_zip_seconds "$work/out/peer.7z" "$unix_input")
@@ -82,10 +93,12 @@ compare() {
       seven=$(seven_zip_seconds "$work/out/peer.7z" "$unix_input")
       results+=("$round vornakel-first $seven $figures")
     fi
+    floor=$(floor_figures "$floor_mode" "$wine_input")
+    results[-1]+=" $floor"
   done
-  python3 - "$label" "$goal" "${results[@]}" <<'PY'
+  python3 - "$label" "$goal" "$floor_goal" "${results[@]}" <<'PY'
 import statistics, sys
-label, goal = sys.argv[1], float(sys.argv[2])
+label, goal, floor_goal = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
 rows = []
 for line in sys.argv[3:]:
     number, order, seven, *pairs = line.split()
@@ -95,15 +108,22 @@ print(f"{label}:")
 for number, order, seven, v in rows:
     last = f", last file shown {v['lastfile']:.2f} s" if v["lastfile"] >= 0 else ""
     print(f"  round {number} ({order}): 7z {seven:7.2f} s | vornakel fair {v['fair']:7.2f} s, "
-          f"Save to result {v['work']:7.2f} s, whole process {v['process']:7.2f} s{last}")
+          f"Save to result {v['work']:7.2f} s, whole process {v['process']:7.2f} s{last} | floor {v['floor']:6.2f} s")
 seven = statistics.median(r[2] for r in rows)
 fair = statistics.median(r[3]["fair"] for r in rows)
 work = statistics.median(r[3]["work"] for r in rows)
 process = statistics.median(r[3]["process"] for r in rows)
+floor = statistics.median(r[3]["floor"] for r in rows)
 verdict = "met" if fair / seven <= goal else "MISSED"
-print(f"  median of {len(rows)}: 7z -mx0 -p {seven:.2f} s (its whole process)")
+print(f"  median of {len(rows)}: 7z -mx0 -p {seven:.2f} s (its whole process), floor {floor:.2f} s (its own work)")
 print(f"    vornakel from process start, user input excluded {fair:7.2f} s  ratio {fair / seven:5.2f}x"
       f"  goal <= {goal:.1f}x  {verdict}")
+if floor_goal > 0:
+    floor_verdict = "met" if work / floor <= floor_goal else "MISSED"
+    print(f"    vornakel from the press of Save, to the floor      {work:7.2f} s  ratio {work / floor:5.2f}x"
+          f"  goal <= {floor_goal:.1f}x  {floor_verdict}")
+else:
+    print(f"    vornakel from the press of Save, to the floor      {work:7.2f} s  ratio {work / floor:5.2f}x")
 print(f"    vornakel from the press of Save only            {work:7.2f} s  ratio {work / seven:5.2f}x"
       f"  (no scan, no process start: not comparable, shown for reference)")
 print(f"    vornakel whole process, dialogs included         {process:7.2f} s")
@@ -111,8 +131,8 @@ PY
 }
 
 echo "Encryption into one gathered container, tmpfs, median of $rounds rounds per side:"
-compare "one file of $big_mib MiB" 1.0 "$work/in/big.bin" 'V:\in\big.bin'
-compare "$small_count files of 4 KiB" 2.0 "$work/in/small" 'V:\in\small' "[ $small_count / $small_count ]"
+compare "one file of $big_mib MiB" 0.6 1.5 big "$work/in/big.bin" 'V:\in\big.bin'
+compare "$small_count files of 4 KiB" 2.0 0 small "$work/in/small" 'V:\in\small' "[ $small_count / $small_count ]"
 
 pictures=build/windows/tests/e2e/pictures
 mkdir -p "$pictures"
