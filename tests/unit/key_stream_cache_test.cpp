@@ -17,9 +17,9 @@
 
 namespace {
 
-using vk_test::FromHex;
-using vk_test::PseudoRandomBytes;
-using vk_test::ToHex;
+using test_support::FromHex;
+using test_support::PseudoRandomBytes;
+using test_support::ToHex;
 
 using Digest = uint8_t[cipher::kMd5DigestSize];
 
