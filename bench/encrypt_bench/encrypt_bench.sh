@@ -100,7 +100,7 @@ compare() {
 import statistics, sys
 label, goal, floor_goal = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
 rows = []
-for line in sys.argv[3:]:
+for line in sys.argv[4:]:
     number, order, seven, *pairs = line.split()
     figures = {key: float(value) for key, value in (pair.split("=") for pair in pairs)}
     rows.append((int(number), order, float(seven), figures))
