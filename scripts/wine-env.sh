@@ -19,7 +19,20 @@ vk_wine_prefix() {
       vk_wine_settings
       wineserver -w
     fi
+    vk_wine_private_folders
   ) 9>"$WINEPREFIX.lock"
+}
+
+# Wine links the user's Desktop, Documents and media folders to the Unix home folder.
+# The program writes a desktop shortcut, and tests do so too: the prefix keeps folders
+# of its own instead, so that nothing reaches the home folder.
+vk_wine_private_folders() {
+  local folder
+  for folder in "$WINEPREFIX"/drive_c/users/*/{Desktop,Documents,Downloads,Music,Pictures,Videos}; do
+    if [ -L "$folder" ]; then
+      rm -f "$folder" && mkdir -p "$folder"
+    fi
+  done
 }
 
 # Settings of a new prefix: Wine draws window frames itself and does not wait for a

@@ -1,5 +1,7 @@
 #include "app/platform_seams.h"
 
+#include "framework/message_box_placement.h"
+
 namespace vk {
 
 namespace {
@@ -20,6 +22,9 @@ PlatformCalls thePlatformCalls = DefaultPlatformCalls();
 
 int ShowMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type)
 {
+    // Over a visible owner, or in the middle of the screen instead of beside the
+    // minimized main window.
+    MessageBoxPlacement placement;
     return thePlatformCalls.messageBox(owner, text, caption, type);
 }
 
