@@ -21,7 +21,7 @@ constexpr const char* kKeyText = "Vornakel-Bench16";
 
 std::vector<uint8_t> MakeSpan()
 {
-    std::vector<uint8_t> span(vk::kChunkSize);
+    std::vector<uint8_t> span(cipher::kChunkSize);
     uint32_t value = 0x12345678;
     for (auto& byte : span) {
         value = value * 1103515245u + 12345u;
@@ -33,24 +33,24 @@ std::vector<uint8_t> MakeSpan()
 class OpenSslRc4 {
 public:
     OpenSslRc4()
-        : legacy_(OSSL_PROVIDER_load(nullptr, "legacy")),
-          default_(OSSL_PROVIDER_load(nullptr, "default")),
-          md5_(EVP_MD_fetch(nullptr, "MD5", nullptr)),
-          rc4_(EVP_CIPHER_fetch(nullptr, "RC4", nullptr)),
-          context_(EVP_CIPHER_CTX_new())
+        : m_legacy(OSSL_PROVIDER_load(nullptr, "legacy")),
+          m_default(OSSL_PROVIDER_load(nullptr, "default")),
+          m_md5(EVP_MD_fetch(nullptr, "MD5", nullptr)),
+          m_rc4(EVP_CIPHER_fetch(nullptr, "RC4", nullptr)),
+          m_context(EVP_CIPHER_CTX_new())
     {
-        if (legacy_ == nullptr || md5_ == nullptr || rc4_ == nullptr || context_ == nullptr) {
+        if (m_legacy == nullptr || m_md5 == nullptr || m_rc4 == nullptr || m_context == nullptr) {
             std::fprintf(stderr, "OpenSSL's legacy provider with RC4 is not available\n");
             std::exit(1);
         }
     }
     ~OpenSslRc4()
     {
-        EVP_CIPHER_CTX_free(context_);
-        EVP_CIPHER_free(rc4_);
-        EVP_MD_free(md5_);
-        OSSL_PROVIDER_unload(default_);
-        OSSL_PROVIDER_unload(legacy_);
+        EVP_CIPHER_CTX_free(m_context);
+        EVP_CIPHER_free(m_rc4);
+        EVP_MD_free(m_md5);
+        OSSL_PROVIDER_unload(m_default);
+        OSSL_PROVIDER_unload(m_legacy);
     }
 
     // The same transformation as EncipherBuffer, one span per call.
@@ -58,21 +58,21 @@ public:
     {
         unsigned char digest[16];
         unsigned int digestLength = 0;
-        EVP_Digest(keyText, std::strlen(keyText), digest, &digestLength, md5_, nullptr);
+        EVP_Digest(keyText, std::strlen(keyText), digest, &digestLength, m_md5, nullptr);
         int written = 0;
-        if (EVP_EncryptInit_ex2(context_, rc4_, digest, nullptr, nullptr) != 1 ||
-            EVP_EncryptUpdate(context_, span, &written, span, length) != 1 || written != length) {
+        if (EVP_EncryptInit_ex2(m_context, m_rc4, digest, nullptr, nullptr) != 1 ||
+            EVP_EncryptUpdate(m_context, span, &written, span, length) != 1 || written != length) {
             std::fprintf(stderr, "OpenSSL RC4 failed\n");
             std::exit(1);
         }
     }
 
 private:
-    OSSL_PROVIDER* legacy_;
-    OSSL_PROVIDER* default_;
-    EVP_MD* md5_;
-    EVP_CIPHER* rc4_;
-    EVP_CIPHER_CTX* context_;
+    OSSL_PROVIDER* m_legacy;
+    OSSL_PROVIDER* m_default;
+    EVP_MD* m_md5;
+    EVP_CIPHER* m_rc4;
+    EVP_CIPHER_CTX* m_context;
 };
 
 OpenSslRc4& Peer()
@@ -86,7 +86,7 @@ void RequireSameBytes()
 {
     std::vector<uint8_t> ours = MakeSpan();
     std::vector<uint8_t> theirs = ours;
-    vk::EncipherBuffer(ours.data(), uint32_t(ours.size()), kKeyText);
+    cipher::EncipherBuffer(ours.data(), uint32_t(ours.size()), kKeyText);
     Peer().Encipher(theirs.data(), int(theirs.size()), kKeyText);
     if (ours != theirs) {
         std::fprintf(stderr, "EncipherBuffer and OpenSSL RC4 disagree\n");
@@ -98,7 +98,7 @@ void BM_EncipherBuffer(benchmark::State& state)
 {
     std::vector<uint8_t> span = MakeSpan();
     for (auto _ : state) {
-        vk::EncipherBuffer(span.data(), uint32_t(span.size()), kKeyText);
+        cipher::EncipherBuffer(span.data(), uint32_t(span.size()), kKeyText);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(span.size()));
@@ -147,25 +147,25 @@ public:
             if (rate == run.counters.end()) continue;
             const std::string name = run.benchmark_name();
             const double megabytesPerSecond = rate->second.value / 1e6;
-            if (name.rfind("EncipherBuffer/", 0) == 0) ours_.push_back(megabytesPerSecond);
-            if (name.rfind("OpenSslRc4/", 0) == 0) peer_.push_back(megabytesPerSecond);
+            if (name.rfind("EncipherBuffer/", 0) == 0) m_ours.push_back(megabytesPerSecond);
+            if (name.rfind("OpenSslRc4/", 0) == 0) m_peer.push_back(megabytesPerSecond);
         }
     }
 
     void PrintSummary() const
     {
-        if (ours_.empty() || ours_.size() != peer_.size()) return;
+        if (m_ours.empty() || m_ours.size() != m_peer.size()) return;
         std::vector<double> ratios;
-        for (std::size_t round = 0; round < ours_.size(); ++round) ratios.push_back(ours_[round] / peer_[round]);
+        for (std::size_t round = 0; round < m_ours.size(); ++round) ratios.push_back(m_ours[round] / m_peer[round]);
         std::printf("\nEncipherBuffer %.1f MB/s, OpenSSL RC4 (EVP, legacy provider) %.1f MB/s, ratio %.2fx "
                     "(medians of %zu alternating rounds, 1,048,576-byte spans; ratio range %.2fx to %.2fx)\n",
-                    Median(ours_), Median(peer_), Median(ratios), ratios.size(),
+                    Median(m_ours), Median(m_peer), Median(ratios), ratios.size(),
                     *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
     }
 
 private:
-    std::vector<double> ours_;
-    std::vector<double> peer_;
+    std::vector<double> m_ours;
+    std::vector<double> m_peer;
 };
 
 }  // namespace

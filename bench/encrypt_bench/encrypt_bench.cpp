@@ -1,15 +1,24 @@
 // Encrypts prepared inputs into gathered containers with the real vornakel.exe, driven
-// through its key dialog and Save-As dialog, and prints the times next to 7-Zip's
-// times for the same files (measured by scripts/bench.sh just before, on the same
-// tmpfs folder), with their ratios; then the program's peak working set for a 64 MiB
-// and a 1 GiB file.
+// through its key dialog and Save-As dialog. bench/encrypt_bench/encrypt_bench.sh
+// starts it once per timed run, alternating with 7-Zip on the same files, and takes
+// the medians; 7-Zip is timed by the script, because Wine hands back a Unix program
+// as ended as soon as it is started.
 //
-//     encrypt_bench.exe <drive root holding in\ and out\> <7z seconds 512 MiB>
-//                       <7z seconds 10,000 files> <picture folder>
+//     encrypt_bench.exe run <input> <container> [<last counter>]
+//         one timed run; prints one line "fair=<s> work=<s> process=<s> lastfile=<s>"
+//     encrypt_bench.exe memory <drive root holding in\ and out\> <picture folder>
+//         the program's peak working set for in\mid.bin and in\huge.bin
 //
-// The time of a run is taken from the press of Save in the Save-As dialog to the
-// appearance of the result dialog: the scan, key entry and dialogs are outside it, as
-// 7-Zip has none of them. The whole process time is printed beside it.
+// Time windows of a run, all on one clock:
+//   fair     from the start of the process to the appearance of the result dialog,
+//            less the time the program waits for its user (from the appearance of
+//            the key dialog to the press of Save in the Save-As dialog). Like 7-Zip's
+//            time it holds the process start and the scan of the inputs; the
+//            verdict is taken on this window.
+//   work     from the press of Save to the appearance of the result dialog only.
+//   process  the whole process, the dialogs and the scripted typing included.
+// Windows are found by polling every 50 ms, so each end of a window is late by up
+// to that much.
 #include <windows.h>
 #include <psapi.h>
 
@@ -32,6 +41,7 @@ constexpr int kGatherCheck = 1031;
 constexpr int kResultText = 1007;
 
 struct RunFigures {
+    double fairSeconds = 0;
     double workSeconds = 0;
     double lastFileShownSeconds = -1;   // from the Save press to the last file's counter
     double processSeconds = 0;
@@ -63,6 +73,7 @@ RunFigures RunGathered(const std::wstring& input, const std::wstring& container,
     const auto processStart = Clock::now();
     e2e::TargetProcess vornakel = e2e::TargetProcess::Start(e2e::UnixToWinePath(ENCRYPT_BENCH_VORNAKEL_EXE), {input});
     HWND keyDialog = Required(e2e::WaitForDialog(vornakel, L"暗号キーの入力", kRunLimit), "key dialog", vornakel);
+    const auto waitForUserStart = Clock::now();
     e2e::TypeText(e2e::Control(keyDialog, kKeyEdit), kKey);
     e2e::TypeText(e2e::Control(keyDialog, kConfirmEdit), kKey);
     e2e::ClickToCheckState(e2e::Control(keyDialog, kGatherCheck), true);
@@ -89,6 +100,7 @@ RunFigures RunGathered(const std::wstring& input, const std::wstring& container,
 
     RunFigures figures;
     figures.workSeconds = SecondsBetween(workStart, workEnd);
+    figures.fairSeconds = SecondsBetween(processStart, waitForUserStart) + figures.workSeconds;
     figures.lastFileShownSeconds = lastFileShown;
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
@@ -105,12 +117,13 @@ RunFigures RunGathered(const std::wstring& input, const std::wstring& container,
     return figures;
 }
 
-void PrintComparison(const char* label, const RunFigures& vornakel, double sevenZipSeconds, double goal)
+// One timed run, printed for the script on one line.
+int TimedRun(const std::wstring& input, const std::wstring& container, const std::wstring& lastCounter)
 {
-    const double ratio = vornakel.workSeconds / sevenZipSeconds;
-    std::printf("%-26s vornakel %8.2f s (whole process %8.2f s)   7z -mx0 -p %8.2f s   ratio %5.2fx  goal <= %.1fx  %s\n",
-                label, vornakel.workSeconds, vornakel.processSeconds, sevenZipSeconds, ratio, goal,
-                ratio <= goal ? "met" : "MISSED");
+    const RunFigures run = RunGathered(input, container, {}, lastCounter);
+    std::printf("fair=%.3f work=%.3f process=%.3f lastfile=%.3f\n", run.fairSeconds, run.workSeconds,
+                run.processSeconds, run.lastFileShownSeconds);
+    return 0;
 }
 
 double MiB(SIZE_T bytes)
@@ -118,44 +131,37 @@ double MiB(SIZE_T bytes)
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
+int PeakWorkingSets(std::wstring root, const std::wstring& pictures)
+{
+    if (root.back() != L'\\') root += L'\\';
+    const RunFigures mid = RunGathered(root + L"in\\mid.bin", root + L"out\\mid.smk");
+    const RunFigures huge =
+        RunGathered(root + L"in\\huge.bin", root + L"out\\huge.smk", pictures + L"\\encrypt_progress_1gib.png");
+    std::printf("Peak working set of vornakel.exe (GetProcessMemoryInfo while the result dialog is open):\n");
+    std::printf("  in\\mid.bin: %8.1f MiB    in\\huge.bin: %8.1f MiB    difference %+.1f MiB\n",
+                MiB(mid.peakWorkingSet), MiB(huge.peakWorkingSet), MiB(huge.peakWorkingSet) - MiB(mid.peakWorkingSet));
+    return 0;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: encrypt_bench.exe run <input> <container> [<last counter>]\n"
+                         "       encrypt_bench.exe memory <drive root> <picture folder>\n");
+    return 2;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: encrypt_bench.exe <drive root> <7z seconds 512 MiB> <7z seconds small files> "
-                             "<picture folder>\n");
-        return 2;
-    }
-    std::wstring root = argv[1];
-    if (root.back() != L'\\') root += L'\\';
-    const double sevenZipBig = std::wcstod(argv[2], nullptr);
-    const double sevenZipSmall = std::wcstod(argv[3], nullptr);
-    const std::wstring pictures = argv[4];
+    if (argc < 2) return Usage();
+    const std::wstring mode = argv[1];
     try {
-        const RunFigures big = RunGathered(root + L"in\\big.bin", root + L"out\\big.smk");
-        const RunFigures small =
-            RunGathered(root + L"in\\small", root + L"out\\small.smk", {}, L"[ 10000 / 10000 ]");
-        std::printf("Encryption into one gathered container, tmpfs, times of one run each:\n");
-        PrintComparison("one file of 512 MiB", big, sevenZipBig, 1.0);
-        PrintComparison("10,000 files of 4 KiB", small, sevenZipSmall, 2.0);
-        if (small.lastFileShownSeconds >= 0)
-            std::printf("  of which up to the last file's counter %.2f s; its writing, the folder entries and the "
-                        "result dialog of 10,000 lines %.2f s\n",
-                        small.lastFileShownSeconds, small.workSeconds - small.lastFileShownSeconds);
-
-        const RunFigures mid = RunGathered(root + L"in\\mid.bin", root + L"out\\mid.smk");
-        const RunFigures huge = RunGathered(root + L"in\\huge.bin", root + L"out\\huge.smk",
-                                            pictures + L"\\encrypt_progress_1gib.png");
-        std::printf("Peak working set of vornakel.exe (GetProcessMemoryInfo while the result dialog is open):\n");
-        std::printf("  64 MiB file: %8.1f MiB    1 GiB file: %8.1f MiB    difference %+.1f MiB\n",
-                    MiB(mid.peakWorkingSet), MiB(huge.peakWorkingSet),
-                    MiB(huge.peakWorkingSet) - MiB(mid.peakWorkingSet));
-        std::printf("  (512 MiB file: %.1f MiB, 10,000 small files: %.1f MiB)\n", MiB(big.peakWorkingSet),
-                    MiB(small.peakWorkingSet));
+        if (mode == L"run" && (argc == 4 || argc == 5)) return TimedRun(argv[2], argv[3], argc == 5 ? argv[4] : L"");
+        if (mode == L"memory" && argc == 4) return PeakWorkingSets(argv[2], argv[3]);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "encrypt_bench: %s\n", failure.what());
         return 1;
     }
-    return 0;
+    return Usage();
 }

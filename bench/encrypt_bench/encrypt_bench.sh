@@ -3,15 +3,30 @@
 # encrypt_bench.exe, next to 7-Zip ("7z a -mx0 -p<key>", Debian's p7zip-full) on the
 # same files in the same run, everything on tmpfs (/dev/shm):
 #   - one file of 512 MiB, and 10,000 files of 4 KiB, into one container each;
+#     each side runs 3 times (ENCRYPT_BENCH_ROUNDS), the sides take turns in going
+#     first, and the medians are compared;
 #   - the program's peak working set for a 64 MiB and a 1 GiB file.
+# Both sides are timed from the start of their process, their own scan of the inputs
+# included (see encrypt_bench.cpp for the program's time windows); the verdict is
+# taken on that fair window, and the program's window from the press of Save alone
+# is printed beside it.
+# ENCRYPT_BENCH_SIZE=small runs the same steps on small inputs (8 MiB, 200 files,
+# 4 MiB and 16 MiB) to see that the benchmark works; its figures mean little.
 # The inputs live in one tmpfs folder that Wine sees as drive V:.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 work=/dev/shm/vornakel-encrypt-bench
 key=Kagi2026bench
+rounds="${ENCRYPT_BENCH_ROUNDS:-3}"
 source scripts/wine-env.sh
 drive_link="$WINEPREFIX/dosdevices/v:"
+
+if [ "${ENCRYPT_BENCH_SIZE:-full}" = small ]; then
+  big_mib=8 mid_mib=4 huge_mib=16 small_count=200
+else
+  big_mib=512 mid_mib=64 huge_mib=1024 small_count=10000
+fi
 
 cleanup() { rm -f "$drive_link"; rm -rf "$work"; }
 trap cleanup EXIT
@@ -21,18 +36,23 @@ cmake --build --preset windows -j 2 --target encrypt_bench
 
 rm -rf "$work"
 mkdir -p "$work/in/small" "$work/out"
-head -c 512M /dev/urandom >"$work/in/big.bin"
-head -c 64M /dev/urandom >"$work/in/mid.bin"
-head -c 1G /dev/urandom >"$work/in/huge.bin"
-python3 - "$work/in/small" <<'PY'
+head -c "${big_mib}M" /dev/urandom >"$work/in/big.bin"
+head -c "${mid_mib}M" /dev/urandom >"$work/in/mid.bin"
+head -c "${huge_mib}M" /dev/urandom >"$work/in/huge.bin"
+python3 - "$work/in/small" "$small_count" <<'PY'
 import os, sys
-folder = sys.argv[1]
-for i in range(10000):
+folder, count = sys.argv[1], int(sys.argv[2])
+for i in range(count):
     with open(os.path.join(folder, f"f{i:05d}.dat"), "wb") as f:
         f.write(os.urandom(4096))
 PY
 
-# Seconds of one 7z run, its output removed afterwards.
+# Wine must have made its prefix before the drive link goes into it.
+[ -d "$WINEPREFIX/dosdevices" ] || scripts/wine-run cmd /c exit 0 >/dev/null 2>&1 || true
+ln -sfn "$work" "$drive_link"
+bench_exe=build/windows/bench/encrypt_bench/encrypt_bench.exe
+
+# Seconds of one 7z run from its start to its end, its output removed afterwards.
 seven_zip_seconds() {
   local archive=$1 input=$2 start end
   start=$(date +%s.%N)
@@ -41,13 +61,60 @@ seven_zip_seconds() {
   rm -f "$archive"
   echo "$end - $start" | bc -l
 }
-seven_big=$(seven_zip_seconds "$work/out/big.7z" "$work/in/big.bin")
-seven_small=$(seven_zip_seconds "$work/out/small.7z" "$work/in/small")
 
-# Wine must have made its prefix before the drive link goes into it.
-[ -d "$WINEPREFIX/dosdevices" ] || scripts/wine-run cmd /c exit 0 >/dev/null 2>&1 || true
-ln -sfn "$work" "$drive_link"
+# One timed run of the program: "fair=... work=... process=... lastfile=...".
+vornakel_figures() {
+  scripts/wine-run "$bench_exe" run "$1" "$2" ${3:+"$3"} | tr -d '\r' | grep '^fair='
+}
+
+# Runs one case `rounds` times on each side, 7-Zip first in odd rounds and the
+# program first in even ones, prints every round and then the medians and verdict.
+compare() {
+  local label=$1 goal=$2 unix_input=$3 wine_input=$4 counter=${5:-}
+  local results=() round seven figures
+  for ((round = 1; round <= rounds; round++)); do
+    if ((round % 2 == 1)); then
+      seven=$(seven_zip_seconds "$work/out/peer.7z" "$unix_input")
+      figures=$(vornakel_figures "$wine_input" 'V:\out\run.smk' "$counter")
+      results+=("$round 7z-first $seven $figures")
+    else
+      figures=$(vornakel_figures "$wine_input" 'V:\out\run.smk' "$counter")
+      seven=$(seven_zip_seconds "$work/out/peer.7z" "$unix_input")
+      results+=("$round vornakel-first $seven $figures")
+    fi
+  done
+  python3 - "$label" "$goal" "${results[@]}" <<'PY'
+import statistics, sys
+label, goal = sys.argv[1], float(sys.argv[2])
+rows = []
+for line in sys.argv[3:]:
+    number, order, seven, *pairs = line.split()
+    figures = {key: float(value) for key, value in (pair.split("=") for pair in pairs)}
+    rows.append((int(number), order, float(seven), figures))
+print(f"{label}:")
+for number, order, seven, v in rows:
+    last = f", last file shown {v['lastfile']:.2f} s" if v["lastfile"] >= 0 else ""
+    print(f"  round {number} ({order}): 7z {seven:7.2f} s | vornakel fair {v['fair']:7.2f} s, "
+          f"Save to result {v['work']:7.2f} s, whole process {v['process']:7.2f} s{last}")
+seven = statistics.median(r[2] for r in rows)
+fair = statistics.median(r[3]["fair"] for r in rows)
+work = statistics.median(r[3]["work"] for r in rows)
+process = statistics.median(r[3]["process"] for r in rows)
+verdict = "met" if fair / seven <= goal else "MISSED"
+print(f"  median of {len(rows)}: 7z -mx0 -p {seven:.2f} s (its whole process)")
+print(f"    vornakel from process start, user input excluded {fair:7.2f} s  ratio {fair / seven:5.2f}x"
+      f"  goal <= {goal:.1f}x  {verdict}")
+print(f"    vornakel from the press of Save only            {work:7.2f} s  ratio {work / seven:5.2f}x"
+      f"  (no scan, no process start: not comparable, shown for reference)")
+print(f"    vornakel whole process, dialogs included         {process:7.2f} s")
+PY
+}
+
+echo "Encryption into one gathered container, tmpfs, median of $rounds rounds per side:"
+compare "one file of $big_mib MiB" 1.0 "$work/in/big.bin" 'V:\in\big.bin'
+compare "$small_count files of 4 KiB" 2.0 "$work/in/small" 'V:\in\small' "[ $small_count / $small_count ]"
+
 pictures=build/windows/tests/e2e/pictures
 mkdir -p "$pictures"
-scripts/wine-run build/windows/bench/encrypt_bench/encrypt_bench.exe 'V:\' "$seven_big" "$seven_small" \
-  "Z:$(realpath "$pictures" | tr / '\\')"
+echo "(in\\mid.bin is $mid_mib MiB, in\\huge.bin $huge_mib MiB)"
+scripts/wine-run "$bench_exe" memory 'V:\' "Z:$(realpath "$pictures" | tr / '\\')"

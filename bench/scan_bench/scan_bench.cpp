@@ -1,13 +1,21 @@
 // Scans a tree of 100,000 files in 1,000 folders with ScanInputs, and lists the same
-// tree with "cmd /c dir /s /b" in the same Wine run; prints both times and their
-// ratio. The tree is made once, at the folder given as the only argument.
+// tree with "cmd /c dir /s /b" in the same Wine run. ScanInputs runs inside this
+// process, while the peer's time holds the start of cmd.exe under Wine: that start is
+// measured in every round with "cmd /c exit" and subtracted, and both ratios are
+// printed. Each round runs the three measurements, the scan and the listing taking
+// turns in going first; the medians of the rounds are compared. The tree is made
+// once, at the folder given as the first argument.
 //
-//     scan_bench.exe <folder for the tree>
+//     scan_bench.exe <folder for the tree> [<subfolders per top folder> <files per folder>]
+//
+// The smaller shape (for instance 4 and 10) only shows that the benchmark works; a
+// tree of another shape needs a folder of its own.
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -21,11 +29,17 @@
 namespace {
 
 constexpr int kTopFolders = 10;
-constexpr int kSubfoldersEach = 99;          // 10 + 10 × 99 = 1,000 folders
-constexpr int kFilesPerFolder = 100;         // 100,000 files
-constexpr int kFolderTotal = kTopFolders * (1 + kSubfoldersEach);
-constexpr int kFileTotal = kFolderTotal * kFilesPerFolder;
 constexpr int kRounds = 3;
+
+// The tree: kTopFolders folders, each with its subfolders, every folder holding the
+// same number of files. The default is 10 + 10 × 99 = 1,000 folders and 100,000 files.
+struct TreeShape {
+    int subfoldersEach = 99;
+    int filesPerFolder = 100;
+
+    int Folders() const { return kTopFolders * (1 + subfoldersEach); }
+    int Files() const { return Folders() * filesPerFolder; }
+};
 
 using Clock = std::chrono::steady_clock;
 
@@ -46,24 +60,24 @@ bool WriteSmallFile(const std::wstring& path, int serial)
     return ok;
 }
 
-bool FillFolder(const std::wstring& folder, int& serial)
+bool FillFolder(const std::wstring& folder, int files, int& serial)
 {
     if (!CreateDirectoryW(folder.c_str(), nullptr)) return false;
-    for (int index = 0; index < kFilesPerFolder; ++index, ++serial) {
+    for (int index = 0; index < files; ++index, ++serial) {
         if (!WriteSmallFile(folder + L"\\file" + std::to_wstring(serial) + L".txt", serial)) return false;
     }
     return true;
 }
 
-bool MakeTree(const std::wstring& tree)
+bool MakeTree(const std::wstring& tree, const TreeShape& shape)
 {
     int serial = 0;
     if (!CreateDirectoryW(tree.c_str(), nullptr)) return false;
     for (int top = 0; top < kTopFolders; ++top) {
         const std::wstring topFolder = tree + L"\\group" + std::to_wstring(top);
-        if (!FillFolder(topFolder, serial)) return false;
-        for (int sub = 0; sub < kSubfoldersEach; ++sub) {
-            if (!FillFolder(topFolder + L"\\folder" + std::to_wstring(sub), serial)) return false;
+        if (!FillFolder(topFolder, shape.filesPerFolder, serial)) return false;
+        for (int sub = 0; sub < shape.subfoldersEach; ++sub) {
+            if (!FillFolder(topFolder + L"\\folder" + std::to_wstring(sub), shape.filesPerFolder, serial)) return false;
         }
     }
     return true;
@@ -71,7 +85,7 @@ bool MakeTree(const std::wstring& tree)
 
 // The tree is complete once it carries its marker; a tree without one (an
 // interrupted earlier run) is refused rather than guessed at.
-bool EnsureTree(const std::wstring& tree)
+bool EnsureTree(const std::wstring& tree, const TreeShape& shape)
 {
     const std::wstring marker = tree + L".complete";
     if (GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
@@ -79,9 +93,9 @@ bool EnsureTree(const std::wstring& tree)
         std::fprintf(stderr, "an incomplete tree is in the way; remove it: %ls\n", tree.c_str());
         return false;
     }
-    std::printf("making the tree of %d files in %d folders (once) ...\n", kFileTotal, kFolderTotal);
+    std::printf("making the tree of %d files in %d folders (once) ...\n", shape.Files(), shape.Folders());
     const Clock::time_point start = Clock::now();
-    if (!MakeTree(tree)) {
+    if (!MakeTree(tree, shape)) {
         std::fprintf(stderr, "cannot make the tree (error %lu)\n", GetLastError());
         return false;
     }
@@ -100,8 +114,8 @@ struct ScanRun {
 ScanRun TimeScan(const std::wstring& tree)
 {
     ScanRun run;
-    if (!vk::AllocateJobState()) return run;
-    vk::FillPathsAndTexts();
+    if (!app::AllocateJobState()) return run;
+    app::FillPathsAndTexts();
     theJobState->InputPaths->Append(tree);
     {
         CVornakelView view;
@@ -112,7 +126,7 @@ ScanRun TimeScan(const std::wstring& tree)
     run.files = theJobState->FileCount;
     run.folders = theJobState->FolderCount;
     if (theJobState->EntryTable != nullptr) GlobalFree(theJobState->EntryTable);
-    vk::FreeJobState();
+    app::FreeJobState();
     return run;
 }
 
@@ -135,6 +149,23 @@ long CountLines(const std::wstring& path)
     return lines;
 }
 
+// Seconds of one cmd.exe run of `commandLine`, from its start to its end; -1 when it
+// could not be started.
+double TimeCommand(std::wstring commandLine)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const Clock::time_point start = Clock::now();
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return -1;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    const double seconds = SecondsSince(start);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return seconds;
+}
+
 // "cmd /c dir /s /b" writing its list into a file, as fast as it can write it (a
 // pipe read by this program would slow it down several times under Wine). The
 // lines are counted afterwards, outside the time, to prove it listed the whole tree.
@@ -144,20 +175,17 @@ DirRun TimeDir(const std::wstring& tree)
     wchar_t tempFolder[MAX_PATH];
     wchar_t listFile[MAX_PATH];
     if (GetTempPathW(MAX_PATH, tempFolder) == 0 || GetTempFileNameW(tempFolder, L"dir", 0, listFile) == 0) return run;
-    std::wstring commandLine = L"cmd.exe /c dir /s /b \"" + tree + L"\" > \"" + listFile + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    const Clock::time_point start = Clock::now();
-    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        WaitForSingleObject(process.hProcess, INFINITE);
-        run.seconds = SecondsSince(start);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-        run.lines = CountLines(listFile);
-    }
+    run.seconds = TimeCommand(L"cmd.exe /c dir /s /b \"" + tree + L"\" > \"" + listFile + L"\"");
+    if (run.seconds >= 0) run.lines = CountLines(listFile);
     DeleteFileW(listFile);
     return run;
+}
+
+// What starting and ending cmd.exe alone costs under Wine: "cmd /c exit", started
+// the same way as the listing.
+double TimeCmdStart()
+{
+    return TimeCommand(L"cmd.exe /c exit");
 }
 
 // What the searching dialog alone costs: shown, painted and destroyed, as the scan
@@ -181,40 +209,88 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+struct Round {
+    ScanRun scan;
+    DirRun dir;
+    double cmdStart = 0;
+};
+
+// One round: the start of cmd.exe, then the scan and the listing, the scan first in
+// odd rounds and the listing first in even ones.
+Round RunRound(int round, const std::wstring& tree)
+{
+    Round measured;
+    measured.cmdStart = TimeCmdStart();
+    if (round % 2 == 1) {
+        measured.scan = TimeScan(tree);
+        measured.dir = TimeDir(tree);
+    } else {
+        measured.dir = TimeDir(tree);
+        measured.scan = TimeScan(tree);
+    }
+    return measured;
+}
+
+bool ParseShape(int argc, wchar_t** argv, TreeShape& shape)
+{
+    if (argc == 2) return true;
+    if (argc != 4) return false;
+    shape.subfoldersEach = std::wcstol(argv[2], nullptr, 10);
+    shape.filesPerFolder = std::wcstol(argv[3], nullptr, 10);
+    return shape.subfoldersEach >= 0 && shape.filesPerFolder > 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: scan_bench.exe <folder for the tree>\n");
+    TreeShape shape;
+    if (argc < 2 || !ParseShape(argc, argv, shape)) {
+        std::fprintf(stderr, "usage: scan_bench.exe <folder for the tree> [<subfolders per top folder> <files per folder>]\n");
         return 2;
     }
     wchar_t full[MAX_PATH];
     if (GetFullPathNameW(argv[1], MAX_PATH, full, nullptr) == 0) return 2;
     const std::wstring tree = full;
-    if (!EnsureTree(tree)) return 1;
+    if (!EnsureTree(tree, shape)) return 1;
 
     std::vector<double> scanTimes;
     std::vector<double> dirTimes;
+    std::vector<double> startTimes;
     for (int round = 1; round <= kRounds; ++round) {
-        const ScanRun scan = TimeScan(tree);
-        const DirRun dir = TimeDir(tree);
-        std::printf("round %d: ScanInputs %.2f s (result %d, %d files, %d folders) | dir /s /b %.2f s (%ld lines)\n",
-                    round, scan.seconds, scan.result, scan.files, scan.folders, dir.seconds, dir.lines);
-        if (scan.result != 0 || scan.files != kFileTotal || scan.folders != kFolderTotal + 1 ||
-            dir.lines != kFileTotal + kFolderTotal) {
-            std::fprintf(stderr, "a run did not see the whole tree\n");
+        const Round measured = RunRound(round, tree);
+        const ScanRun& scan = measured.scan;
+        const DirRun& dir = measured.dir;
+        std::printf("round %d (%s first): ScanInputs %.2f s (result %d, %d files, %d folders) | dir /s /b %.2f s "
+                    "(%ld lines) | cmd /c exit %.2f s\n",
+                    round, round % 2 == 1 ? "scan" : "dir", scan.seconds, scan.result, scan.files, scan.folders,
+                    dir.seconds, dir.lines, measured.cmdStart);
+        if (scan.result != 0 || scan.files != shape.Files() || scan.folders != shape.Folders() + 1 ||
+            dir.lines != shape.Files() + shape.Folders() || measured.cmdStart < 0) {
+            std::fprintf(stderr, "a run did not see the whole tree, or cmd.exe did not start\n");
             return 1;
         }
         scanTimes.push_back(scan.seconds);
         dirTimes.push_back(dir.seconds);
+        startTimes.push_back(measured.cmdStart);
     }
     const double scanMedian = Median(scanTimes);
     const double dirMedian = Median(dirTimes);
-    std::printf("scan of %d files in %d folders, median of %d rounds:\n", kFileTotal, kFolderTotal, kRounds);
-    std::printf("  ScanInputs        %.2f s\n", scanMedian);
-    std::printf("  cmd /c dir /s /b  %.2f s\n", dirMedian);
-    std::printf("  ratio             %.2f (goal: at most 2)\n", scanMedian / dirMedian);
+    const double startMedian = Median(startTimes);
+    const double listingMedian = dirMedian - startMedian;
+    std::printf("scan of %d files in %d folders, median of %d rounds:\n", shape.Files(), shape.Folders(), kRounds);
+    std::printf("  ScanInputs (in this process)       %.2f s\n", scanMedian);
+    std::printf("  cmd /c dir /s /b                   %.2f s\n", dirMedian);
+    std::printf("  cmd /c exit (start of cmd.exe)     %.2f s\n", startMedian);
+    std::printf("  dir /s /b less the start of cmd    %.2f s\n", listingMedian);
+    if (listingMedian > 0) {
+        std::printf("  ratio to the listing alone         %.2f (goal: at most 2) %s\n", scanMedian / listingMedian,
+                    scanMedian / listingMedian <= 2 ? "met" : "MISSED");
+    } else {
+        std::printf("  ratio to the listing alone         n/a (the listing took no longer than the start of cmd)\n");
+    }
+    std::printf("  ratio to dir with its start        %.2f (favours the scan, shown for reference)\n",
+                scanMedian / dirMedian);
     std::printf("  of the scan, the searching dialog alone (show, paint, destroy): %.2f s\n",
                 TimeSearchingDialogAlone());
     return 0;

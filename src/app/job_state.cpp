@@ -2,18 +2,18 @@
 
 #include <new>
 
-#include "app/platform_seams.h"
+#include "dialogs/files/platform_seams.h"
 #include "framework/string_array.h"
 
 JobState* theJobState = nullptr;
 
-namespace vk {
+namespace app {
 
 bool AllocateJobState()
 {
-    theJobState = static_cast<JobState*>(thePlatformCalls.globalAlloc(GPTR, sizeof(JobState)));
+    theJobState = static_cast<JobState*>(files::thePlatformCalls.globalAlloc(GPTR, sizeof(JobState)));
     if (theJobState == nullptr) return false;
-    theJobState->WorkBuffer = static_cast<BYTE*>(thePlatformCalls.globalAlloc(GPTR, kWorkBufferSize));
+    theJobState->WorkBuffer = static_cast<BYTE*>(files::thePlatformCalls.globalAlloc(GPTR, kWorkBufferSize));
     if (theJobState->WorkBuffer == nullptr) return false;
     theJobState->InputPaths = new (std::nothrow) CStringArray;
     theJobState->ResultLog = new (std::nothrow) CStringArray;
@@ -28,4 +28,4 @@ void FreeJobState()
     theJobState = nullptr;
 }
 
-}  // namespace vk
+}  // namespace app

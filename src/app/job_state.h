@@ -8,7 +8,9 @@
 
 class CStringArray;
 class CProgressDlg;
+namespace scan {
 struct InputEntry;
+}
 
 inline constexpr UINT WM_RUNJOBS = WM_USER + 3;
 inline constexpr DWORD kWorkBufferSize = 1048576;
@@ -39,7 +41,7 @@ struct JobState {
     int64_t PlainByteTotal;
     int32_t ContainerCount;
     char GatherIntoOne;                     // 'Y', 'N', or 0 before the key dialog sets it
-    InputEntry* EntryTable;                 // FileCount file entries, then FolderCount folder entries
+    scan::InputEntry* EntryTable;           // FileCount file entries, then FolderCount folder entries
     OSVERSIONINFOW OsVersion;
     CStringArray* InputPaths;
     CStringArray* ResultLog;
@@ -50,7 +52,7 @@ static_assert(sizeof(OSVERSIONINFOW) == 276, "the OS version record holds 276 by
 
 extern JobState* theJobState;
 
-namespace vk {
+namespace app {
 
 // Allocates the zero-filled block (theJobState), its zero-filled WorkBuffer, and the
 // empty lists InputPaths and ResultLog, in that order. False when an allocation
@@ -61,4 +63,4 @@ bool AllocateJobState();
 // lists stay: the process ends right after.
 void FreeJobState();
 
-}  // namespace vk
+}  // namespace app

@@ -10,6 +10,7 @@
 #include "app/job_state.h"
 #include "app/registry_text.h"
 #include "app/shell_link.h"
+#include "dialogs/files/code_page.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -17,13 +18,6 @@ namespace {
 // The message pane, then the kana, caps lock, num lock and scroll lock indicators.
 constexpr UINT kIndicators[] = {0, ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
-// TitleText is narrow text in the ANSI code page.
-std::wstring WideTitle()
-{
-    wchar_t title[64] = {};
-    MultiByteToWideChar(CP_ACP, 0, theJobState->TitleText, -1, title, static_cast<int>(std::size(title)) - 1);
-    return title;
-}
 
 }  // namespace
 
@@ -46,7 +40,7 @@ int CMainFrame::OnCreate(CREATESTRUCTW* create)
     if (theJobState != nullptr) {
         wchar_t openCommand[512] = {};
         _snwprintf_s(openCommand, std::size(openCommand), _TRUNCATE, L"\"%s\" \"%%1\"", theJobState->ModulePath);
-        RegisterFileType(L".smk", L"SmokeFile", WideTitle().c_str(), openCommand);
+        RegisterFileType(L".smk", L"SmokeFile", files::FromAnsi(theJobState->TitleText).c_str(), openCommand);
     }
     return 0;
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/job_state.h"
-#include "dialogs/file_services.h"
+#include "dialogs/files/file_services.h"
 #include "framework/data_exchange.h"
 #include "resources/resource_ids.h"
 

@@ -7,7 +7,7 @@
 #include "app/job_state.h"
 #include "app/readme_text.h"
 #include "app/vornakel_app.h"
-#include "dialogs/file_services.h"
+#include "dialogs/files/file_services.h"
 
 namespace {
 

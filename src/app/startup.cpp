@@ -5,18 +5,19 @@
 
 #include "app/job_state.h"
 #include "app/multi_file_command_line_info.h"
-#include "app/platform_seams.h"
+#include "dialogs/files/platform_seams.h"
 #include "cipher/header_key.h"
+#include "dialogs/files/code_page.h"
 
-namespace vk {
+namespace app {
 
 namespace {
 
 // These messages come before CaptionText exists; their caption is the product name.
 void StopWithMessage(const wchar_t* text)
 {
-    ShowMessage(nullptr, text, kProductName, MB_OK | MB_ICONERROR);
-    EndProcess(0);
+    files::ShowMessage(nullptr, text, kProductName, MB_OK | MB_ICONERROR);
+    files::EndProcess(0);
 }
 
 void StoreModulePath()
@@ -35,14 +36,14 @@ void StoreTempFolder()
 // for); the title goes through the same code page as every other narrow text.
 void StoreTitleText()
 {
-    WideCharToMultiByte(CP_ACP, 0, kProgramTitle, -1, theJobState->TitleText, sizeof(theJobState->TitleText),
-                        nullptr, nullptr);
-    theJobState->TitleText[sizeof(theJobState->TitleText) - 1] = '\0';
+    files::WideToAnsi(kProgramTitle, theJobState->TitleText, sizeof(theJobState->TitleText));
 }
 
+// A build may be told to read and write containers under another header key by the
+// environment variable VORNAKEL_HEADER_KEY (used when it holds exactly 8 characters).
 void StoreHeaderKey()
 {
-    ResolveHeaderKey(theJobState->HeaderKey, sizeof(theJobState->HeaderKey));
+    cipher::ResolveHeaderKey(std::getenv("VORNAKEL_HEADER_KEY"), theJobState->HeaderKey, sizeof(theJobState->HeaderKey));
 }
 
 void StoreCaptionText()
@@ -73,7 +74,7 @@ void TakeInputPaths(CMultiFileCommandLineInfo& info)
 bool CheckOsVersion()
 {
     theJobState->OsVersion.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
-    thePlatformCalls.getVersion(&theJobState->OsVersion);
+    files::thePlatformCalls.getVersion(&theJobState->OsVersion);
     if (theJobState->OsVersion.dwMajorVersion >= 5) return true;
     FreeJobState();
     StopWithMessage(kOldSystemMessage);
@@ -113,4 +114,4 @@ void MakeReadmePath(const wchar_t* modulePath, wchar_t (&readmePath)[260])
     if (written < 0) readmePath[0] = L'\0';
 }
 
-}  // namespace vk
+}  // namespace app

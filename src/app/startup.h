@@ -8,7 +8,7 @@
 
 class CMultiFileCommandLineInfo;
 
-namespace vk {
+namespace app {
 
 inline constexpr wchar_t kProductName[] = L"Vornakel";
 inline constexpr wchar_t kProgramTitle[] = L"Vornakel 暗号復号";
@@ -39,4 +39,4 @@ void MakeTempFolder(const wchar_t* reported, wchar_t (&folder)[260]);
 // name a different file.
 void MakeReadmePath(const wchar_t* modulePath, wchar_t (&readmePath)[260]);
 
-}  // namespace vk
+}  // namespace app

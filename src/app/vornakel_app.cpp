@@ -17,10 +17,10 @@ BOOL CVornakelApp::InitInstance()
     CMultiFileCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
 
-    if (!vk::CreateJobState()) return FALSE;
-    vk::TakeInputPaths(commandLine);
-    if (!vk::CheckOsVersion()) return FALSE;
-    vk::FillPathsAndTexts();
+    if (!app::CreateJobState()) return FALSE;
+    app::TakeInputPaths(commandLine);
+    if (!app::CheckOsVersion()) return FALSE;
+    app::FillPathsAndTexts();
     WriteReadme();   // before the main window exists; its outcome does not matter
 
     // Makes document, main frame and view; the view's initial update posts WM_RUNJOBS.

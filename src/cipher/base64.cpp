@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vk {
+namespace cipher {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -30,4 +30,4 @@ bool Base64Encode(const void* data, std::size_t length, char* out, std::size_t o
     return true;
 }
 
-}  // namespace vk
+}  // namespace cipher

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace vk {
+namespace cipher {
 
 // Characters of the Base64 text of `byteCount` bytes, without a terminator.
 constexpr std::size_t Base64EncodedLength(std::size_t byteCount)
@@ -16,4 +16,4 @@ constexpr std::size_t Base64EncodedLength(std::size_t byteCount)
 // Returns false, writing nothing, when `out` has fewer than Base64EncodedLength + 1 bytes.
 bool Base64Encode(const void* data, std::size_t length, char* out, std::size_t outSize);
 
-}  // namespace vk
+}  // namespace cipher

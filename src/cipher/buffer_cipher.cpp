@@ -5,7 +5,7 @@
 #include "cipher/md5.h"
 #include "cipher/rc4.h"
 
-namespace vk {
+namespace cipher {
 namespace {
 
 int ApplyKeyStream(void* buffer, uint32_t length, const char* keyText)
@@ -31,4 +31,4 @@ int DecipherBuffer(void* buffer, uint32_t length, const char* keyText)
     return ApplyKeyStream(buffer, length, keyText);
 }
 
-}  // namespace vk
+}  // namespace cipher

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace vk {
+namespace cipher {
 
 // Result of a call that was given no buffer (with a nonzero length) or no key text;
 // the buffer is left untouched. Every other call returns 0.
@@ -18,4 +18,4 @@ int EncipherBuffer(void* buffer, uint32_t length, const char* keyText);
 // Deciphers in place; RC4 is its own inverse, so this is the same transformation.
 int DecipherBuffer(void* buffer, uint32_t length, const char* keyText);
 
-}  // namespace vk
+}  // namespace cipher

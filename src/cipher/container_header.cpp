@@ -1,16 +1,12 @@
 #include "cipher/container_header.h"
 
-#include <bit>
 #include <cstring>
 
 #include "cipher/buffer_cipher.h"
 #include "cipher/header_key.h"
 #include "cipher/key_check_text.h"
 
-namespace vk {
-
-// The records' integers are stored as the machine holds them; the format is little-endian.
-static_assert(std::endian::native == std::endian::little);
+namespace cipher {
 
 namespace {
 
@@ -40,19 +36,23 @@ bool BuildContainerHeader(const char* currentKey, const char* headerKey, char ki
     return true;
 }
 
-void EncipherContainerHeader(ContainerHeader& header, const char* headerKey)
+void EncipherContainerHeader(const ContainerHeader& header, const char* headerKey,
+                             uint8_t (&bytes)[kContainerHeaderBytes])
 {
-    EncipherBuffer(&header, sizeof header, headerKey);
+    EncodeContainerHeader(header, bytes);
+    EncipherBuffer(bytes, sizeof bytes, headerKey);
 }
 
 HeaderCheck ReadContainerHeader(const void* bytes, std::size_t byteCount, const char* headerKey,
                                 ContainerHeader& header)
 {
-    std::memset(&header, 0, sizeof header);
-    if (bytes == nullptr || byteCount < sizeof header) return HeaderCheck::TooShort;
+    header = ContainerHeader{};
+    if (bytes == nullptr || byteCount < kContainerHeaderBytes) return HeaderCheck::TooShort;
 
-    std::memcpy(&header, bytes, sizeof header);
-    DecipherBuffer(&header, sizeof header, headerKey);
+    uint8_t plain[kContainerHeaderBytes];
+    std::memcpy(plain, bytes, sizeof plain);
+    DecipherBuffer(plain, sizeof plain, headerKey);
+    header = DecodeContainerHeader(plain);
     return IsKnownKind(header.Kind) ? HeaderCheck::Container : HeaderCheck::UnknownKind;
 }
 
@@ -61,4 +61,4 @@ bool KeyMatchesHeader(const ContainerHeader& header, const char* keyText)
     return KeyMatchesCheckText(header.KeyCheckText, keyText);
 }
 
-}  // namespace vk
+}  // namespace cipher

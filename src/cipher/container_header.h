@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "cipher/container_records.h"
+#include "cipher/record_codec.h"
 
-namespace vk {
+namespace cipher {
 
 // What a reader learns from the first bytes of a file.
 enum class HeaderCheck {
@@ -23,11 +24,13 @@ enum class HeaderCheck {
 bool BuildContainerHeader(const char* currentKey, const char* headerKey, char kind, int32_t fileCount,
                           int64_t byteTotal, ContainerHeader& header);
 
-// Enciphers the 49 bytes of `header` in place in one span under `headerKey`.
-void EncipherContainerHeader(ContainerHeader& header, const char* headerKey);
+// The stored form of `header`: its 49 bytes enciphered in one span under `headerKey`.
+void EncipherContainerHeader(const ContainerHeader& header, const char* headerKey,
+                             uint8_t (&bytes)[kContainerHeaderBytes]);
 
 // Recognises a container from the `byteCount` bytes read from the start of a file: the
-// first 49 are deciphered under `headerKey` into `header` and the kind byte is checked.
+// first 49 are deciphered under `headerKey` and decoded into `header`, and the kind
+// byte is checked.
 // The header key text inside the header is not examined. With fewer than 49 bytes
 // `header` is left all zero.
 HeaderCheck ReadContainerHeader(const void* bytes, std::size_t byteCount, const char* headerKey,
@@ -36,4 +39,4 @@ HeaderCheck ReadContainerHeader(const void* bytes, std::size_t byteCount, const 
 // True when `keyText` is the key whose check text the deciphered `header` carries.
 bool KeyMatchesHeader(const ContainerHeader& header, const char* keyText);
 
-}  // namespace vk
+}  // namespace cipher

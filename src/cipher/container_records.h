@@ -1,12 +1,13 @@
-// The fixed-size records of a container file, byte for byte as they are stored.
-// Integers are little-endian; the records are packed so that their layout is the
-// file's layout on every compiler that builds the program.
+// The fixed-size records of a container file. In memory they are packed so that
+// their field offsets are the file's offsets, which the static_asserts below pin;
+// their bytes in a file are written and read only through record_codec.h, with
+// explicit little-endian stores and loads.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace vk {
+namespace cipher {
 
 #pragma pack(push, 1)
 
@@ -58,7 +59,9 @@ static_assert(offsetof(StatBlock, Mode) == 6);
 static_assert(offsetof(StatBlock, LinkCount) == 8);
 static_assert(offsetof(StatBlock, UserId) == 10);
 static_assert(offsetof(StatBlock, GroupId) == 12);
+static_assert(offsetof(StatBlock, Padding1) == 14);
 static_assert(offsetof(StatBlock, DeviceAgain) == 16);
+static_assert(offsetof(StatBlock, Padding2) == 20);
 static_assert(offsetof(StatBlock, Size) == 24);
 static_assert(offsetof(StatBlock, AccessTime) == 32);
 static_assert(offsetof(StatBlock, WriteTime) == 40);
@@ -82,4 +85,4 @@ static_assert(offsetof(ContainerHeader, Kind) == 36);
 static_assert(offsetof(ContainerHeader, FileCount) == 37);
 static_assert(offsetof(ContainerHeader, ByteTotal) == 41);
 
-}  // namespace vk
+}  // namespace cipher

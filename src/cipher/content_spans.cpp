@@ -1,6 +1,6 @@
 #include "cipher/content_spans.h"
 
-namespace vk {
+namespace cipher {
 
 uint64_t ChunkCount(uint64_t contentSize)
 {
@@ -23,4 +23,4 @@ uint32_t NextChunkLength(uint64_t bytesStillDue)
     return bytesStillDue < kChunkSize ? uint32_t(bytesStillDue) : kChunkSize;
 }
 
-}  // namespace vk
+}  // namespace cipher

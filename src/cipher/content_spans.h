@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace vk {
+namespace cipher {
 
 // Content is enciphered in chunks of this many bytes; the last chunk holds the rest.
 inline constexpr uint32_t kChunkSize = 1048576;
@@ -21,4 +21,4 @@ uint32_t ChunkLength(uint64_t contentSize, uint64_t chunkIndex);
 // Length of the next chunk when `bytesStillDue` content bytes remain: min(kChunkSize, due).
 uint32_t NextChunkLength(uint64_t bytesStillDue);
 
-}  // namespace vk
+}  // namespace cipher

@@ -1,13 +1,12 @@
 #include "cipher/header_key.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #ifndef VORNAKEL_HEADER_KEY
 #error "VORNAKEL_HEADER_KEY is set by the build"
 #endif
 
-namespace vk {
+namespace cipher {
 
 static_assert(sizeof(VORNAKEL_HEADER_KEY) - 1 == kHeaderKeyLength, "the header key holds 8 characters");
 
@@ -16,7 +15,7 @@ const char* BuiltInHeaderKey()
     return VORNAKEL_HEADER_KEY;
 }
 
-void ResolveHeaderKeyFrom(const char* overrideText, char* out, std::size_t outSize)
+void ResolveHeaderKey(const char* overrideText, char* out, std::size_t outSize)
 {
     if (out == nullptr || outSize <= kHeaderKeyLength) return;
     const bool overrideUsable = overrideText != nullptr && std::strlen(overrideText) == kHeaderKeyLength;
@@ -24,9 +23,4 @@ void ResolveHeaderKeyFrom(const char* overrideText, char* out, std::size_t outSi
     out[kHeaderKeyLength] = '\0';
 }
 
-void ResolveHeaderKey(char* out, std::size_t outSize)
-{
-    ResolveHeaderKeyFrom(std::getenv("VORNAKEL_HEADER_KEY"), out, outSize);
-}
-
-}  // namespace vk
+}  // namespace cipher

@@ -4,7 +4,7 @@
 
 #include "cipher/base64.h"
 
-namespace vk {
+namespace cipher {
 namespace {
 
 constexpr std::size_t kGroupLength = 4;
@@ -94,4 +94,4 @@ bool KeyMatchesCheckText(const char (&field)[kKeyCheckFieldSize], const char* ke
     return endsInStrippedByte && SameBytes(decoded, DecodeGroups(field, decoded), keyText, keyLength);
 }
 
-}  // namespace vk
+}  // namespace cipher

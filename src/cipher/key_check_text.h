@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vk {
+namespace cipher {
 
 // Width of the check text field; a 16-byte key's 24-character text fills it with no NUL.
 inline constexpr std::size_t kKeyCheckFieldSize = 24;
@@ -34,4 +34,4 @@ std::size_t DecodeKeyCheckText(const char (&field)[kKeyCheckFieldSize],
 // without that removal and compared, so the right key still opens its container.
 bool KeyMatchesCheckText(const char (&field)[kKeyCheckFieldSize], const char* keyText);
 
-}  // namespace vk
+}  // namespace cipher

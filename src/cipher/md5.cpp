@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace vk {
+namespace cipher {
 namespace {
 
 constexpr uint32_t kSineTable[64] = {
@@ -90,4 +90,4 @@ void ComputeMd5(const void* data, std::size_t length, uint8_t (&digest)[kMd5Dige
     for (int k = 0; k < 4; ++k) StoreLittleEndian32(state[k], digest + 4 * k);
 }
 
-}  // namespace vk
+}  // namespace cipher

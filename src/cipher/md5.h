@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vk {
+namespace cipher {
 
 inline constexpr std::size_t kMd5DigestSize = 16;
 
 // Writes the MD5 digest of `length` bytes at `data` into `digest`.
 void ComputeMd5(const void* data, std::size_t length, uint8_t (&digest)[kMd5DigestSize]);
 
-}  // namespace vk
+}  // namespace cipher

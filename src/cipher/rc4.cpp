@@ -3,21 +3,21 @@
 #include <bit>
 #include <cstring>
 
-namespace vk {
+namespace cipher {
 
 // The key stream is gathered into words lowest byte first.
 static_assert(std::endian::native == std::endian::little);
 
 Rc4KeyStream::Rc4KeyStream(const uint8_t* key, std::size_t keyLength)
 {
-    for (int k = 0; k < 256; ++k) state_[k] = uint8_t(k);
+    for (int k = 0; k < 256; ++k) m_state[k] = uint8_t(k);
     uint8_t j = 0;
     std::size_t keyIndex = 0;
     for (int k = 0; k < 256; ++k) {
-        const uint8_t cell = state_[k];
+        const uint8_t cell = m_state[k];
         j = uint8_t(j + cell + key[keyIndex]);
-        state_[k] = state_[j];
-        state_[j] = cell;
+        m_state[k] = m_state[j];
+        m_state[j] = cell;
         if (++keyIndex == keyLength) keyIndex = 0;
     }
 }
@@ -38,36 +38,36 @@ namespace {
 class KeyStreamWalker {
 public:
     KeyStreamWalker(uint8_t* state, uint8_t i, uint8_t j)
-        : state_(state), i_(i), j_(j), nextCell_(state[uint8_t(i + 1)])
+        : m_state(state), m_i(i), m_j(j), m_nextCell(state[uint8_t(i + 1)])
     {
     }
 
     uint8_t Next()
     {
-        ++i_;
-        const uint8_t si = nextCell_;
-        j_ = uint8_t(j_ + si);
-        const uint8_t sj = state_[j_];
-        const uint8_t nextIndex = uint8_t(i_ + 1);
-        uint8_t next = state_[nextIndex];
-        state_[i_] = sj;
-        state_[j_] = si;
-        const uint8_t out = state_[uint8_t(si + sj)];
+        ++m_i;
+        const uint8_t si = m_nextCell;
+        m_j = uint8_t(m_j + si);
+        const uint8_t sj = m_state[m_j];
+        const uint8_t nextIndex = uint8_t(m_i + 1);
+        uint8_t next = m_state[nextIndex];
+        m_state[m_i] = sj;
+        m_state[m_j] = si;
+        const uint8_t out = m_state[uint8_t(si + sj)];
         // Reading the cell again, rather than taking si, keeps the compiler from turning
         // this rare branch into a conditional move on the chain of j.
-        if (j_ == nextIndex) [[unlikely]] next = state_[nextIndex];
-        nextCell_ = next;
+        if (m_j == nextIndex) [[unlikely]] next = m_state[nextIndex];
+        m_nextCell = next;
         return out;
     }
 
-    uint8_t I() const { return i_; }
-    uint8_t J() const { return j_; }
+    uint8_t I() const { return m_i; }
+    uint8_t J() const { return m_j; }
 
 private:
-    uint8_t* state_;
-    uint8_t i_;
-    uint8_t j_;
-    uint8_t nextCell_;
+    uint8_t* m_state;
+    uint8_t m_i;
+    uint8_t m_j;
+    uint8_t m_nextCell;
 };
 
 }  // namespace
@@ -78,7 +78,7 @@ void Rc4KeyStream::Apply(uint8_t* data, std::size_t length)
     // key-stream bytes are gathered into one word and combined with eight data bytes at
     // once; a byte-wise read-modify-write of the data would make every data store a
     // possible alias of the state for the compiler and the processor alike.
-    KeyStreamWalker walker(state_, i_, j_);
+    KeyStreamWalker walker(m_state, m_i, m_j);
     std::size_t offset = 0;
     for (; offset + 8 <= length; offset += 8) {
         uint64_t keyStream = 0;
@@ -89,8 +89,8 @@ void Rc4KeyStream::Apply(uint8_t* data, std::size_t length)
         std::memcpy(data + offset, &word, sizeof word);
     }
     for (; offset < length; ++offset) data[offset] ^= walker.Next();
-    i_ = walker.I();
-    j_ = walker.J();
+    m_i = walker.I();
+    m_j = walker.J();
 }
 
-}  // namespace vk
+}  // namespace cipher

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vk {
+namespace cipher {
 
 class Rc4KeyStream {
 public:
@@ -17,9 +17,9 @@ public:
     void Apply(uint8_t* data, std::size_t length);
 
 private:
-    uint8_t state_[256];
-    uint8_t i_ = 0;
-    uint8_t j_ = 0;
+    uint8_t m_state[256];
+    uint8_t m_i = 0;
+    uint8_t m_j = 0;
 };
 
-}  // namespace vk
+}  // namespace cipher

@@ -7,10 +7,11 @@
 #include <string>
 
 #include "app/job_state.h"
-#include "app/platform_seams.h"
+#include "dialogs/files/platform_seams.h"
 #include "dialogs/key_edit_proc.h"
 #include "framework/data_exchange.h"
 #include "resources/resource_ids.h"
+#include "dialogs/files/code_page.h"
 
 namespace {
 
@@ -29,32 +30,6 @@ const wchar_t kEnterKeyText[] = L"暗号キーを入力してください。";
 const wchar_t kKeyLengthText[] = L"暗号キーは４～１６文字入力してください。";
 const wchar_t kEnterConfirmationText[] = L"確認用暗号キーを入力してください。";
 const wchar_t kRetypeConfirmationText[] = L"確認用暗号キーをもう一度入力してください。";
-
-// The text in the ANSI code page: keys reach the cipher as these bytes, so lengths
-// and comparisons count them. A character the code page lacks gets the platform's
-// default replacement.
-std::string ToAnsi(const std::wstring& text)
-{
-    if (text.empty()) return std::string();
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(std::max(length, 0)), '\0');
-    if (length > 0) {
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
-                            nullptr);
-    }
-    return narrow;
-}
-
-std::wstring FromAnsi(const char* narrow)
-{
-    const int length = MultiByteToWideChar(CP_ACP, 0, narrow, -1, nullptr, 0);
-    if (length <= 1) return std::wstring();
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, narrow, -1, wide.data(), length);
-    wide.resize(static_cast<size_t>(length - 1));
-    return wide;
-}
 
 void ClearKeyEntryArea()
 {
@@ -106,7 +81,7 @@ void CKeyDlg::OnOK()
     ClearKeyEntryArea();
 
     const std::wstring typedKey = m_keyEdit.GetText();
-    const std::string key = ToAnsi(typedKey);
+    const std::string key = files::ToAnsi(typedKey);
     if (key.empty()) {
         ShowInputError(kEnterKeyText);
         m_keyEdit.SetFocus();
@@ -122,7 +97,7 @@ void CKeyDlg::OnOK()
     }
     StoreInKeyEntryArea(kKeySlotOffset, key);
 
-    const std::string confirmation = ToAnsi(m_confirmEdit.GetText());
+    const std::string confirmation = files::ToAnsi(m_confirmEdit.GetText());
     if (confirmation.empty()) {
         ShowInputError(kEnterConfirmationText);
         FocusAndSelectAll(m_confirmEdit);
@@ -136,7 +111,7 @@ void CKeyDlg::OnOK()
         return;
     }
     theJobState->GatherIntoOne = m_gatherCheck.GetCheck() == BST_CHECKED ? 'Y' : 'N';
-    m_key = FromAnsi(storedConfirmation);
+    m_key = files::FromAnsi(storedConfirmation);
     // The caller has the key in m_key now; the typed texts need not stay in the
     // shared record for the rest of the run.
     ClearKeyEntryArea();
@@ -186,20 +161,20 @@ LRESULT CKeyDlg::OnCtlColorStatic(WPARAM wParam, LPARAM lParam)
 void CKeyDlg::OnKeyEditSetFocus()
 {
     m_focusedEdit = GetDlgItem(IDC_KEY_EDIT);
-    TakeOverKeyEdit(m_focusedEdit);
+    dialogs::TakeOverKeyEdit(m_focusedEdit);
 }
 
 void CKeyDlg::OnConfirmEditSetFocus()
 {
     m_focusedEdit = GetDlgItem(IDC_KEY_CONFIRM_EDIT);
-    TakeOverKeyEdit(m_focusedEdit);
+    dialogs::TakeOverKeyEdit(m_focusedEdit);
 }
 
 void CKeyDlg::OnKeyEditKillFocus()
 {
     // The edit losing the focus is told before the one gaining it, so the slots
     // still hold what was taken off this edit.
-    ReleaseKeyEdit(m_focusedEdit);
+    dialogs::ReleaseKeyEdit(m_focusedEdit);
 }
 
 void CKeyDlg::OnGatherClicked()
@@ -209,7 +184,7 @@ void CKeyDlg::OnGatherClicked()
 
 void CKeyDlg::ShowInputError(const wchar_t* text)
 {
-    vk::ShowMessage(m_hWnd, text, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
+    files::ShowMessage(m_hWnd, text, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
 }
 
 void CKeyDlg::FocusAndSelectAll(CEdit& edit)

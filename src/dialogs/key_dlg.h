@@ -6,7 +6,7 @@
 //
 // Shared state written: JobState::KeyEntryArea (scratch of the typed texts, cleared
 // at every OK and again when the dialog ends) and JobState::GatherIntoOne ('Y' or
-// 'N'). Message boxes go through vk::ShowMessage with JobState::CaptionText.
+// 'N'). Message boxes go through files::ShowMessage with JobState::CaptionText.
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
 #include "dialogs/key_edit_proc.h"
 
+namespace dialogs {
+
 namespace {
 
 // The input-method context taken off the focused key edit, and that edit's own
@@ -47,3 +49,5 @@ void ReleaseKeyEdit(HWND edit)
     keptInputContext = nullptr;
     keptEditProc = nullptr;
 }
+
+}  // namespace dialogs

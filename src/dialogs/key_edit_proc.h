@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <imm.h>
 
+namespace dialogs {
+
 // Refuses pasting (WM_PASTE, which Ctrl+V produces) and the context menu
 // (WM_CONTEXTMENU) by answering 1, and swallows the key-down of Shift+Insert, which
 // some edit controls turn into a paste without sending WM_PASTE. Every other message
@@ -23,3 +25,5 @@ void TakeOverKeyEdit(HWND edit);
 // Focus lost: gives the kept input-method context back to `edit` and puts the kept
 // window procedure back, when `edit` runs KeyEditProc. Both slots are emptied.
 void ReleaseKeyEdit(HWND edit);
+
+}  // namespace dialogs

@@ -6,11 +6,11 @@
 
 #include <cwchar>
 
-#include "app/platform_seams.h"
-#include "dialogs/folder_browse.h"
+#include "dialogs/files/platform_seams.h"
+#include "dialogs/files/folder_browse.h"
 #include "dialogs/key_dlg.h"
 
-namespace vk {
+namespace dialogs {
 
 namespace {
 
@@ -22,16 +22,16 @@ constexpr size_t kBrowsedPathCapacity = 2048;
 // COM for the shell's dialogs, for the length of one question.
 class ComForQuestion {
 public:
-    ComForQuestion() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ComForQuestion() : m_initialized(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
     ~ComForQuestion()
     {
-        if (initialized_) CoUninitialize();
+        if (m_initialized) CoUninitialize();
     }
     ComForQuestion(const ComForQuestion&) = delete;
     ComForQuestion& operator=(const ComForQuestion&) = delete;
 
 private:
-    bool initialized_;
+    bool m_initialized;
 };
 
 class WindowsQuestions : public ModalQuestions {
@@ -70,7 +70,7 @@ public:
     bool AskFolder(const FolderQuestion& question, std::wstring& chosen) override
     {
         ComForQuestion com;
-        PIDLIST_ABSOLUTE start = PathToItemId(question.startFolder);
+        PIDLIST_ABSOLUTE start = files::PathToItemId(question.startFolder);
         wchar_t displayName[kPathCapacity] = {};
         BROWSEINFOW request{};
         request.hwndOwner = question.owner;
@@ -78,7 +78,7 @@ public:
         request.pszDisplayName = displayName;
         request.lpszTitle = question.title;
         request.ulFlags = question.flags;
-        request.lpfn = BrowseFolderCallback;
+        request.lpfn = files::BrowseFolderCallback;
         request.lParam = reinterpret_cast<LPARAM>(start);
         PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&request);
         CoTaskMemFree(start);
@@ -95,7 +95,7 @@ public:
 
     int AskMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) override
     {
-        return ShowMessage(owner, text, caption, type);
+        return files::ShowMessage(owner, text, caption, type);
     }
 };
 
@@ -114,14 +114,14 @@ ModalQuestions& Questions()
     return g_current != nullptr ? *g_current : RealQuestions();
 }
 
-QuestionsOverride::QuestionsOverride(ModalQuestions& answerer) : previous_(g_current)
+QuestionsOverride::QuestionsOverride(ModalQuestions& answerer) : m_previous(g_current)
 {
     g_current = &answerer;
 }
 
 QuestionsOverride::~QuestionsOverride()
 {
-    g_current = previous_;
+    g_current = m_previous;
 }
 
-}  // namespace vk
+}  // namespace dialogs

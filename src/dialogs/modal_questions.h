@@ -5,12 +5,12 @@
 //
 // Answering in a test:
 //
-//     class Script : public vk::ModalQuestions { ... answers from a queue ... };
+//     class Script : public dialogs::ModalQuestions { ... answers from a queue ... };
 //     Script script;
-//     vk::QuestionsOverride answering(script);    // in effect until the scope ends
+//     dialogs::QuestionsOverride answering(script);    // in effect until the scope ends
 //     view.EncryptFiles();                          // every question reaches `script`
 //
-// The real message box goes through vk::ShowMessage (platform_seams.h), so a test
+// The real message box goes through files::ShowMessage (platform_seams.h), so a test
 // that replaces only that entry still sees the jobs' message boxes.
 #pragma once
 
@@ -18,7 +18,7 @@
 
 #include <string>
 
-namespace vk {
+namespace dialogs {
 
 // What the Save-As dialog is asked with.
 struct SaveAsQuestion {
@@ -75,7 +75,7 @@ public:
     QuestionsOverride& operator=(const QuestionsOverride&) = delete;
 
 private:
-    ModalQuestions* previous_;
+    ModalQuestions* m_previous;
 };
 
-}  // namespace vk
+}  // namespace dialogs

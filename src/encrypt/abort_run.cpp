@@ -4,22 +4,22 @@
 #include <string>
 
 #include "app/job_state.h"
-#include "dialogs/file_services.h"
+#include "dialogs/files/file_services.h"
 #include "dialogs/progress_dlg.h"
-#include "encrypt/bar_steps.h"
+#include "dialogs/bar_steps.h"
 #include "encrypt/encrypt_run.h"
-#include "encrypt/path_text.h"
+#include "dialogs/files/path_split.h"
 #include "encrypt/source_access.h"
 #include "framework/string_array.h"
 
-namespace vk {
+namespace encrypt {
 
 namespace {
 
 bool Listed(const CStringArray& list, const std::wstring& text)
 {
     for (int i = 0; i < list.Count(); ++i) {
-        if (SameIgnoringCase(list.At(i), text)) return true;
+        if (files::SameIgnoringCase(list.At(i), text)) return true;
     }
     return false;
 }
@@ -27,10 +27,10 @@ bool Listed(const CStringArray& list, const std::wstring& text)
 bool CreatedByRun(const EncryptRun& run, const std::wstring& folder)
 {
     return std::any_of(run.createdFolders.begin(), run.createdFolders.end(),
-                       [&](const std::wstring& created) { return SameIgnoringCase(created, folder); });
+                       [&](const std::wstring& created) { return files::SameIgnoringCase(created, folder); });
 }
 
-void ShowDeletion(CProgressDlg* dialog, const PathParts& container)
+void ShowDeletion(CProgressDlg* dialog, const files::PathParts& container)
 {
     if (dialog == nullptr) return;
     dialog->m_pathLine.SetText(L"ファイルを削除しています。");
@@ -41,15 +41,15 @@ void ShowDeletion(CProgressDlg* dialog, const PathParts& container)
 void DeleteContainers(EncryptRun& run, const CStringArray& createdContainers, CStringArray& rollbackFolders)
 {
     CProgressDlg* dialog = theJobState->ActiveProgressDlg;
-    BarSteps steps(dialog, static_cast<uint64_t>(createdContainers.Count()));
+    dialogs::BarSteps steps(dialog, static_cast<uint64_t>(createdContainers.Count()));
     // A cancel request means nothing while the run is undone.
     if (dialog != nullptr) dialog->m_cancelButton.EnableWindow(FALSE);
     for (int i = 0; i < createdContainers.Count(); ++i) {
         const std::wstring& container = createdContainers.At(i);
         steps.Step();
-        const PathParts parts = SplitIntoParts(container);
+        const files::PathParts parts = files::SplitIntoParts(container);
         ShowDeletion(dialog, parts);
-        if (!SameIgnoringCase(container, run.uncreatedContainer)) files::RemoveFile(container.c_str());
+        if (!files::SameIgnoringCase(container, run.uncreatedContainer)) files::RemoveFile(container.c_str());
         const std::wstring folder = parts.Parent();
         if (!Listed(rollbackFolders, folder)) rollbackFolders.Append(folder);
     }
@@ -60,7 +60,7 @@ void RemoveEmptiedFolders(const EncryptRun& run, const CStringArray& rollbackFol
     const std::wstring destination = theJobState->DestFolder;
     for (int i = rollbackFolders.Count() - 1; i >= 0; --i) {
         const std::wstring& folder = rollbackFolders.At(i);
-        if (SameIgnoringCase(folder, destination) || !CreatedByRun(run, folder)) continue;
+        if (files::SameIgnoringCase(folder, destination) || !CreatedByRun(run, folder)) continue;
         files::RemoveEmptyFolder(folder.c_str());   // refused while anything is inside
     }
 }
@@ -80,4 +80,4 @@ void AbortRun(EncryptRun& run, const CStringArray& createdContainers, CStringArr
     RemoveEmptiedFolders(run, rollbackFolders);
 }
 
-}  // namespace vk
+}  // namespace encrypt

@@ -6,7 +6,7 @@
 
 class CStringArray;
 
-namespace vk {
+namespace encrypt {
 
 struct EncryptRun;
 
@@ -20,4 +20,4 @@ struct EncryptRun;
 // to ResultLog.
 void AbortRun(EncryptRun& run, const CStringArray& createdContainers, CStringArray& rollbackFolders);
 
-}  // namespace vk
+}  // namespace encrypt

@@ -6,16 +6,17 @@
 #include <string>
 
 #include "app/job_state.h"
-#include "decrypt/entry_wide_fields.h"
-#include "decrypt/input_entry.h"
-#include "dialogs/file_services.h"
+#include "decrypt/scan/entry_wide_fields.h"
+#include "decrypt/scan/input_entry.h"
+#include "dialogs/files/file_services.h"
 #include "dialogs/modal_questions.h"
-#include "encrypt/path_text.h"
-#include "encrypt/run_log.h"
-#include "encrypt/write_probe.h"
+#include "dialogs/files/path_split.h"
+#include "dialogs/result_log.h"
+#include "encrypt/encrypt_log.h"
+#include "dialogs/files/write_probe.h"
 #include "framework/wnd.h"
 
-namespace vk {
+namespace encrypt {
 
 namespace {
 
@@ -39,7 +40,7 @@ std::wstring FileCountLine()
 // The long full form of an existing path, for comparing two spellings of one file.
 std::wstring LongFullPath(const wchar_t* path)
 {
-    const std::wstring full = FullPathOf(path);
+    const std::wstring full = files::FullPathOf(path);
     if (full.empty()) return full;
     wchar_t longPath[2048] = {};
     const DWORD length = GetLongPathNameW(full.c_str(), longPath, 2048);
@@ -49,16 +50,16 @@ std::wstring LongFullPath(const wchar_t* path)
 // Save-As until the user picks a path that is not one of the inputs, or cancels.
 bool AskGatherPath(HWND owner, std::wstring& chosen)
 {
-    SaveAsQuestion question;
+    dialogs::SaveAsQuestion question;
     question.owner = owner;
     question.proposedPath = std::wstring(theJobState->GatherName) + L".smk";
     question.defaultExtension = L"smk";
     question.filter = kSaveAsFilter;
     question.title = kSaveAsTitle;
     for (;;) {
-        if (!Questions().AskSavePath(question, chosen)) return false;
+        if (!dialogs::Questions().AskSavePath(question, chosen)) return false;
         if (!IsInputFile(chosen.c_str())) return true;
-        Questions().AskMessage(owner, kSourceAsContainerText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
+        dialogs::Questions().AskMessage(owner, kSourceAsContainerText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
     }
 }
 
@@ -67,37 +68,37 @@ bool ChooseGathered(HWND owner)
     std::wstring chosen;
     if (!AskGatherPath(owner, chosen)) return false;
     StorePath(theJobState->GatherPath, chosen);
-    const PathParts parts = SplitIntoParts(theJobState->GatherPath);
+    const files::PathParts parts = files::SplitIntoParts(theJobState->GatherPath);
     StorePath(theJobState->DestFolder, parts.Parent());
-    LogLine(L"\r\n");
-    LogLine(L"暗号ファイルを作成します。\r\n");
-    LogLine(FileCountLine());
-    LogLine(L"保存フォルダ：" + parts.drive + parts.folder + L"\r\n");
-    LogLine(L"暗号ファイル名：" + parts.FileName() + L"\r\n");
-    LogLine(L"\r\n");
+    dialogs::LogLine(L"\r\n");
+    dialogs::LogLine(L"暗号ファイルを作成します。\r\n");
+    dialogs::LogLine(FileCountLine());
+    dialogs::LogLine(L"保存フォルダ：" + parts.drive + parts.folder + L"\r\n");
+    dialogs::LogLine(L"暗号ファイル名：" + parts.FileName() + L"\r\n");
+    dialogs::LogLine(L"\r\n");
     return true;
 }
 
 bool ChooseFolder(HWND viewWindow)
 {
-    FolderQuestion question;
+    dialogs::FolderQuestion question;
     question.owner = viewWindow;
     question.title = kBrowseTitle;
     question.flags = kBrowseFlags;
     // The browser opens at the folder that holds the first input (its drive and
     // folder, the backslash kept, so that a drive's root is the root and not the
     // current folder of that drive).
-    const PathParts first = SplitIntoParts(theJobState->GatherName);
+    const files::PathParts first = files::SplitIntoParts(theJobState->GatherName);
     question.startFolder = first.drive + first.folder;
     std::wstring chosen;
-    if (!Questions().AskFolder(question, chosen)) return false;
-    StorePath(theJobState->DestFolder, WithoutTrailingBackslash(chosen));
-    const PathParts parts = SplitIntoParts(theJobState->DestFolder);
-    LogLine(L"\r\n");
-    LogLine(L"暗号ファイルを作成します。\r\n");
-    LogLine(FileCountLine());
-    LogLine(L"保存フォルダ：" + parts.drive + parts.folder + parts.FileName() + L"\r\n");
-    LogLine(L"\r\n");
+    if (!dialogs::Questions().AskFolder(question, chosen)) return false;
+    StorePath(theJobState->DestFolder, files::WithoutTrailingBackslash(chosen));
+    const files::PathParts parts = files::SplitIntoParts(theJobState->DestFolder);
+    dialogs::LogLine(L"\r\n");
+    dialogs::LogLine(L"暗号ファイルを作成します。\r\n");
+    dialogs::LogLine(FileCountLine());
+    dialogs::LogLine(L"保存フォルダ：" + parts.drive + parts.folder + parts.FileName() + L"\r\n");
+    dialogs::LogLine(L"\r\n");
     return true;
 }
 
@@ -111,10 +112,10 @@ bool IsInputFile(const wchar_t* path)
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     const std::wstring target = LongFullPath(path);
     for (int i = 0; i < theJobState->FileCount; ++i) {
-        const InputEntry& entry = theJobState->EntryTable[i];
+        const scan::InputEntry& entry = theJobState->EntryTable[i];
         if (entry.IsFolder) continue;
         const std::wstring input = scan::WideFieldText(entry, scan::kPathWOffset);
-        if (!input.empty() && SameIgnoringCase(LongFullPath(input.c_str()), target)) return true;
+        if (!input.empty() && files::SameIgnoringCase(LongFullPath(input.c_str()), target)) return true;
     }
     return false;
 }
@@ -127,9 +128,9 @@ Destination ChooseDestination(HWND viewWindow)
         ClearDestination();
         const bool chosen = gathered ? ChooseGathered(owner) : ChooseFolder(viewWindow);
         if (!chosen) break;
-        const ProbeOutcome probe = ProbeDrive(SplitIntoParts(theJobState->DestFolder).drive);
+        const files::ProbeOutcome probe = files::ProbeDrive(files::SplitIntoParts(theJobState->DestFolder).drive);
         if (probe.writable) return Destination::Chosen;
-        const int answer = Questions().AskMessage(owner, ProbeFailureText(probe.error), theJobState->CaptionText,
+        const int answer = dialogs::Questions().AskMessage(owner, files::ProbeFailureText(probe.error), theJobState->CaptionText,
                                                   MB_RETRYCANCEL | MB_ICONWARNING);
         if (answer != IDRETRY) break;
     }
@@ -137,4 +138,4 @@ Destination ChooseDestination(HWND viewWindow)
     return Destination::Cancelled;
 }
 
-}  // namespace vk
+}  // namespace encrypt

@@ -8,7 +8,7 @@
 
 #include <shlobj.h>
 
-namespace vk {
+namespace encrypt {
 
 inline constexpr wchar_t kSaveAsTitle[] = L"名前を付けて保存";
 inline constexpr wchar_t kSaveAsFilter[] = L"暗号ﾌｧｲﾙ(*.smk)\0*.smk\0";
@@ -34,4 +34,4 @@ Destination ChooseDestination(HWND viewWindow);
 // entries (compared by full long path, without regard to letter case).
 bool IsInputFile(const wchar_t* path);
 
-}  // namespace vk
+}  // namespace encrypt

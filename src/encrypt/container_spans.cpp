@@ -8,18 +8,18 @@
 #include "app/job_state.h"
 #include "cipher/buffer_cipher.h"
 #include "cipher/container_header.h"
-#include "decrypt/input_entry.h"
-#include "dialogs/file_services.h"
-#include "encrypt/run_log.h"
+#include "decrypt/scan/input_entry.h"
+#include "dialogs/files/file_services.h"
+#include "dialogs/result_log.h"
 
-namespace vk {
+namespace encrypt {
 
 namespace {
 
 // The stored bytes of a name field of the entry, taken by offset: the wide fields
 // lie at odd offsets of the packed record. A stored string never reaches beyond
 // its field, whatever its recorded length.
-std::vector<uint8_t> FieldBytes(const InputEntry& entry, size_t offset, size_t fieldSize, uint32_t byteLength)
+std::vector<uint8_t> FieldBytes(const scan::InputEntry& entry, size_t offset, size_t fieldSize, uint32_t byteLength)
 {
     const size_t length = std::min<size_t>(byteLength, fieldSize);
     const auto* start = reinterpret_cast<const uint8_t*>(&entry) + offset;
@@ -34,11 +34,11 @@ bool WriteBytes(HANDLE container, const void* bytes, DWORD length, const std::ws
     if (bytes == nullptr) bytes = &kNothing;   // an empty string is still one (empty) write
     DWORD written = 0;
     if (!files::Write(container, bytes, length, &written)) {
-        LogError(files::LastError(), subject);
+        dialogs::LogError(files::LastError(), subject);
         return false;
     }
     if (written != length) {
-        LogShortWrite(subject);
+        dialogs::LogShortWrite(subject);
         return false;
     }
     return true;
@@ -48,45 +48,47 @@ bool WriteSpan(HANDLE container, void* bytes, DWORD length, const char* key, con
 {
     uint8_t nothing = 0;
     if (bytes == nullptr) bytes = &nothing;
-    EncipherBuffer(bytes, length, key);
+    cipher::EncipherBuffer(bytes, length, key);
     return WriteBytes(container, bytes, length, subject);
 }
 
-bool MakeHeader(char kind, int32_t fileCount, int64_t byteTotal, ContainerHeader& header)
+bool MakeHeader(char kind, int32_t fileCount, int64_t byteTotal, uint8_t (&bytes)[cipher::kContainerHeaderBytes])
 {
-    if (!BuildContainerHeader(theJobState->CurrentKey, theJobState->HeaderKey, kind, fileCount, byteTotal, header)) {
+    cipher::ContainerHeader header{};
+    if (!cipher::BuildContainerHeader(theJobState->CurrentKey, theJobState->HeaderKey, kind, fileCount, byteTotal, header)) {
         return false;
     }
-    EncipherContainerHeader(header, theJobState->HeaderKey);
+    cipher::EncipherContainerHeader(header, theJobState->HeaderKey, bytes);
     return true;
 }
 
 bool WriteHeader(HANDLE container, char kind, int32_t fileCount, int64_t byteTotal, const std::wstring& subject)
 {
-    ContainerHeader header{};
+    uint8_t header[cipher::kContainerHeaderBytes] = {};
     if (!MakeHeader(kind, fileCount, byteTotal, header)) {
         // The key was checked when it was entered; a header that cannot hold it is
         // refused like a failed write rather than stored unreadable.
-        LogError(ERROR_INVALID_PARAMETER, subject);
+        dialogs::LogError(ERROR_INVALID_PARAMETER, subject);
         return false;
     }
     return WriteBytes(container, &header, sizeof header, subject);
 }
 
-bool WriteEntryRecord(HANDLE container, const InputEntry& entry, const std::wstring& subject)
+bool WriteEntryRecord(HANDLE container, const scan::InputEntry& entry, const std::wstring& subject)
 {
     const char* key = theJobState->CurrentKey;
-    EntryHeader header = entry.Header;
-    if (!WriteSpan(container, &header, sizeof header, key, subject)) return false;
+    uint8_t header[cipher::kEntryHeaderBytes];
+    cipher::EncodeEntryHeader(entry.Header, header);
+    if (!WriteSpan(container, header, sizeof header, key, subject)) return false;
     const bool wide = entry.AnsiUnusable != 0;
     const uint32_t pathBytes = entry.Header.PathBytes;
     const uint32_t baseBytes = entry.Header.BaseBytes;
     std::vector<uint8_t> path =
-        wide ? FieldBytes(entry, offsetof(InputEntry, PathW), sizeof entry.PathW, pathBytes)
-             : FieldBytes(entry, offsetof(InputEntry, PathA), sizeof entry.PathA, pathBytes);
+        wide ? FieldBytes(entry, offsetof(scan::InputEntry, PathW), sizeof entry.PathW, pathBytes)
+             : FieldBytes(entry, offsetof(scan::InputEntry, PathA), sizeof entry.PathA, pathBytes);
     std::vector<uint8_t> base =
-        wide ? FieldBytes(entry, offsetof(InputEntry, BaseW), sizeof entry.BaseW, baseBytes)
-             : FieldBytes(entry, offsetof(InputEntry, BaseA), sizeof entry.BaseA, baseBytes);
+        wide ? FieldBytes(entry, offsetof(scan::InputEntry, BaseW), sizeof entry.BaseW, baseBytes)
+             : FieldBytes(entry, offsetof(scan::InputEntry, BaseA), sizeof entry.BaseA, baseBytes);
     return WriteSpan(container, path.data(), static_cast<DWORD>(path.size()), key, subject) &&
            WriteSpan(container, base.data(), static_cast<DWORD>(base.size()), key, subject);
 }
@@ -94,7 +96,7 @@ bool WriteEntryRecord(HANDLE container, const InputEntry& entry, const std::wstr
 bool FlushContainer(HANDLE container, const std::wstring& subject)
 {
     if (files::Flush(container)) return true;
-    LogError(files::LastError(), subject);
+    dialogs::LogError(files::LastError(), subject);
     return false;
 }
 
@@ -102,8 +104,8 @@ bool RewindContainer(HANDLE container, const std::wstring& subject)
 {
     LARGE_INTEGER start{};
     if (SetFilePointerEx(container, start, nullptr, FILE_BEGIN)) return true;
-    LogError(GetLastError(), subject);
+    dialogs::LogError(GetLastError(), subject);
     return false;
 }
 
-}  // namespace vk
+}  // namespace encrypt

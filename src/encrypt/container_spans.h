@@ -9,10 +9,13 @@
 #include <string>
 
 #include "cipher/container_records.h"
+#include "cipher/record_codec.h"
 
+namespace scan {
 struct InputEntry;
+}
 
-namespace vk {
+namespace encrypt {
 
 // Writes `length` bytes. On a failed write appends "Error：<text> ---> <subject>",
 // on a short one "Error：書き込んだサイズが正しくありません。---> <subject>", and
@@ -22,9 +25,9 @@ bool WriteBytes(HANDLE container, const void* bytes, DWORD length, const std::ws
 // Enciphers `bytes` in place under `key` as one span, then WriteBytes.
 bool WriteSpan(HANDLE container, void* bytes, DWORD length, const char* key, const std::wstring& subject);
 
-// Builds and enciphers a container header under HeaderKey with the CurrentKey's
+// The stored bytes of a container header under HeaderKey with the CurrentKey's
 // check text. False when the key cannot be recorded in a header.
-bool MakeHeader(char kind, int32_t fileCount, int64_t byteTotal, ContainerHeader& header);
+bool MakeHeader(char kind, int32_t fileCount, int64_t byteTotal, uint8_t (&bytes)[cipher::kContainerHeaderBytes]);
 
 // One 49-byte write of a header built by MakeHeader.
 bool WriteHeader(HANDLE container, char kind, int32_t fileCount, int64_t byteTotal, const std::wstring& subject);
@@ -33,7 +36,7 @@ bool WriteHeader(HANDLE container, char kind, int32_t fileCount, int64_t byteTot
 // base string, each enciphered under CurrentKey as its own span: the wide strings
 // when the entry's names are stored wide, else the narrow ones. The entry is not
 // changed.
-bool WriteEntryRecord(HANDLE container, const InputEntry& entry, const std::wstring& subject);
+bool WriteEntryRecord(HANDLE container, const scan::InputEntry& entry, const std::wstring& subject);
 
 // Flushes the container's buffers to the disk; a failure is reported like a failed
 // write, since the chunk may then not be on the disk.
@@ -42,4 +45,4 @@ bool FlushContainer(HANDLE container, const std::wstring& subject);
 // Moves the container's write position back to its first byte.
 bool RewindContainer(HANDLE container, const std::wstring& subject);
 
-}  // namespace vk
+}  // namespace encrypt

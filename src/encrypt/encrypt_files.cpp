@@ -4,25 +4,28 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/files/code_page.h"
 #include "app/job_state.h"
-#include "app/vornakel_view.h"
+#include "encrypt/encrypt_files.h"
+#include "framework/wnd.h"
 #include "cipher/key_check_text.h"
-#include "decrypt/entry_wide_fields.h"
-#include "decrypt/input_entry.h"
-#include "dialogs/file_services.h"
+#include "decrypt/scan/entry_wide_fields.h"
+#include "decrypt/scan/input_entry.h"
+#include "dialogs/files/file_services.h"
 #include "dialogs/modal_questions.h"
 #include "dialogs/progress_dlg.h"
 #include "encrypt/abort_run.h"
-#include "encrypt/bar_steps.h"
+#include "dialogs/bar_steps.h"
 #include "encrypt/choose_destination.h"
 #include "encrypt/container_spans.h"
 #include "encrypt/encrypt_one_file.h"
 #include "encrypt/encrypt_run.h"
-#include "encrypt/path_text.h"
-#include "encrypt/run_log.h"
+#include "dialogs/files/path_split.h"
+#include "dialogs/result_log.h"
+#include "encrypt/encrypt_log.h"
 #include "framework/string_array.h"
 
-namespace vk {
+namespace encrypt {
 
 namespace {
 
@@ -32,19 +35,6 @@ constexpr int kRunStopped = 1;
 constexpr wchar_t kCancelQuestion[] = L"処理を中止します。\nよろしいですか？";
 constexpr wchar_t kKeyNotStorableText[] =
     L"この暗号キーは暗号ファイルに記録できません。\n半角英数字で入力してください。";
-
-std::string ToAnsi(const std::wstring& text)
-{
-    if (text.empty()) return std::string();
-    const int length =
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0) {
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
-                            nullptr);
-    }
-    return narrow;
-}
 
 CProgressDlg* Progress()
 {
@@ -63,16 +53,16 @@ bool AskKey(HWND owner)
 {
     for (;;) {
         std::wstring key;
-        if (Questions().AskEncryptionKey(key) != IDOK) {
+        if (dialogs::Questions().AskEncryptionKey(key) != IDOK) {
             LogEncryptionCancelled();
             return false;
         }
-        const std::string narrow = ToAnsi(key);
-        if (!narrow.empty() && narrow.size() <= kMaxCheckableKeyBytes) {
+        const std::string narrow = files::ToAnsi(key);
+        if (!narrow.empty() && narrow.size() <= cipher::kMaxCheckableKeyBytes) {
             std::memcpy(theJobState->CurrentKey, narrow.data(), narrow.size());
             return true;
         }
-        Questions().AskMessage(owner, kKeyNotStorableText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
+        dialogs::Questions().AskMessage(owner, kKeyNotStorableText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
     }
 }
 
@@ -80,15 +70,15 @@ bool AskKey(HWND owner)
 // is left.
 bool OpenGatheredContainer(EncryptRun& run)
 {
-    const std::wstring name = SplitIntoParts(theJobState->GatherPath).FileName();
+    const std::wstring name = files::SplitIntoParts(theJobState->GatherPath).FileName();
     run.lastOutputName = name;
     // The Save-As dialog has asked before replacing a file of this name.
     run.container = files::FileHandle(files::CreateForWriting(theJobState->GatherPath, files::IfExists::Replace));
     if (!run.container.IsOpen()) {
-        LogError(files::LastError(), name);
+        dialogs::LogError(files::LastError(), name);
         return false;
     }
-    if (!WriteHeader(run.container.Get(), kGatheredKind, theJobState->PlainFileCount, theJobState->PlainByteTotal,
+    if (!WriteHeader(run.container.Get(), cipher::kGatheredKind, theJobState->PlainFileCount, theJobState->PlainByteTotal,
                      name)) {
         run.container.Reset();
         files::RemoveFile(theJobState->GatherPath);
@@ -101,7 +91,7 @@ bool OpenGatheredContainer(EncryptRun& run)
 bool CancelConfirmed(HWND owner)
 {
     if (!CancelRequested()) return false;
-    const int answer = Questions().AskMessage(owner, kCancelQuestion, theJobState->CaptionText,
+    const int answer = dialogs::Questions().AskMessage(owner, kCancelQuestion, theJobState->CaptionText,
                                               MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES) {
         LogEncryptionCancelled();
@@ -120,7 +110,7 @@ LoopEnd RunFileLoop(EncryptRun& run, HWND owner, CStringArray& createdContainers
     if (Progress() != nullptr) Progress()->m_cancelRequested = FALSE;
     run.handled = 0;
     for (int i = 0; i < theJobState->FileCount; ++i) {
-        const InputEntry& entry = theJobState->EntryTable[i];
+        const scan::InputEntry& entry = theJobState->EntryTable[i];
         if (entry.IsFolder || entry.IsContainer) continue;
         if (CancelConfirmed(owner)) break;
         if (EncryptOneFile(run, entry, createdContainers) == FileResult::Stop) return LoopEnd::Stopped;
@@ -128,7 +118,7 @@ LoopEnd RunFileLoop(EncryptRun& run, HWND owner, CStringArray& createdContainers
     return LoopEnd::Finished;
 }
 
-void ShowFolderEntry(const InputEntry& entry)
+void ShowFolderEntry(const scan::InputEntry& entry)
 {
     CProgressDlg* dialog = Progress();
     if (dialog == nullptr) return;
@@ -145,9 +135,9 @@ bool WriteFolderEntries(EncryptRun& run)
     const int first = theJobState->FileCount;
     const int count = theJobState->FolderCount;
     if (count == 0) return true;
-    BarSteps steps(Progress(), static_cast<uint64_t>(count));
+    dialogs::BarSteps steps(Progress(), static_cast<uint64_t>(count));
     for (int i = first; i < first + count; ++i) {
-        const InputEntry& entry = theJobState->EntryTable[i];
+        const scan::InputEntry& entry = theJobState->EntryTable[i];
         if (!entry.IsFolder) continue;
         steps.Step();
         ShowFolderEntry(entry);
@@ -162,10 +152,10 @@ bool WriteFolderEntries(EncryptRun& run)
 // folder entries right behind the last file.
 bool RestateGatheredHeader(EncryptRun& run)
 {
-    const std::wstring name = SplitIntoParts(theJobState->GatherPath).FileName();
+    const std::wstring name = files::SplitIntoParts(theJobState->GatherPath).FileName();
     const HANDLE container = run.container.Get();
     return RewindContainer(container, name) &&
-           WriteHeader(container, kGatheredKind, run.entriesWritten, run.bytesWritten, name) &&
+           WriteHeader(container, cipher::kGatheredKind, run.entriesWritten, run.bytesWritten, name) &&
            FlushContainer(container, name);
 }
 
@@ -181,28 +171,27 @@ bool FinishGatheredContainer(EncryptRun& run)
 
 }  // namespace
 
-}  // namespace vk
-
-int CVornakelView::EncryptFiles()
+int EncryptFiles(HWND view, CStringArray& createdContainers, CStringArray& rollbackFolders)
 {
-    using namespace vk;
     EncryptRun run;
-    const HWND owner = CWnd::GetSafeOwner(m_hWnd);
+    const HWND owner = CWnd::GetSafeOwner(view);
     std::memset(theJobState->CurrentKey, 0, sizeof theJobState->CurrentKey);
     theJobState->ResultLog->Clear();
 
     if (!AskKey(owner)) return kRunStopped;
-    if (ChooseDestination(m_hWnd) != Destination::Chosen) return kRunStopped;
-    run.gathered = theJobState->GatherIntoOne == kGatheredKind;
+    if (ChooseDestination(view) != Destination::Chosen) return kRunStopped;
+    run.gathered = theJobState->GatherIntoOne == cipher::kGatheredKind;
     run.layout = ChooseOutputLayout(theJobState->EntryTable, theJobState->FileCount);
     if (run.gathered && !OpenGatheredContainer(run)) return kRunStopped;
 
     // A cancel still pending after the last file (pressed while it was written, or
     // confirmed before a file) rolls the run back without another question.
-    if (RunFileLoop(run, owner, CreatedContainers) == LoopEnd::Stopped || CancelRequested()) {
-        AbortRun(run, CreatedContainers, RollbackFolders);
+    if (RunFileLoop(run, owner, createdContainers) == LoopEnd::Stopped || CancelRequested()) {
+        AbortRun(run, createdContainers, rollbackFolders);
         return kRunStopped;
     }
     if (run.gathered && !FinishGatheredContainer(run)) return kRunStopped;
     return kRunCompleted;
 }
+
+}  // namespace encrypt

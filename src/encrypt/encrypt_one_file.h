@@ -4,9 +4,11 @@
 #pragma once
 
 class CStringArray;
+namespace scan {
 struct InputEntry;
+}
 
-namespace vk {
+namespace encrypt {
 
 struct EncryptRun;
 
@@ -19,6 +21,6 @@ enum class FileResult {
 // source closed, its temporary copy deleted where the run goes on, and its
 // file-system encryption and read-only attribute as they were. Single-file
 // containers are listed in `createdContainers` just before they are created.
-FileResult EncryptOneFile(EncryptRun& run, const InputEntry& tableEntry, CStringArray& createdContainers);
+FileResult EncryptOneFile(EncryptRun& run, const scan::InputEntry& tableEntry, CStringArray& createdContainers);
 
-}  // namespace vk
+}  // namespace encrypt

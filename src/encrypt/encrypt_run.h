@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/file_services.h"
+#include "dialogs/files/file_services.h"
 #include "encrypt/output_naming.h"
 
-namespace vk {
+namespace encrypt {
 
 struct EncryptRun {
     bool gathered = false;                 // GatherIntoOne 'Y'
@@ -38,4 +38,4 @@ struct EncryptRun {
     std::vector<std::wstring> createdFolders;
 };
 
-}  // namespace vk
+}  // namespace encrypt

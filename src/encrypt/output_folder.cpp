@@ -1,9 +1,9 @@
 #include "encrypt/output_folder.h"
 
-#include "dialogs/file_services.h"
-#include "dialogs/folder_chain.h"
+#include "dialogs/files/file_services.h"
+#include "dialogs/files/folder_chain.h"
 
-namespace vk {
+namespace encrypt {
 
 namespace {
 
@@ -28,10 +28,10 @@ void CreateOutputFolder(const std::wstring& outputFolder, const std::wstring& de
         if (cut == std::wstring::npos) break;
         level.resize(cut);
     }
-    CreateFolderChain(outputFolder.c_str());
+    files::CreateFolderChain(outputFolder.c_str());
     for (const std::wstring& folder : missing) {
         if (IsFolder(folder)) createdFolders.push_back(folder);
     }
 }
 
-}  // namespace vk
+}  // namespace encrypt

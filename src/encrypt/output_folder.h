@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vk {
+namespace encrypt {
 
 // Creates `outputFolder` and every missing folder above it (but not above
 // `destFolder`), and adds to `createdFolders` each level that did not exist before
@@ -13,4 +13,4 @@ namespace vk {
 void CreateOutputFolder(const std::wstring& outputFolder, const std::wstring& destFolder,
                         std::vector<std::wstring>& createdFolders);
 
-}  // namespace vk
+}  // namespace encrypt

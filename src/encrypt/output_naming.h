@@ -17,9 +17,11 @@
 
 #include <string>
 
+namespace scan {
 struct InputEntry;
+}
 
-namespace vk {
+namespace encrypt {
 
 enum class OutputLayout {
     BelowBase,    // the source's path below the base folder
@@ -28,7 +30,7 @@ enum class OutputLayout {
 
 // BelowBase when every plain file entry (not a folder, not a container) of the
 // table lies below its base folder; otherwise BelowDrive.
-OutputLayout ChooseOutputLayout(const InputEntry* entries, int fileCount);
+OutputLayout ChooseOutputLayout(const scan::InputEntry* entries, int fileCount);
 
 // The part of the source path that goes below the destination folder, without a
 // leading backslash; empty when the path has no such part (it does not lie below
@@ -38,4 +40,4 @@ std::wstring OutputRelativePart(const std::wstring& path, const std::wstring& ba
 // The container path: destination, backslash, relative part and ".smk".
 std::wstring ComposeOutputPath(const std::wstring& destFolder, const std::wstring& relativePart);
 
-}  // namespace vk
+}  // namespace encrypt

@@ -1,6 +1,6 @@
 #include "encrypt/source_access.h"
 
-namespace vk {
+namespace encrypt {
 
 namespace {
 
@@ -104,4 +104,4 @@ OpenedSource OpenSource(const std::wstring& path, const std::wstring& tempFolder
     return opened;
 }
 
-}  // namespace vk
+}  // namespace encrypt

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "dialogs/file_services.h"
+#include "dialogs/files/file_services.h"
 
-namespace vk {
+namespace encrypt {
 
 // The source's attributes as the run read them before lifting anything.
 struct SourceProtection {
@@ -58,4 +58,4 @@ struct OpenedSource {
 OpenedSource OpenSource(const std::wstring& path, const std::wstring& tempFolder, const std::wstring& name,
                         const std::wstring& extension, std::wstring& tempCopy);
 
-}  // namespace vk
+}  // namespace encrypt

@@ -10,7 +10,7 @@ namespace {
 std::string Encode(const std::string& bytes)
 {
     char text[64];
-    EXPECT_TRUE(vk::Base64Encode(bytes.data(), bytes.size(), text, sizeof text));
+    EXPECT_TRUE(cipher::Base64Encode(bytes.data(), bytes.size(), text, sizeof text));
     return text;
 }
 
@@ -36,21 +36,21 @@ TEST(Base64, LastTwoAlphabetCharactersAndHighBytes)
 
 TEST(Base64, EncodedLengthCountsPadding)
 {
-    EXPECT_EQ(vk::Base64EncodedLength(0), 0u);
-    EXPECT_EQ(vk::Base64EncodedLength(1), 4u);
-    EXPECT_EQ(vk::Base64EncodedLength(3), 4u);
-    EXPECT_EQ(vk::Base64EncodedLength(4), 8u);
-    EXPECT_EQ(vk::Base64EncodedLength(16), 24u);
-    EXPECT_EQ(vk::Base64EncodedLength(18), 24u);
+    EXPECT_EQ(cipher::Base64EncodedLength(0), 0u);
+    EXPECT_EQ(cipher::Base64EncodedLength(1), 4u);
+    EXPECT_EQ(cipher::Base64EncodedLength(3), 4u);
+    EXPECT_EQ(cipher::Base64EncodedLength(4), 8u);
+    EXPECT_EQ(cipher::Base64EncodedLength(16), 24u);
+    EXPECT_EQ(cipher::Base64EncodedLength(18), 24u);
 }
 
 TEST(Base64, OutputWithoutRoomForTheTerminatorIsRefusedUntouched)
 {
     char text[8];
     std::memset(text, '#', sizeof text);
-    EXPECT_FALSE(vk::Base64Encode("foob", 4, text, 8));
+    EXPECT_FALSE(cipher::Base64Encode("foob", 4, text, 8));
     EXPECT_EQ(std::string(text, 8), "########");
-    EXPECT_TRUE(vk::Base64Encode("foo", 3, text, 5));
+    EXPECT_TRUE(cipher::Base64Encode("foo", 3, text, 5));
     EXPECT_STREQ(text, "Zm9v");
 }
 

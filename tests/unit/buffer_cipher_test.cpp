@@ -16,7 +16,7 @@ using vk_test::ToHex;
 
 std::vector<uint8_t> Enciphered(std::vector<uint8_t> data, const char* keyText)
 {
-    EXPECT_EQ(vk::EncipherBuffer(data.data(), uint32_t(data.size()), keyText), 0);
+    EXPECT_EQ(cipher::EncipherBuffer(data.data(), uint32_t(data.size()), keyText), 0);
     return data;
 }
 
@@ -41,8 +41,8 @@ TEST(BufferCipher, KnownKeyStreams)
 TEST(BufferCipher, ZeroLengthLeavesTheBufferAlone)
 {
     uint8_t buffer[4] = {1, 2, 3, 4};
-    EXPECT_EQ(vk::EncipherBuffer(buffer, 0, "abcd"), 0);
-    EXPECT_EQ(vk::DecipherBuffer(buffer, 0, "abcd"), 0);
+    EXPECT_EQ(cipher::EncipherBuffer(buffer, 0, "abcd"), 0);
+    EXPECT_EQ(cipher::DecipherBuffer(buffer, 0, "abcd"), 0);
     EXPECT_EQ(ToHex(buffer, 4), "01020304");
 }
 
@@ -51,7 +51,7 @@ TEST(BufferCipher, DecipherAndSecondEncipherRestore)
     const std::vector<uint8_t> plain = PseudoRandomBytes(1000, 3);
     std::vector<uint8_t> data = Enciphered(plain, "Secret16Chars!!!");
     ASSERT_NE(data, plain);
-    EXPECT_EQ(vk::DecipherBuffer(data.data(), uint32_t(data.size()), "Secret16Chars!!!"), 0);
+    EXPECT_EQ(cipher::DecipherBuffer(data.data(), uint32_t(data.size()), "Secret16Chars!!!"), 0);
     EXPECT_EQ(data, plain);
     EXPECT_EQ(Enciphered(Enciphered(plain, "abcd"), "abcd"), plain);
 }
@@ -64,8 +64,8 @@ TEST(BufferCipher, EachCallRestartsTheKeyStream)
     const std::vector<uint8_t> oneCall = Enciphered(plain, "abcd");
 
     std::vector<uint8_t> twoCalls = plain;
-    vk::EncipherBuffer(twoCalls.data(), half, "abcd");
-    vk::EncipherBuffer(twoCalls.data() + half, half, "abcd");
+    cipher::EncipherBuffer(twoCalls.data(), half, "abcd");
+    cipher::EncipherBuffer(twoCalls.data() + half, half, "abcd");
 
     EXPECT_TRUE(std::equal(oneCall.begin(), oneCall.begin() + half, twoCalls.begin()));
     EXPECT_FALSE(std::equal(oneCall.begin() + half, oneCall.end(), twoCalls.begin() + half));
@@ -97,18 +97,18 @@ TEST(BufferCipher, HeaderKeyAndUserKeyGiveUnrelatedBytes)
     EXPECT_NE(underHeaderKey, Enciphered(plain, "abcd"));
     // Deciphering with the wrong one of the two gives other bytes, not an error.
     std::vector<uint8_t> wrong = underHeaderKey;
-    EXPECT_EQ(vk::DecipherBuffer(wrong.data(), uint32_t(wrong.size()), "abcd"), 0);
+    EXPECT_EQ(cipher::DecipherBuffer(wrong.data(), uint32_t(wrong.size()), "abcd"), 0);
     EXPECT_NE(wrong, plain);
 }
 
 TEST(BufferCipher, MissingArgumentsAreRefusedWithoutTouchingTheBuffer)
 {
     uint8_t buffer[4] = {1, 2, 3, 4};
-    EXPECT_EQ(vk::EncipherBuffer(buffer, 4, nullptr), vk::kCipherMissingArgument);
-    EXPECT_EQ(vk::DecipherBuffer(buffer, 4, nullptr), vk::kCipherMissingArgument);
+    EXPECT_EQ(cipher::EncipherBuffer(buffer, 4, nullptr), cipher::kCipherMissingArgument);
+    EXPECT_EQ(cipher::DecipherBuffer(buffer, 4, nullptr), cipher::kCipherMissingArgument);
     EXPECT_EQ(ToHex(buffer, 4), "01020304");
-    EXPECT_EQ(vk::EncipherBuffer(nullptr, 4, "abcd"), vk::kCipherMissingArgument);
-    EXPECT_EQ(vk::EncipherBuffer(nullptr, 0, "abcd"), 0);
+    EXPECT_EQ(cipher::EncipherBuffer(nullptr, 4, "abcd"), cipher::kCipherMissingArgument);
+    EXPECT_EQ(cipher::EncipherBuffer(nullptr, 0, "abcd"), 0);
 }
 
 }  // namespace

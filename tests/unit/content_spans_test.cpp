@@ -30,11 +30,11 @@ TEST(ContentSpans, ChunkCountsAndLastChunks)
         {(5ULL << 30) + 3, 5121, 3},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(vk::ChunkCount(c.size), c.chunks) << c.size;
+        EXPECT_EQ(cipher::ChunkCount(c.size), c.chunks) << c.size;
         if (c.chunks == 0) continue;
-        EXPECT_EQ(vk::ChunkLength(c.size, c.chunks - 1), c.lastLength) << c.size;
-        EXPECT_EQ(vk::ChunkOffset(c.chunks - 1) + c.lastLength, c.size) << c.size;
-        EXPECT_EQ(vk::ChunkLength(c.size, c.chunks), 0u) << "past the last chunk of " << c.size;
+        EXPECT_EQ(cipher::ChunkLength(c.size, c.chunks - 1), c.lastLength) << c.size;
+        EXPECT_EQ(cipher::ChunkOffset(c.chunks - 1) + c.lastLength, c.size) << c.size;
+        EXPECT_EQ(cipher::ChunkLength(c.size, c.chunks), 0u) << "past the last chunk of " << c.size;
     }
 }
 
@@ -42,11 +42,11 @@ TEST(ContentSpans, ChunksCoverTheContentWithoutGapOrOverlap)
 {
     for (const uint64_t size : {kMiB + 1, 3 * kMiB + 12345, (uint64_t{6} << 30) + 7}) {
         uint64_t covered = 0;
-        for (uint64_t k = 0; k < vk::ChunkCount(size); ++k) {
-            ASSERT_EQ(vk::ChunkOffset(k), covered) << size;
-            const uint32_t length = vk::ChunkLength(size, k);
-            ASSERT_EQ(length, vk::NextChunkLength(size - covered)) << size;
-            ASSERT_TRUE(length == kMiB || k + 1 == vk::ChunkCount(size)) << size;
+        for (uint64_t k = 0; k < cipher::ChunkCount(size); ++k) {
+            ASSERT_EQ(cipher::ChunkOffset(k), covered) << size;
+            const uint32_t length = cipher::ChunkLength(size, k);
+            ASSERT_EQ(length, cipher::NextChunkLength(size - covered)) << size;
+            ASSERT_TRUE(length == kMiB || k + 1 == cipher::ChunkCount(size)) << size;
             covered += length;
         }
         EXPECT_EQ(covered, size);
@@ -55,11 +55,11 @@ TEST(ContentSpans, ChunksCoverTheContentWithoutGapOrOverlap)
 
 TEST(ContentSpans, ReaderChunkLength)
 {
-    EXPECT_EQ(vk::NextChunkLength(0), 0u);
-    EXPECT_EQ(vk::NextChunkLength(5), 5u);
-    EXPECT_EQ(vk::NextChunkLength(kMiB), kMiB);
-    EXPECT_EQ(vk::NextChunkLength(kMiB + 1), kMiB);
-    EXPECT_EQ(vk::NextChunkLength(1ULL << 40), kMiB);
+    EXPECT_EQ(cipher::NextChunkLength(0), 0u);
+    EXPECT_EQ(cipher::NextChunkLength(5), 5u);
+    EXPECT_EQ(cipher::NextChunkLength(kMiB), kMiB);
+    EXPECT_EQ(cipher::NextChunkLength(kMiB + 1), kMiB);
+    EXPECT_EQ(cipher::NextChunkLength(1ULL << 40), kMiB);
 }
 
 // Content of 1 MiB + 1 byte is two spans: the last byte meets the first key-stream byte
@@ -69,35 +69,35 @@ TEST(ContentSpans, KeyStreamRestartsAtEveryChunk)
     const uint64_t size = kMiB + 1;
     const std::vector<uint8_t> plain = vk_test::PseudoRandomBytes(size, 21);
     std::vector<uint8_t> stored = plain;
-    for (uint64_t k = 0; k < vk::ChunkCount(size); ++k)
-        vk::EncipherBuffer(stored.data() + vk::ChunkOffset(k), vk::ChunkLength(size, k), "abcd");
+    for (uint64_t k = 0; k < cipher::ChunkCount(size); ++k)
+        cipher::EncipherBuffer(stored.data() + cipher::ChunkOffset(k), cipher::ChunkLength(size, k), "abcd");
 
     uint8_t firstKeyStreamByte = 0;
-    vk::EncipherBuffer(&firstKeyStreamByte, 1, "abcd");
+    cipher::EncipherBuffer(&firstKeyStreamByte, 1, "abcd");
     EXPECT_EQ(stored[kMiB], uint8_t(plain[kMiB] ^ firstKeyStreamByte));
     EXPECT_EQ(stored[0], uint8_t(plain[0] ^ firstKeyStreamByte));
 
     std::vector<uint8_t> oneSpan = plain;
-    vk::EncipherBuffer(oneSpan.data(), uint32_t(oneSpan.size()), "abcd");
+    cipher::EncipherBuffer(oneSpan.data(), uint32_t(oneSpan.size()), "abcd");
     EXPECT_NE(stored[kMiB], oneSpan[kMiB]);
 
     // Deciphering chunk by chunk restores the content.
-    for (uint64_t k = 0; k < vk::ChunkCount(size); ++k)
-        vk::DecipherBuffer(stored.data() + vk::ChunkOffset(k), vk::ChunkLength(size, k), "abcd");
+    for (uint64_t k = 0; k < cipher::ChunkCount(size); ++k)
+        cipher::DecipherBuffer(stored.data() + cipher::ChunkOffset(k), cipher::ChunkLength(size, k), "abcd");
     EXPECT_EQ(stored, plain);
 }
 
 // An entry header of a file over 4 GiB carries all 64 bits of its size.
 TEST(ContentSpans, EntrySizeBeyondFourGiBInTheEntryHeader)
 {
-    vk::EntryHeader entry{};
+    cipher::EntryHeader entry{};
     entry.Stat.Size = (5LL << 30) + 3;
     const auto* bytes = reinterpret_cast<const uint8_t*>(&entry);
     EXPECT_EQ(vk_test::ToHex(bytes + 37, 8), "0300004001000000");
 
-    vk::EntryHeader copy;
+    cipher::EntryHeader copy;
     std::memcpy(&copy, bytes, sizeof copy);
-    EXPECT_EQ(vk::ChunkCount(uint64_t(copy.Stat.Size)), 5121u);
+    EXPECT_EQ(cipher::ChunkCount(uint64_t(copy.Stat.Size)), 5121u);
 }
 
 }  // namespace

@@ -9,18 +9,18 @@ namespace {
 std::string Resolve(const char* overrideText)
 {
     char key[32] = {};
-    vk::ResolveHeaderKeyFrom(overrideText, key, sizeof key);
+    cipher::ResolveHeaderKey(overrideText, key, sizeof key);
     return key;
 }
 
 TEST(HeaderKey, BuiltInValueHasEightCharacters)
 {
-    EXPECT_EQ(std::string(vk::BuiltInHeaderKey()).size(), 8u);
+    EXPECT_EQ(std::string(cipher::BuiltInHeaderKey()).size(), 8u);
 }
 
 TEST(HeaderKey, OverrideTakenOnlyWithExactlyEightCharacters)
 {
-    const std::string builtIn = vk::BuiltInHeaderKey();
+    const std::string builtIn = cipher::BuiltInHeaderKey();
     EXPECT_EQ(Resolve(nullptr), builtIn);
     EXPECT_EQ(Resolve(""), builtIn);
     EXPECT_EQ(Resolve("Seven77"), builtIn);

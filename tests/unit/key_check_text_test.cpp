@@ -11,7 +11,7 @@
 
 namespace {
 
-using vk::kKeyCheckFieldSize;
+using cipher::kKeyCheckFieldSize;
 
 std::string FieldText(const char (&field)[kKeyCheckFieldSize])
 {
@@ -35,8 +35,8 @@ struct Field {
 
 std::string DecodedHex(const Field& field)
 {
-    uint8_t decoded[vk::kMaxCheckableKeyBytes];
-    const std::size_t length = vk::DecodeKeyCheckText(field.bytes, decoded);
+    uint8_t decoded[cipher::kMaxCheckableKeyBytes];
+    const std::size_t length = cipher::DecodeKeyCheckText(field.bytes, decoded);
     return vk_test::ToHex(decoded, length);
 }
 
@@ -53,45 +53,45 @@ TEST(KeyCheckText, ShortKeysGiveEightCharactersWithTheirPadding)
     };
     for (const auto& c : cases) {
         char field[kKeyCheckFieldSize];
-        ASSERT_TRUE(vk::WriteKeyCheckText(c.key, field));
+        ASSERT_TRUE(cipher::WriteKeyCheckText(c.key, field));
         EXPECT_EQ(FieldText(field), Padded(c.text)) << c.key;
-        EXPECT_TRUE(vk::KeyMatchesCheckText(field, c.key)) << c.key;
+        EXPECT_TRUE(cipher::KeyMatchesCheckText(field, c.key)) << c.key;
     }
 }
 
 TEST(KeyCheckText, SixteenCharacterKeyFillsTheFieldWithoutTerminator)
 {
     char field[kKeyCheckFieldSize];
-    ASSERT_TRUE(vk::WriteKeyCheckText("abcdefghijklmnop", field));
+    ASSERT_TRUE(cipher::WriteKeyCheckText("abcdefghijklmnop", field));
     EXPECT_EQ(FieldText(field), "YWJjZGVmZ2hpamtsbW5vcA==");
-    EXPECT_TRUE(vk::KeyMatchesCheckText(field, "abcdefghijklmnop"));
+    EXPECT_TRUE(cipher::KeyMatchesCheckText(field, "abcdefghijklmnop"));
 }
 
 // In a header the header key text follows the check text directly; a reader that took
 // the field as a NUL-terminated string would decode "VornaKey" along with it.
 TEST(KeyCheckText, SixteenCharacterKeyIsReadWithinItsFieldInAHeader)
 {
-    vk::ContainerHeader header;
-    ASSERT_TRUE(vk::BuildContainerHeader("abcdefghijklmnop", "VornaKey", 'Y', 1, 0, header));
+    cipher::ContainerHeader header;
+    ASSERT_TRUE(cipher::BuildContainerHeader("abcdefghijklmnop", "VornaKey", 'Y', 1, 0, header));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&header) + kKeyCheckFieldSize, 8), "VornaKey");
-    uint8_t decoded[vk::kMaxCheckableKeyBytes];
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded), vk::DecodeKeyCheckText(header.KeyCheckText, decoded)),
+    uint8_t decoded[cipher::kMaxCheckableKeyBytes];
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded), cipher::DecodeKeyCheckText(header.KeyCheckText, decoded)),
               "abcdefghijklmnop");
-    EXPECT_TRUE(vk::KeyMatchesHeader(header, "abcdefghijklmnop"));
-    EXPECT_FALSE(vk::KeyMatchesHeader(header, "abcdefghijklmno"));
+    EXPECT_TRUE(cipher::KeyMatchesHeader(header, "abcdefghijklmnop"));
+    EXPECT_FALSE(cipher::KeyMatchesHeader(header, "abcdefghijklmno"));
 }
 
 TEST(KeyCheckText, LetterCaseAndEveryByteCount)
 {
     char field[kKeyCheckFieldSize];
-    ASSERT_TRUE(vk::WriteKeyCheckText("Abcd", field));
-    EXPECT_TRUE(vk::KeyMatchesCheckText(field, "Abcd"));
-    EXPECT_FALSE(vk::KeyMatchesCheckText(field, "abcd"));
-    EXPECT_FALSE(vk::KeyMatchesCheckText(field, "ABCD"));
-    EXPECT_FALSE(vk::KeyMatchesCheckText(field, "Abc"));
-    EXPECT_FALSE(vk::KeyMatchesCheckText(field, "Abcde"));
-    EXPECT_FALSE(vk::KeyMatchesCheckText(field, ""));
-    EXPECT_FALSE(vk::KeyMatchesCheckText(field, nullptr));
+    ASSERT_TRUE(cipher::WriteKeyCheckText("Abcd", field));
+    EXPECT_TRUE(cipher::KeyMatchesCheckText(field, "Abcd"));
+    EXPECT_FALSE(cipher::KeyMatchesCheckText(field, "abcd"));
+    EXPECT_FALSE(cipher::KeyMatchesCheckText(field, "ABCD"));
+    EXPECT_FALSE(cipher::KeyMatchesCheckText(field, "Abc"));
+    EXPECT_FALSE(cipher::KeyMatchesCheckText(field, "Abcde"));
+    EXPECT_FALSE(cipher::KeyMatchesCheckText(field, ""));
+    EXPECT_FALSE(cipher::KeyMatchesCheckText(field, nullptr));
 }
 
 TEST(KeyCheckText, ShiftJisKeysRoundTrip)
@@ -103,8 +103,8 @@ TEST(KeyCheckText, ShiftJisKeysRoundTrip)
     };
     for (const char* key : keys) {
         char field[kKeyCheckFieldSize];
-        ASSERT_TRUE(vk::WriteKeyCheckText(key, field)) << std::strlen(key) << " bytes";
-        EXPECT_TRUE(vk::KeyMatchesCheckText(field, key)) << std::strlen(key) << " bytes";
+        ASSERT_TRUE(cipher::WriteKeyCheckText(key, field)) << std::strlen(key) << " bytes";
+        EXPECT_TRUE(cipher::KeyMatchesCheckText(field, key)) << std::strlen(key) << " bytes";
     }
 }
 
@@ -113,9 +113,9 @@ TEST(KeyCheckText, KeyTooLongForTheFieldIsRefused)
 {
     char field[kKeyCheckFieldSize];
     std::memset(field, '#', sizeof field);
-    EXPECT_FALSE(vk::WriteKeyCheckText("abcdefghijklmnopqrs", field));  // 19 bytes
+    EXPECT_FALSE(cipher::WriteKeyCheckText("abcdefghijklmnopqrs", field));  // 19 bytes
     EXPECT_EQ(FieldText(field), std::string(kKeyCheckFieldSize, '\0'));
-    EXPECT_FALSE(vk::WriteKeyCheckText(nullptr, field));
+    EXPECT_FALSE(cipher::WriteKeyCheckText(nullptr, field));
 }
 
 // The decoding every reader applies, on texts a foreign or damaged header may hold.
@@ -144,9 +144,9 @@ TEST(KeyCheckText, DecodingFollowsTheReadersRule)
 
 TEST(KeyCheckText, BytesOutsideTheAlphabetDoNotProveTheKey)
 {
-    EXPECT_FALSE(vk::KeyMatchesCheckText(Field("YW*jZA==").bytes, "abcd"));
-    EXPECT_FALSE(vk::KeyMatchesCheckText(Field("YWJjZA").bytes, "abcd"));
-    EXPECT_TRUE(vk::KeyMatchesCheckText(Field("YWJj/w==").bytes, "abc"));
+    EXPECT_FALSE(cipher::KeyMatchesCheckText(Field("YW*jZA==").bytes, "abcd"));
+    EXPECT_FALSE(cipher::KeyMatchesCheckText(Field("YWJjZA").bytes, "abcd"));
+    EXPECT_TRUE(cipher::KeyMatchesCheckText(Field("YWJj/w==").bytes, "abc"));
 }
 
 // "を" in Shift-JIS is 0x82 0xF0; the removal of trailing 0xF0 would lock out a key that
@@ -155,14 +155,14 @@ TEST(KeyCheckText, KeyEndingInAStrippedByteStillOpensItsContainer)
 {
     const char* key = "abc\x82\xf0";
     char field[kKeyCheckFieldSize];
-    ASSERT_TRUE(vk::WriteKeyCheckText(key, field));
-    EXPECT_TRUE(vk::KeyMatchesCheckText(field, key));
-    EXPECT_FALSE(vk::KeyMatchesCheckText(field, "abd\x82\xf0"));
-    EXPECT_FALSE(vk::KeyMatchesCheckText(field, "abc\x82\xf0\xf0"));
+    ASSERT_TRUE(cipher::WriteKeyCheckText(key, field));
+    EXPECT_TRUE(cipher::KeyMatchesCheckText(field, key));
+    EXPECT_FALSE(cipher::KeyMatchesCheckText(field, "abd\x82\xf0"));
+    EXPECT_FALSE(cipher::KeyMatchesCheckText(field, "abc\x82\xf0\xf0"));
 
     // A key whose own text decodes with a trailing 0xFF, typed as a different key, stays refused.
-    ASSERT_TRUE(vk::WriteKeyCheckText("abc", field));
-    EXPECT_FALSE(vk::KeyMatchesCheckText(field, "abc\xff"));
+    ASSERT_TRUE(cipher::WriteKeyCheckText("abc", field));
+    EXPECT_FALSE(cipher::KeyMatchesCheckText(field, "abc\xff"));
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ namespace {
 
 std::string Md5Hex(const std::string& message)
 {
-    uint8_t digest[vk::kMd5DigestSize];
-    vk::ComputeMd5(message.data(), message.size(), digest);
+    uint8_t digest[cipher::kMd5DigestSize];
+    cipher::ComputeMd5(message.data(), message.size(), digest);
     return vk_test::ToHex(digest, sizeof digest);
 }
 

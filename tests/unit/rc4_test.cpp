@@ -91,7 +91,7 @@ TEST(Rc4, Rfc6229KeyStreams)
 {
     for (const auto& c : kRfc6229) {
         const std::vector<uint8_t> key = FromHex(c.key);
-        vk::Rc4KeyStream keyStream(key.data(), key.size());
+        cipher::Rc4KeyStream keyStream(key.data(), key.size());
         std::vector<uint8_t> stream(c.offset + 16, 0);
         keyStream.Apply(stream.data(), stream.size());
         EXPECT_EQ(ToHex(stream.data() + c.offset, 16), c.keyStream) << "key " << c.key << " offset " << c.offset;
@@ -124,7 +124,7 @@ TEST(Rc4, LongStreamsMatchTheTextbookLoop)
         const std::vector<uint8_t> key = PseudoRandomBytes(1 + seed * 3, seed);
         const std::vector<uint8_t> plain = PseudoRandomBytes(65536 + seed, seed + 100);
         std::vector<uint8_t> data = plain;
-        vk::Rc4KeyStream(key.data(), key.size()).Apply(data.data(), data.size());
+        cipher::Rc4KeyStream(key.data(), key.size()).Apply(data.data(), data.size());
         EXPECT_EQ(data, TextbookRc4(key, plain)) << "seed " << seed;
     }
 }
@@ -135,12 +135,12 @@ TEST(Rc4, SuccessiveCallsContinueTheStream)
     const std::vector<uint8_t> key = FromHex("0102030405060708090a0b0c0d0e0f10");
     const std::vector<uint8_t> plain = PseudoRandomBytes(5000, 7);
     std::vector<uint8_t> whole = plain;
-    vk::Rc4KeyStream(key.data(), key.size()).Apply(whole.data(), whole.size());
+    cipher::Rc4KeyStream(key.data(), key.size()).Apply(whole.data(), whole.size());
 
     const std::vector<std::size_t> divisions[] = {{1, 4999}, {7, 9, 15, 3000, 1969}, {0, 8, 0, 4992}, {4999, 1}};
     for (const auto& pieces : divisions) {
         std::vector<uint8_t> split = plain;
-        vk::Rc4KeyStream keyStream(key.data(), key.size());
+        cipher::Rc4KeyStream keyStream(key.data(), key.size());
         std::size_t offset = 0;
         for (std::size_t piece : pieces) {
             keyStream.Apply(split.data() + offset, piece);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/file_fault_seam.h"
+#include "dialogs/files/file_fault_seam.h"
 #include "encrypt/abort_run.h"
 #include "encrypt/encrypt_run.h"
 #include "encrypt/output_folder.h"
@@ -32,13 +32,13 @@ protected:
     std::wstring Created(const std::wstring& relative)
     {
         const std::wstring path = m_dest + L"\\" + relative;
-        vk::CreateOutputFolder(ParentOf(path), m_dest, m_run.createdFolders);
+        encrypt::CreateOutputFolder(ParentOf(path), m_dest, m_run.createdFolders);
         view.CreatedContainers.Append(path);
         WriteBytes(path, "partial");
         return path;
     }
 
-    vk::EncryptRun m_run;
+    encrypt::EncryptRun m_run;
 };
 
 }  // namespace
@@ -54,7 +54,7 @@ TEST_F(AbortRunTest, DeletesTheRunsContainersAndRemovesTheFoldersItMadeForThem)
     Created(L"before\\v.txt.smk");
     WriteBytes(m_dest + L"\\kept.txt.smk", "an earlier run's container");
 
-    vk::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
+    encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
 
     EXPECT_EQ(NamesOf(TreeOf(m_dest)), (std::vector<std::wstring>{L"a\\", L"before\\", L"kept.txt.smk", L"shared\\",
                                                                     L"shared\\other.txt"}));
@@ -70,7 +70,7 @@ TEST_F(AbortRunTest, KeepsTheDestinationFolderEvenWhenItWasMadeForTheRun)
     Created(L"x.txt.smk");
     ASSERT_EQ(m_run.createdFolders, std::vector<std::wstring>{});   // the destination is never the run's to remove
 
-    vk::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
+    encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
 
     EXPECT_TRUE(ScratchFolder::IsFolder(m_dest));
     EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
@@ -80,12 +80,12 @@ TEST_F(AbortRunTest, NeverDeletesAFileWhoseCreationFailed)
 {
     const std::wstring first = Created(L"x.txt.smk");
     const std::wstring appeared = m_dest + L"\\sub\\y.txt.smk";
-    vk::CreateOutputFolder(ParentOf(appeared), m_dest, m_run.createdFolders);
+    encrypt::CreateOutputFolder(ParentOf(appeared), m_dest, m_run.createdFolders);
     view.CreatedContainers.Append(appeared);
     WriteBytes(appeared, "someone else's file, made just before the run's creation");
     m_run.uncreatedContainer = appeared;
 
-    vk::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
+    encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
 
     EXPECT_FALSE(ScratchFolder::Exists(first));
     EXPECT_EQ(ScratchFolder::ReadFile(appeared), "someone else's file, made just before the run's creation");
@@ -98,16 +98,20 @@ TEST_F(AbortRunTest, ShowsEachDeletionWithCancelDisabled)
     m_progress->SetBounds(0, 100);
     m_progress->MoveTo(50);
     files::FaultGuard guard;
+    DeletionsShown shown(m_progress);
 
-    vk::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
+    encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
 
+    // Each container is named, with the bar moved on for it, before it is deleted.
+    const std::wstring deleting = L"ファイルを削除しています。";
+    EXPECT_EQ(shown.All(), (std::vector<ShownDeletion>{
+                               {deleting, L"パス：" + m_dest, L"ファイル：x.txt.smk", 1, true},
+                               {deleting, L"パス：" + m_dest + L"\\sub", L"ファイル：y.dat.smk", 2, true},
+                           }));
     EXPECT_EQ(m_progress->m_lower, 0);
     EXPECT_EQ(m_progress->m_upper, 2);
     EXPECT_EQ(m_progress->m_bar.GetPos(), 2);
     EXPECT_FALSE(m_progress->m_cancelButton.IsWindowEnabled());
-    EXPECT_EQ(m_progress->m_pathLine.GetText(), L"ファイルを削除しています。");
-    EXPECT_EQ(m_progress->m_fileLine.GetText(), L"パス：" + m_dest + L"\\sub");
-    EXPECT_EQ(m_progress->m_sizeLine.GetText(), L"ファイル：y.dat.smk");
     EXPECT_EQ(guard.CalledPaths(files::Op::RemoveFile),
               (std::vector<std::wstring>{m_dest + L"\\x.txt.smk", m_dest + L"\\sub\\y.dat.smk"}));
     EXPECT_EQ(guard.CalledPaths(files::Op::RemoveFolder), std::vector<std::wstring>{m_dest + L"\\sub"});
@@ -122,7 +126,7 @@ TEST_F(AbortRunTest, FailuresToDeleteAreIgnoredAndTheRestGoesOn)
     files::FaultGuard guard;
     guard.Add(files::Fault::Fail(files::Op::RemoveFile, ERROR_ACCESS_DENIED).ForPath(L"x.txt.smk"));
 
-    vk::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
+    encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
 
     EXPECT_TRUE(ScratchFolder::Exists(first));
     EXPECT_FALSE(ScratchFolder::Exists(second));
@@ -147,7 +151,7 @@ TEST_F(AbortRunTest, GatheredRunDeletesItsContainerAndTheCopyOfALockedSource)
     view.CreatedContainers.Append(m_dest + L"\\not-in-gathered-mode.smk");
     WriteBytes(m_dest + L"\\not-in-gathered-mode.smk", "kept");
 
-    vk::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
+    encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
 
     EXPECT_FALSE(m_run.container.IsOpen());
     EXPECT_FALSE(m_run.source.IsOpen());

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/file_fault_seam.h"
+#include "dialogs/files/file_fault_seam.h"
 #include "encrypt/choose_destination.h"
-#include "encrypt/write_probe.h"
+#include "dialogs/files/write_probe.h"
 #include "encrypt_fixture.h"
 
 using namespace testing_support;
@@ -56,7 +56,7 @@ TEST_F(ChooseDestinationTest, GatheredModeTakesThePathFromTheSaveAsDialog)
     const std::wstring chosen = m_dest + L"\\result.smk";
     questions.savePaths.push_back(chosen);
 
-    EXPECT_EQ(vk::ChooseDestination(nullptr), vk::Destination::Chosen);
+    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
 
     EXPECT_EQ(std::wstring(theJobState->GatherPath), chosen);
     EXPECT_EQ(std::wstring(theJobState->DestFolder), m_dest);
@@ -84,7 +84,7 @@ TEST_F(ChooseDestinationTest, GatheredPathThatNamesAnInputIsRefusedAndAskedAgain
     for (size_t i = 0; i < std::size(refused); ++i) questions.messages.push_back(IDOK);
     const SourceState before = SourceState::Of(m_files[0]);
 
-    EXPECT_EQ(vk::ChooseDestination(nullptr), vk::Destination::Chosen);
+    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
 
     EXPECT_EQ(std::wstring(theJobState->GatherPath), accepted);
     ASSERT_EQ(Messages().size(), std::size(refused));
@@ -104,7 +104,7 @@ TEST_F(ChooseDestinationTest, SingleFileModeShowsTheWholeFolderPath)
     const std::wstring dotted = scratch.MakeFolder(L"dest.v2");
     questions.folders.push_back(dotted + L"\\");
 
-    EXPECT_EQ(vk::ChooseDestination(nullptr), vk::Destination::Chosen);
+    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
 
     EXPECT_EQ(std::wstring(theJobState->DestFolder), dotted);
     EXPECT_EQ(std::wstring(theJobState->GatherPath), L"");
@@ -117,7 +117,7 @@ TEST_F(ChooseDestinationTest, DriveRootBecomesTheDriveAloneAndIsProbedThere)
     questions.folders.push_back(L"C:\\");
     files::FaultGuard guard;
 
-    EXPECT_EQ(vk::ChooseDestination(nullptr), vk::Destination::Chosen);
+    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
 
     EXPECT_EQ(std::wstring(theJobState->DestFolder), L"C:");
     EXPECT_EQ(Log(), SingleFileOpening(L"C:"));
@@ -133,22 +133,22 @@ TEST_F(ChooseDestinationTest, ProbeTakesTheFirstFreeNumber)
     const std::wstring drive = m_dest.substr(0, 2);
     std::vector<std::wstring> leftBehind;
     for (int n = 0; n < 2; ++n) {
-        const std::wstring name = vk::ProbeName(drive, n);
+        const std::wstring name = files::ProbeName(drive, n);
         if (!ScratchFolder::Exists(name)) {
             WriteBytes(name, "");
             leftBehind.push_back(name);
         }
     }
-    EXPECT_EQ(vk::ProbeName(drive, 7), drive + L"\\$$$$$$$$.$$$.007");
-    EXPECT_EQ(vk::FirstFreeProbeName(drive), vk::ProbeName(drive, 2));
+    EXPECT_EQ(files::ProbeName(drive, 7), drive + L"\\$$$$$$$$.$$$.007");
+    EXPECT_EQ(files::FirstFreeProbeName(drive), files::ProbeName(drive, 2));
     theJobState->GatherIntoOne = 'N';
     questions.folders.push_back(m_dest);
     files::FaultGuard guard;
 
-    EXPECT_EQ(vk::ChooseDestination(nullptr), vk::Destination::Chosen);
+    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
 
-    EXPECT_EQ(guard.CalledPaths(Op::Create), std::vector<std::wstring>{vk::ProbeName(drive, 2)});
-    EXPECT_FALSE(ScratchFolder::Exists(vk::ProbeName(drive, 2)));
+    EXPECT_EQ(guard.CalledPaths(Op::Create), std::vector<std::wstring>{files::ProbeName(drive, 2)});
+    EXPECT_FALSE(ScratchFolder::Exists(files::ProbeName(drive, 2)));
     for (const std::wstring& name : leftBehind) {
         EXPECT_TRUE(ScratchFolder::Exists(name));
         DeleteFileW(name.c_str());
@@ -157,14 +157,30 @@ TEST_F(ChooseDestinationTest, ProbeTakesTheFirstFreeNumber)
 
 TEST_F(ChooseDestinationTest, ProbeNameTakenMeanwhileMovesOnWithoutReplacingIt)
 {
+    // Another program's file takes the free name between the probe's look and its
+    // creation: the look is made to miss the file once.
+    const std::wstring drive = m_dest.substr(0, 2);
+    const std::wstring taken = files::FirstFreeProbeName(drive);
+    WriteBytes(taken, "another program's file");
     theJobState->GatherIntoOne = 'N';
     questions.folders.push_back(m_dest);
     files::FaultGuard guard;
-    guard.Add(Fault::Fail(Op::Create, ERROR_FILE_EXISTS).OnCall(1));
+    const size_t missed = guard.Add(Fault::Fail(Op::Exists, ERROR_FILE_NOT_FOUND).ForPath(taken).OnCall(1));
 
-    EXPECT_EQ(vk::ChooseDestination(nullptr), vk::Destination::Chosen);
+    const encrypt::Destination chosen = encrypt::ChooseDestination(nullptr);
 
-    EXPECT_EQ(guard.Calls(Op::Create), 2);
+    const std::string takenContent = ScratchFolder::ReadFile(taken);
+    const std::vector<std::wstring> created = guard.CalledPaths(Op::Create);
+    const std::vector<std::wstring> removed = guard.CalledPaths(Op::RemoveFile);
+    DeleteFileW(taken.c_str());
+    EXPECT_EQ(chosen, encrypt::Destination::Chosen);
+    EXPECT_EQ(guard.TimesFired(missed), 1);
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0], taken);
+    EXPECT_NE(created[1], taken);
+    EXPECT_EQ(removed, std::vector<std::wstring>{created[1]});
+    EXPECT_EQ(takenContent, "another program's file");
+    EXPECT_FALSE(ScratchFolder::Exists(created[1]));
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -174,13 +190,13 @@ TEST_F(ChooseDestinationTest, FailedProbeOffersRetryAndCancel)
         DWORD error;
         const std::wstring* text;
         int answer;
-        vk::Destination result;
+        encrypt::Destination result;
     };
     const ProbeCase cases[] = {
-        {ERROR_WRITE_PROTECT, &kWriteProtected, IDRETRY, vk::Destination::Chosen},
-        {ERROR_WRITE_PROTECT, &kWriteProtected, IDCANCEL, vk::Destination::Cancelled},
-        {ERROR_ACCESS_DENIED, &kNotWritable, IDRETRY, vk::Destination::Chosen},
-        {ERROR_ACCESS_DENIED, &kNotWritable, IDCANCEL, vk::Destination::Cancelled},
+        {ERROR_WRITE_PROTECT, &kWriteProtected, IDRETRY, encrypt::Destination::Chosen},
+        {ERROR_WRITE_PROTECT, &kWriteProtected, IDCANCEL, encrypt::Destination::Cancelled},
+        {ERROR_ACCESS_DENIED, &kNotWritable, IDRETRY, encrypt::Destination::Chosen},
+        {ERROR_ACCESS_DENIED, &kNotWritable, IDCANCEL, encrypt::Destination::Cancelled},
     };
     for (const ProbeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.error << " answered " << c.answer);
@@ -201,7 +217,7 @@ TEST_F(ChooseDestinationTest, FailedProbeOffersRetryAndCancel)
             files::FaultGuard guard;
             guard.Add(Fault::Fail(Op::Create, c.error).ForPath(L"$$$$$$$$.$$$").OnCall(1));
 
-            EXPECT_EQ(vk::ChooseDestination(nullptr), c.result);
+            EXPECT_EQ(encrypt::ChooseDestination(nullptr), c.result);
 
             ASSERT_EQ(Messages().size(), 1u);
             EXPECT_EQ(Messages()[0].text, *c.text);
@@ -227,13 +243,13 @@ TEST_F(ChooseDestinationTest, CancelledDialogsAppendTheCancelLine)
 {
     theJobState->GatherIntoOne = 'Y';
     questions.savePaths.push_back(std::nullopt);
-    EXPECT_EQ(vk::ChooseDestination(nullptr), vk::Destination::Cancelled);
+    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Cancelled);
     EXPECT_EQ(Log(), std::vector<std::wstring>{kCancelLine});
 
     theJobState->ResultLog->Clear();
     theJobState->GatherIntoOne = 'N';
     questions.folders.push_back(std::nullopt);
-    EXPECT_EQ(vk::ChooseDestination(nullptr), vk::Destination::Cancelled);
+    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Cancelled);
     EXPECT_EQ(Log(), std::vector<std::wstring>{kCancelLine});
     EXPECT_EQ(std::wstring(theJobState->DestFolder), L"");
 }

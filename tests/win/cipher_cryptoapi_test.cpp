@@ -97,7 +97,7 @@ TEST(CipherAgainstCryptoApi, EncipherGivesTheSameBytes)
             const std::vector<uint8_t> plain = PseudoRandomBytes(length, length + 1);
             std::vector<uint8_t> ours = plain;
             std::vector<uint8_t> platform = plain;
-            ASSERT_EQ(vk::EncipherBuffer(ours.data(), length, key.keyText), 0);
+            ASSERT_EQ(cipher::EncipherBuffer(ours.data(), length, key.keyText), 0);
             ASSERT_EQ(CryptoApiTransform(platform, key.keyText, Direction::Encipher), "")
                 << key.description << ", " << length << " bytes";
             EXPECT_TRUE(ours == platform) << key.description << ", " << length << " bytes";
@@ -116,11 +116,11 @@ TEST(CipherAgainstCryptoApi, DecipherUndoesThePlatformEncryption)
             std::vector<uint8_t> stored = plain;
             ASSERT_EQ(CryptoApiTransform(stored, key.keyText, Direction::Encipher), "")
                 << key.description << ", " << length << " bytes";
-            ASSERT_EQ(vk::DecipherBuffer(stored.data(), length, key.keyText), 0);
+            ASSERT_EQ(cipher::DecipherBuffer(stored.data(), length, key.keyText), 0);
             EXPECT_TRUE(stored == plain) << key.description << ", " << length << " bytes";
 
             // And the other way round: the platform deciphers what we enciphered.
-            ASSERT_EQ(vk::EncipherBuffer(stored.data(), length, key.keyText), 0);
+            ASSERT_EQ(cipher::EncipherBuffer(stored.data(), length, key.keyText), 0);
             ASSERT_EQ(CryptoApiTransform(stored, key.keyText, Direction::Decipher), "")
                 << key.description << ", " << length << " bytes";
             EXPECT_TRUE(stored == plain) << key.description << ", " << length << " bytes";

@@ -81,15 +81,15 @@ TEST(CommandLine, StartUpTakesThePathsOnlyForTheOpenCommand)
 {
     for (const CommandLineCase& c : kCases) {
         SCOPED_TRACE(testing::Message() << "command line: " << testing::PrintToString(std::wstring(c.commandLine)));
-        ASSERT_TRUE(vk::AllocateJobState());
+        ASSERT_TRUE(app::AllocateJobState());
         CMultiFileCommandLineInfo info;
         ParseCommandLineText(c.commandLine, info);
-        vk::TakeInputPaths(info);
+        app::TakeInputPaths(info);
         EXPECT_EQ(ToVector(*theJobState->InputPaths), c.pathsAreInputs ? c.paths : Paths{});
         // The framework is then asked for an empty document, never to open a file.
         EXPECT_EQ(info.m_shellCommand, Shell::FileNew);
         EXPECT_EQ(info.m_fileName, L"");
-        vk::FreeJobState();
+        app::FreeJobState();
     }
 }
 

@@ -19,7 +19,7 @@
 namespace testing_support {
 
 struct StoredEntry {
-    vk::EntryHeader header{};
+    cipher::EntryHeader header{};
     std::string path;       // the stored bytes (narrow, or UTF-16LE when WideNames is 1)
     std::string base;
     std::string content;
@@ -44,7 +44,7 @@ private:
 struct StoredContainer {
     bool readable = false;
     std::string problem;            // why it could not be read to its end
-    vk::ContainerHeader header{};
+    cipher::ContainerHeader header{};
     std::vector<StoredEntry> files;
     std::vector<StoredEntry> folders;
 };
@@ -60,36 +60,36 @@ public:
     }
 
 private:
-    ContainerReader(std::string bytes, const char* key) : bytes_(std::move(bytes)), key_(key) {}
+    ContainerReader(std::string bytes, const char* key) : m_bytes(std::move(bytes)), m_key(key) {}
 
     bool Take(size_t length, std::string& out)
     {
-        if (bytes_.size() - at_ < length) return false;
-        out.assign(bytes_, at_, length);
-        at_ += length;
+        if (m_bytes.size() - m_at < length) return false;
+        out.assign(m_bytes, m_at, length);
+        m_at += length;
         return true;
     }
 
     bool Span(size_t length, const char* key, std::string& out)
     {
         if (!Take(length, out)) return false;
-        vk::DecipherBuffer(out.data(), static_cast<uint32_t>(out.size()), key);
+        cipher::DecipherBuffer(out.data(), static_cast<uint32_t>(out.size()), key);
         return true;
     }
 
     bool Entry(StoredEntry& entry, bool withContent)
     {
         std::string raw;
-        if (!Span(sizeof(vk::EntryHeader), key_, raw)) return false;
+        if (!Span(sizeof(cipher::EntryHeader), m_key, raw)) return false;
         std::memcpy(&entry.header, raw.data(), sizeof entry.header);
-        if (!Span(entry.header.PathBytes, key_, entry.path) || !Span(entry.header.BaseBytes, key_, entry.base)) {
+        if (!Span(entry.header.PathBytes, m_key, entry.path) || !Span(entry.header.BaseBytes, m_key, entry.base)) {
             return false;
         }
         if (!withContent) return true;
         for (int64_t due = entry.header.Stat.Size; due > 0;) {
             const size_t length = due < static_cast<int64_t>(kChunk) ? static_cast<size_t>(due) : kChunk;
             std::string chunk;
-            if (!Span(length, key_, chunk)) return false;
+            if (!Span(length, m_key, chunk)) return false;
             entry.content += chunk;
             ++entry.chunkCount;
             due -= static_cast<int64_t>(length);
@@ -101,7 +101,7 @@ private:
     {
         StoredContainer result;
         std::string raw;
-        if (!Span(sizeof(vk::ContainerHeader), headerKey, raw)) {
+        if (!Span(sizeof(cipher::ContainerHeader), headerKey, raw)) {
             result.problem = "shorter than a header";
             return result;
         }
@@ -120,7 +120,7 @@ private:
             }
             result.files.push_back(entry);
         }
-        while (gathered && at_ < bytes_.size()) {
+        while (gathered && m_at < m_bytes.size()) {
             StoredEntry entry;
             if (!Entry(entry, false)) {
                 result.problem = "folder entry cut short";
@@ -128,7 +128,7 @@ private:
             }
             result.folders.push_back(entry);
         }
-        if (at_ != bytes_.size()) {
+        if (m_at != m_bytes.size()) {
             result.problem = "bytes after the last entry";
             return result;
         }
@@ -136,9 +136,9 @@ private:
         return result;
     }
 
-    std::string bytes_;
-    const char* key_;
-    size_t at_ = 0;
+    std::string m_bytes;
+    const char* m_key;
+    size_t m_at = 0;
 };
 
 }  // namespace testing_support

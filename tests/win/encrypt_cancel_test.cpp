@@ -112,15 +112,19 @@ TEST_F(EncryptCancelTest, SingleFileRollBackShowsEachDeletion)
         if (asked.kind == ScriptedQuestions::Kind::Message && ++asks == 1) PressCancelSoon();
     };
     PressCancelSoon();
+    DeletionsShown shown(m_progress);
 
     EXPECT_NE(view.EncryptFiles(), 0);
 
     EXPECT_EQ(LinesAfterOpening(5), (std::vector<std::wstring>{L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n",
                                                                  kCancelLine}));
     EXPECT_EQ(Messages().size(), 2u);
-    EXPECT_EQ(m_progress->m_pathLine.GetText(), L"ファイルを削除しています。");
-    EXPECT_EQ(m_progress->m_fileLine.GetText(), L"パス：" + m_dest + L"\\sub");
-    EXPECT_EQ(m_progress->m_sizeLine.GetText(), L"ファイル：b.txt.smk");
+    // Both containers of the run, each named before it is deleted.
+    const std::wstring deleting = L"ファイルを削除しています。";
+    EXPECT_EQ(shown.All(), (std::vector<ShownDeletion>{
+                               {deleting, L"パス：" + m_dest, L"ファイル：a.txt.smk", 1, true},
+                               {deleting, L"パス：" + m_dest + L"\\sub", L"ファイル：b.txt.smk", 2, true},
+                           }));
     EXPECT_EQ(m_progress->m_upper, 2);
     EXPECT_FALSE(m_progress->m_cancelButton.IsWindowEnabled());
     EXPECT_EQ(view.RollbackFolders.Count(), 2);

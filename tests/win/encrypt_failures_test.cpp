@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/file_fault_seam.h"
-#include "dialogs/system_error_text.h"
+#include "dialogs/files/file_fault_seam.h"
+#include "dialogs/files/system_error_text.h"
 #include "encrypt_fixture.h"
 
 using namespace testing_support;
@@ -24,7 +24,7 @@ namespace {
 std::wstring ErrorText(DWORD code)
 {
     wchar_t text[2048] = {};
-    GetSystemErrorText(code, text, sizeof text);
+    files::GetSystemErrorText(code, text, sizeof text);
     return text;
 }
 

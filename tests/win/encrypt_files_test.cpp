@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/file_fault_seam.h"
-#include "dialogs/system_error_text.h"
+#include "dialogs/files/file_fault_seam.h"
+#include "dialogs/files/system_error_text.h"
 #include "encrypt_fixture.h"
 
 using namespace testing_support;
@@ -22,7 +22,7 @@ namespace {
 std::wstring ErrorText(DWORD code)
 {
     wchar_t text[2048] = {};
-    GetSystemErrorText(code, text, sizeof text);
+    files::GetSystemErrorText(code, text, sizeof text);
     return text;
 }
 
@@ -39,7 +39,7 @@ std::vector<std::wstring> Joined(std::vector<std::wstring> first, const std::vec
 }
 
 // The stored entry carries the source's own record: names, attributes, size, times.
-void ExpectEntryOf(const StoredEntry& stored, const InputEntry& source, const std::string& content)
+void ExpectEntryOf(const StoredEntry& stored, const scan::InputEntry& source, const std::string& content)
 {
     EXPECT_EQ(stored.header.WideNames, source.AnsiUnusable);
     EXPECT_EQ(stored.header.Attributes, source.Header.Attributes);
@@ -174,8 +174,13 @@ TEST_F(EncryptTest, ContentIsStoredInWholeChunksOfOneMebibyte)
             const std::wstring container = m_dest + L"\\" + name + L".smk";
             const StoredContainer stored = ReadBack(container);
             ASSERT_TRUE(stored.readable) << stored.problem;
-            EXPECT_EQ(stored.files.at(0).chunkCount, c.chunks);
+            // The reader deciphers the content in spans of 1,048,576 bytes, each by
+            // itself: the content reads back only when the job enciphered exactly
+            // those spans.
             EXPECT_TRUE(stored.files.at(0).content == content);
+            // One write per chunk after the header, the entry header, the path and
+            // the base folder.
+            EXPECT_EQ(guard.CalledPaths(files::Op::Write), std::vector<std::wstring>(4 + c.chunks, container));
             const size_t expectedSize = 49 + 69 + m_table[0].Header.PathBytes + m_table[0].Header.BaseBytes + c.size;
             EXPECT_EQ(ScratchFolder::ReadFile(container).size(), expectedSize);
             // A flush after every chunk.

@@ -6,14 +6,17 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,8 +24,8 @@
 #include "app/vornakel_view.h"
 #include "cipher/header_key.h"
 #include "container_reader.h"
-#include "decrypt/entry_wide_fields.h"
-#include "decrypt/input_entry.h"
+#include "decrypt/scan/entry_wide_fields.h"
+#include "decrypt/scan/input_entry.h"
 #include "dialogs/modal_questions.h"
 #include "dialogs/progress_dlg.h"
 #include "framework/string_array.h"
@@ -58,9 +61,9 @@ inline void WriteBytes(const std::wstring& path, const std::string& bytes)
 }
 
 // One entry filled as the scan fills it from the path and the base folder.
-inline InputEntry MakeEntry(const std::wstring& path, const std::wstring& base, bool folder)
+inline scan::InputEntry MakeEntry(const std::wstring& path, const std::wstring& base, bool folder)
 {
-    InputEntry entry{};
+    scan::InputEntry entry{};
     entry.IsFolder = folder ? 1 : 0;
     const std::string pathA = ToAnsi(path);
     const std::string parentA = ToAnsi(ParentOf(path));
@@ -156,6 +159,74 @@ inline std::string Pattern(size_t size, unsigned seed = 1)
     return bytes;
 }
 
+// What the progress dialog showed for one container of a roll-back, taken when the
+// dialog names it (before the container is deleted).
+struct ShownDeletion {
+    std::wstring pathLine;
+    std::wstring fileLine;
+    std::wstring sizeLine;
+    int barPosition = 0;
+    bool containerStillThere = false;
+
+    bool operator==(const ShownDeletion& other) const
+    {
+        return pathLine == other.pathLine && fileLine == other.fileLine && sizeLine == other.sizeLine &&
+               barPosition == other.barPosition && containerStillThere == other.containerStillThere;
+    }
+    friend std::ostream& operator<<(std::ostream& out, const ShownDeletion& shown)
+    {
+        return out << "{" << testing::PrintToString(shown.fileLine) << ", " << testing::PrintToString(shown.sizeLine)
+                   << ", bar " << shown.barPosition << (shown.containerStillThere ? ", still there}" : ", gone}");
+    }
+};
+
+// Records every deletion the progress dialog shows while it lives: the roll-back
+// names a container in the size line ("ファイル：<name>") after its folder in the file
+// line, so each such text of the size line is one shown deletion.
+class DeletionsShown {
+public:
+    explicit DeletionsShown(CProgressDlg* dialog) : m_dialog(dialog)
+    {
+        SetWindowSubclass(m_dialog->m_sizeLine.m_hWnd, &DeletionsShown::SizeLineProc, 0,
+                          reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~DeletionsShown() { RemoveWindowSubclass(m_dialog->m_sizeLine.m_hWnd, &DeletionsShown::SizeLineProc, 0); }
+    DeletionsShown(const DeletionsShown&) = delete;
+    DeletionsShown& operator=(const DeletionsShown&) = delete;
+
+    const std::vector<ShownDeletion>& All() const { return m_shown; }
+
+private:
+    static LRESULT CALLBACK SizeLineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR self)
+    {
+        if (message == WM_SETTEXT && lParam != 0) reinterpret_cast<DeletionsShown*>(self)->Seen(
+            reinterpret_cast<const wchar_t*>(lParam));
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    void Seen(const std::wstring& sizeLine)
+    {
+        static const std::wstring kNameMark = L"ファイル：";
+        static const std::wstring kFolderMark = L"パス：";
+        if (sizeLine.compare(0, kNameMark.size(), kNameMark) != 0) return;
+        ShownDeletion shown;
+        shown.pathLine = m_dialog->m_pathLine.GetText();
+        shown.fileLine = m_dialog->m_fileLine.GetText();
+        shown.sizeLine = sizeLine;
+        shown.barPosition = m_dialog->m_bar.GetPos();
+        const std::wstring folder = shown.fileLine.compare(0, kFolderMark.size(), kFolderMark) == 0
+                                        ? shown.fileLine.substr(kFolderMark.size())
+                                        : shown.fileLine;
+        shown.containerStillThere =
+            GetFileAttributesW((folder + L"\\" + sizeLine.substr(kNameMark.size())).c_str()) != INVALID_FILE_ATTRIBUTES;
+        m_shown.push_back(shown);
+    }
+
+    CProgressDlg* m_dialog;
+    std::vector<ShownDeletion> m_shown;
+};
+
 class EncryptTest : public testing::Test {
 protected:
     static constexpr char kKey[] = "secret42";
@@ -163,8 +234,8 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(vk::AllocateJobState());
-        vk::ResolveHeaderKey(theJobState->HeaderKey, sizeof theJobState->HeaderKey);
+        ASSERT_TRUE(app::AllocateJobState());
+        cipher::ResolveHeaderKey(std::getenv("VORNAKEL_HEADER_KEY"), theJobState->HeaderKey, sizeof theJobState->HeaderKey);
         wcscpy_s(theJobState->CaptionText, L"Vornakel");
         m_source = scratch.MakeFolder(L"src");
         m_dest = scratch.MakeFolder(L"dest");
@@ -182,7 +253,7 @@ protected:
     void TearDown() override
     {
         m_answering.reset();
-        vk::FreeJobState();
+        app::FreeJobState();
     }
 
     // One progress dialog serves the whole suite: under Wine without a window
@@ -285,11 +356,11 @@ protected:
     std::wstring m_dest;
     std::wstring m_temp;
     CProgressDlg* m_progress = nullptr;
-    std::vector<InputEntry> m_table;
+    std::vector<scan::InputEntry> m_table;
 
 private:
     static inline CProgressDlg* s_progress = nullptr;
-    std::optional<vk::QuestionsOverride> m_answering;
+    std::optional<dialogs::QuestionsOverride> m_answering;
 };
 
 }  // namespace testing_support

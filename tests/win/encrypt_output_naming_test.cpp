@@ -13,7 +13,7 @@
 #include "encrypt_fixture.h"
 
 using namespace testing_support;
-using vk::OutputLayout;
+using encrypt::OutputLayout;
 
 TEST(OutputRelativePart, PartOfTheSourcePathThatGoesBelowTheDestination)
 {
@@ -46,10 +46,10 @@ TEST(OutputRelativePart, PartOfTheSourcePathThatGoesBelowTheDestination)
     };
     for (const NamingCase& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.layout));
-        EXPECT_EQ(vk::OutputRelativePart(c.path, c.base, c.layout), c.relative);
+        EXPECT_EQ(encrypt::OutputRelativePart(c.path, c.base, c.layout), c.relative);
     }
-    EXPECT_EQ(vk::ComposeOutputPath(L"D:\\out", L"sub\\y.txt"), L"D:\\out\\sub\\y.txt.smk");
-    EXPECT_EQ(vk::ComposeOutputPath(L"D:", L"x.txt"), L"D:\\x.txt.smk");
+    EXPECT_EQ(encrypt::ComposeOutputPath(L"D:\\out", L"sub\\y.txt"), L"D:\\out\\sub\\y.txt.smk");
+    EXPECT_EQ(encrypt::ComposeOutputPath(L"D:", L"x.txt"), L"D:\\x.txt.smk");
 }
 
 TEST(OutputRelativePart, NoPartEverClimbsAboveTheDestination)
@@ -57,7 +57,7 @@ TEST(OutputRelativePart, NoPartEverClimbsAboveTheDestination)
     const wchar_t* paths[] = {L"C:\\A\\..\\..\\..\\x", L"C:\\A\\..", L"..\\x.txt", L"C:\\A\\sub\\..\\..\\x"};
     for (const OutputLayout layout : {OutputLayout::BelowBase, OutputLayout::BelowDrive}) {
         for (const wchar_t* path : paths) {
-            const std::wstring relative = vk::OutputRelativePart(path, L"C:\\A", layout);
+            const std::wstring relative = encrypt::OutputRelativePart(path, L"C:\\A", layout);
             SCOPED_TRACE(testing::Message() << static_cast<int>(layout));
             EXPECT_EQ((L"\\" + relative + L"\\").find(L"\\..\\"), std::wstring::npos);
             EXPECT_EQ((L"\\" + relative + L"\\").find(L"\\.\\"), std::wstring::npos);
@@ -71,13 +71,13 @@ TEST(ChooseOutputLayout, BelowTheDriveAsSoonAsOnePlainInputLiesOutsideTheBase)
     ScratchFolder scratch;
     const std::wstring base = scratch.MakeFolder(L"A");
     scratch.MakeFolder(L"B");
-    std::vector<InputEntry> table = {MakeEntry(base + L"\\x.txt", base, false),
+    std::vector<scan::InputEntry> table = {MakeEntry(base + L"\\x.txt", base, false),
                                      MakeEntry(scratch / L"B\\y.txt", base, false)};
-    EXPECT_EQ(vk::ChooseOutputLayout(table.data(), 1), OutputLayout::BelowBase);
-    EXPECT_EQ(vk::ChooseOutputLayout(table.data(), 2), OutputLayout::BelowDrive);
+    EXPECT_EQ(encrypt::ChooseOutputLayout(table.data(), 1), OutputLayout::BelowBase);
+    EXPECT_EQ(encrypt::ChooseOutputLayout(table.data(), 2), OutputLayout::BelowDrive);
     // Containers given as input and folders do not decide it.
     table[1].IsContainer = 1;
-    EXPECT_EQ(vk::ChooseOutputLayout(table.data(), 2), OutputLayout::BelowBase);
+    EXPECT_EQ(encrypt::ChooseOutputLayout(table.data(), 2), OutputLayout::BelowBase);
 }
 
 TEST_F(EncryptTest, InputsFromSeveralFoldersGetDistinctContainersInsideTheDestination)

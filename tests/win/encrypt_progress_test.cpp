@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "encrypt/bar_steps.h"
-#include "encrypt/file_progress.h"
+#include "dialogs/bar_steps.h"
+#include "dialogs/file_progress.h"
 #include "encrypt_fixture.h"
 #include "resources/resource_ids.h"
 
@@ -32,7 +32,7 @@ TEST(BarSteps, BoundsFitSixteenBitsAndTheLastUnitFillsTheBar)
     };
     for (const BarCase& c : cases) {
         SCOPED_TRACE(c.units);
-        const vk::BarSteps steps(nullptr, c.units);
+        const dialogs::BarSteps steps(nullptr, c.units);
         EXPECT_EQ(steps.Upper(), c.upper);
         EXPECT_EQ(steps.UnitsPerStep(), c.unitsPerStep);
         EXPECT_LE(steps.Upper(), 65535);
@@ -47,7 +47,7 @@ TEST_F(EncryptTest, BarIsSetForTheCountAndStepsToFull)
 {
     m_progress->SetBounds(0, 10);
     m_progress->MoveTo(7);
-    vk::BarSteps steps(m_progress, 3);
+    dialogs::BarSteps steps(m_progress, 3);
     EXPECT_EQ(m_progress->m_upper, 3);
     EXPECT_EQ(m_progress->m_bar.GetPos(), 0);
     for (int i = 0; i < 3; ++i) steps.Step();
@@ -55,7 +55,7 @@ TEST_F(EncryptTest, BarIsSetForTheCountAndStepsToFull)
     EXPECT_EQ(m_progress->GetItemText(IDC_PROGRESS_PERCENT), L"100%");
 
     // Beyond the 16-bit bounds: the bar moves once per several units.
-    vk::BarSteps many(m_progress, 3 * vk::BarSteps::kMaxBarBound + 1);
+    dialogs::BarSteps many(m_progress, 3 * dialogs::BarSteps::kMaxBarBound + 1);
     EXPECT_EQ(m_progress->m_upper, many.Upper());
     many.Step();
     EXPECT_EQ(m_progress->m_bar.GetPos(), 1);
@@ -70,11 +70,19 @@ TEST_F(EncryptTest, BarIsSetForTheCountAndStepsToFull)
 TEST_F(EncryptTest, EveryStepOfALongFileDrainsTheMessages)
 {
     // Cancel pressed while a file of more than 65,535 chunks is written reaches
-    // the dialog at the next chunk, not only at the next step of the bar.
-    vk::BarSteps steps(m_progress, 4 * vk::BarSteps::kMaxBarBound);
+    // the dialog at the next chunk, not only at the next step of the bar: four
+    // chunks make one step here, so the second chunk leaves the bar where the
+    // first one moved it and only drains the messages.
+    dialogs::BarSteps steps(m_progress, 4 * dialogs::BarSteps::kMaxBarBound);
+    ASSERT_EQ(steps.UnitsPerStep(), 4u);
     m_progress->m_cancelRequested = FALSE;
+    steps.Step();
+    ASSERT_EQ(m_progress->m_bar.GetPos(), 1);
+    ASSERT_FALSE(m_progress->m_cancelRequested);
+
     PressCancelSoon();
     steps.Step();
+    EXPECT_EQ(m_progress->m_bar.GetPos(), 1) << "the second chunk must not move the bar";
     EXPECT_TRUE(m_progress->m_cancelRequested);
 }
 
@@ -93,11 +101,11 @@ TEST_F(EncryptTest, FileProgressShowsTheSizeWithGroupedDigits)
         {int64_t{70000} * 1048576, L"73,400,320,000", 35000},
         {int64_t{5} * 1024 * 1024 * 1024 * 1024, L"5,497,558,138,880", 64727},
     };
-    const vk::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
+    const files::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.size);
-        EXPECT_EQ(vk::GroupedSize(c.size), c.text);
-        const vk::BarSteps steps = vk::ShowFileProgress(m_progress, source, c.size, 3, 12);
+        EXPECT_EQ(dialogs::GroupedSize(c.size), c.text);
+        const dialogs::BarSteps steps = dialogs::ShowFileProgress(m_progress, source, c.size, 3, 12);
         EXPECT_EQ(steps.Upper(), c.upper);
         EXPECT_EQ(m_progress->m_sizeLine.GetText(), std::wstring(L"サイズ：") + c.text);
         EXPECT_EQ(m_progress->m_pathLine.GetText(), L"パス：C:\\dir\\");

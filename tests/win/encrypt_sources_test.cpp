@@ -6,11 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "dialogs/file_fault_seam.h"
-#include "dialogs/system_error_text.h"
+#include "dialogs/files/file_fault_seam.h"
+#include "dialogs/files/system_error_text.h"
 #include "encrypt/source_access.h"
 #include "encrypt_fixture.h"
 
@@ -25,15 +26,15 @@ namespace {
 class HeldOpen {
 public:
     explicit HeldOpen(const std::wstring& path)
-        : handle_(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        : m_handle(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
     {
     }
-    ~HeldOpen() { CloseHandle(handle_); }
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    ~HeldOpen() { CloseHandle(m_handle); }
+    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
 
 private:
-    HANDLE handle_;
+    HANDLE m_handle;
 };
 
 }  // namespace
@@ -106,6 +107,8 @@ TEST_F(EncryptTest, CopyOfALockedSourceIsDeletedWhenTheRunStops)
         {"content write", Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(L"b.txt.smk").OnCall(5)},
         {"copy cannot be opened", Fault::Fail(Op::Open, ERROR_ACCESS_DENIED).ForPath(L"tmp\\b")},
     };
+    // The user's b.txt takes the copy's first name.
+    const std::wstring copy = m_temp + L"\\b (2).txt";
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.what);
         AnswerSingleFile(m_dest);
@@ -113,6 +116,18 @@ TEST_F(EncryptTest, CopyOfALockedSourceIsDeletedWhenTheRunStops)
         guard.Add(Fault::Fail(Op::Open, ERROR_LOCK_VIOLATION).ForPath(L"src\\b.txt").OnCall(1));
         guard.Add(c.fault);
         EXPECT_NE(view.EncryptFiles(), 0);
+
+        // The copy was made: the source was copied, and the run then opened the copy.
+        EXPECT_EQ(guard.CalledPaths(Op::Copy), std::vector<std::wstring>{source});
+        const std::vector<std::wstring> opened = guard.CalledPaths(Op::Open);
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), copy), 1);
+        // ... and deleted: the one removal in the temporary folder is the copy's,
+        // and the folder holds what it held before.
+        std::vector<std::wstring> removedInTemp;
+        for (const std::wstring& removed : guard.CalledPaths(Op::RemoveFile)) {
+            if (ParentOf(removed) == m_temp) removedInTemp.push_back(removed);
+        }
+        EXPECT_EQ(removedInTemp, std::vector<std::wstring>{copy});
         EXPECT_EQ(TreeOf(m_temp), tempBefore);
         EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
     }
@@ -149,7 +164,7 @@ TEST_F(EncryptTest, CopyThatCannotBeMadeIsReportedWithItsOwnError)
     EXPECT_NE(view.EncryptFiles(), 0);
 
     wchar_t text[2048] = {};
-    GetSystemErrorText(ERROR_DISK_FULL, text, sizeof text);
+    files::GetSystemErrorText(ERROR_DISK_FULL, text, sizeof text);
     EXPECT_EQ(Log().back(), L"Error：" + std::wstring(text) + L" ---> b.txt\r\n");
     EXPECT_EQ(NamesOf(TreeOf(m_temp)), std::vector<std::wstring>{});
     EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
@@ -157,21 +172,29 @@ TEST_F(EncryptTest, CopyThatCannotBeMadeIsReportedWithItsOwnError)
 
 TEST_F(EncryptTest, UnreadableAttributesLiftNothing)
 {
-    // All bits set means "unknown", not "encrypted and read-only": nothing is
-    // decrypted, and no attribute is written to the source.
+    // The scan could not read the attributes (all bits set, which means "unknown",
+    // not "encrypted and read-only"), and neither can the job when it reads them
+    // afresh: nothing is decrypted, no attribute is written to the source, and the
+    // container records the attributes as unknown.
     const std::wstring source = Source(L"a.txt", "plain");
     BuildTable({source});
+    m_table[0].Header.Attributes = INVALID_FILE_ATTRIBUTES;
     const SourceState before = SourceState::Of(source);
     AnswerSingleFile(m_dest);
     files::FaultGuard guard;
-    guard.Add(Fault::Fail(Op::ReadAttributes, ERROR_ACCESS_DENIED).ForPath(L"src\\a.txt"));
+    const size_t unreadable = guard.Add(Fault::Fail(Op::ReadAttributes, ERROR_ACCESS_DENIED).ForPath(L"src\\a.txt"));
 
     EXPECT_EQ(view.EncryptFiles(), 0);
 
+    ASSERT_GE(guard.TimesFired(unreadable), 1);
     EXPECT_EQ(guard.Calls(Op::Decrypt), 0);
     EXPECT_EQ(guard.Calls(Op::Encrypt), 0);
     EXPECT_EQ(guard.Calls(Op::WriteAttributes), 0);
     EXPECT_TRUE(SourceState::Of(source) == before);
+    const StoredContainer stored = ReadBack(m_dest + L"\\a.txt.smk");
+    ASSERT_TRUE(stored.readable) << stored.problem;
+    EXPECT_EQ(stored.files.at(0).header.Attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(stored.files.at(0).content, "plain");
 }
 
 // The file system's own encryption cannot be set under Wine (its encryption calls
@@ -198,12 +221,12 @@ TEST(SourceProtection, EncryptedSourcesAreDecryptedForReadingAndEncryptedAgain)
         SCOPED_TRACE(c.attributes);
         const bool readOnly = c.attributes != INVALID_FILE_ATTRIBUTES && (c.attributes & FILE_ATTRIBUTE_READONLY);
         SetFileAttributesW(path.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_ARCHIVE);
-        const vk::SourceProtection protection{path, c.attributes};
+        const encrypt::SourceProtection protection{path, c.attributes};
         const std::vector<std::wstring> once = {path};
         const std::vector<std::wstring> never;
         {
             files::FaultGuard guard;
-            vk::LiftProtection(protection);
+            encrypt::LiftProtection(protection);
             EXPECT_EQ(guard.CalledPaths(Op::Decrypt), c.lifted ? once : never);
             EXPECT_EQ(guard.CalledPaths(Op::WriteAttributes), c.readOnlyLifted ? once : never);
             EXPECT_EQ(guard.Calls(Op::Encrypt), 0);
@@ -211,7 +234,7 @@ TEST(SourceProtection, EncryptedSourcesAreDecryptedForReadingAndEncryptedAgain)
         }
         {
             files::FaultGuard guard;
-            vk::RestoreProtection(protection);
+            encrypt::RestoreProtection(protection);
             EXPECT_EQ(guard.CalledPaths(Op::Encrypt), c.lifted ? once : never);
             EXPECT_EQ(guard.CalledPaths(Op::WriteAttributes), c.readOnlyLifted ? once : never);
             EXPECT_EQ(guard.Calls(Op::Decrypt), 0);

@@ -1,13 +1,13 @@
 // The fault seam: chosen failures with chosen codes, short transfers, the n-th call,
 // path matching (also for calls on handles), and a clean reset by the guard.
-#include "dialogs/file_fault_seam.h"
+#include "dialogs/files/file_fault_seam.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "dialogs/file_services.h"
+#include "dialogs/files/file_services.h"
 #include "scratch_folder.h"
 
 using files::Fault;
@@ -240,7 +240,7 @@ TEST(FileFaultSeam, EveryServiceFailsWithTheChosenCodeWithoutActing)
         {Op::FindFirst,
          [&] { WIN32_FIND_DATAW item; return files::FindFirst((scratch / L"*.*").c_str(), &item) == INVALID_HANDLE_VALUE; },
          unchanged},
-        {Op::Stat, [&] { vk::StatBlock block; return !files::Stat(file.c_str(), &block); }, unchanged},
+        {Op::Stat, [&] { cipher::StatBlock block; return !files::Stat(file.c_str(), &block); }, unchanged},
         {Op::Exists, [&] { return !files::Exists(file.c_str()); }, unchanged},
     };
     for (const Case& c : cases) {

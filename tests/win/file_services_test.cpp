@@ -1,6 +1,6 @@
 // The file-system services against the real (Wine) file system: the error codes the
 // jobs branch on, the sharing and creation rules, listings and the status block.
-#include "dialogs/file_services.h"
+#include "dialogs/files/file_services.h"
 
 #include <gtest/gtest.h>
 
@@ -352,7 +352,7 @@ TEST(FileServicesStatus, FileBlockHoldsSizeModeDriveAndTimes)
     ASSERT_TRUE(SetFileTime(handle, &creation, &access, &write));
     CloseHandle(handle);
 
-    vk::StatBlock block;
+    cipher::StatBlock block;
     ASSERT_TRUE(files::Stat(file.c_str(), &block));
     EXPECT_EQ(block.Size, 5);
     EXPECT_EQ(block.Mode & 0xF000, 0x8000);
@@ -369,37 +369,57 @@ TEST(FileServicesStatus, FolderBlockAndMissingPath)
 {
     ScratchFolder scratch;
     const std::wstring folder = scratch.MakeFolder(L"folder");
-    vk::StatBlock block;
+    cipher::StatBlock block;
     ASSERT_TRUE(files::Stat(folder.c_str(), &block));
     EXPECT_EQ(block.Mode & 0xF000, 0x4000);
     EXPECT_EQ(block.Size, 0);
 
     std::memset(&block, 0xAB, sizeof block);
     EXPECT_FALSE(files::Stat((scratch / L"absent").c_str(), &block));
-    const vk::StatBlock zero{};
+    const cipher::StatBlock zero{};
     EXPECT_EQ(std::memcmp(&block, &zero, sizeof block), 0) << "a failed status is all zeros";
 }
 
-TEST(FileServicesVolume, CompressionFollowsTheVolumeFlags)
-{
-    ScratchFolder scratch;
-    files::VolumeInfo volume;
-    ASSERT_TRUE(files::QueryVolume(L"C:\\", &volume));
-    EXPECT_GT(std::wcslen(volume.fileSystemName), 0u);
+// Compression is set on a new file of the scratch folder's volume (C:). A volume
+// reports in its flags whether it compresses single files; each test below runs
+// where its kind of volume is found and says so when it is skipped. Under Wine the
+// volume never compresses, so there only the refusal is proven.
+namespace {
 
+bool ScratchVolumeCompresses()
+{
+    files::VolumeInfo volume;
+    EXPECT_TRUE(files::QueryVolume(L"C:\\", &volume));
+    EXPECT_GT(std::wcslen(volume.fileSystemName), 0u);
+    return (volume.flags & files::kVolumeCompressesFiles) != 0;
+}
+
+}  // namespace
+
+TEST(FileServicesVolume, CompressionIsRefusedWhereTheVolumeCannotCompress)
+{
+    if (ScratchVolumeCompresses()) GTEST_SKIP() << "C: compresses single files here";
+    ScratchFolder scratch;
     const std::wstring file = scratch / L"compress.bin";
     files::FileHandle out(files::CreateForReadWrite(file.c_str(), files::IfExists::Fail));
     ASSERT_TRUE(out.IsOpen());
     SetLastError(0);
-    const bool compressed = files::SetCompression(out.Get());
-    if (volume.flags & files::kVolumeCompressesFiles) {
-        EXPECT_TRUE(compressed);
-        out.Reset();
-        EXPECT_TRUE(files::ReadAttributes(file.c_str()) & files::kAttrCompressed);
-    } else {
-        EXPECT_FALSE(compressed) << "a volume without compression must refuse it";
-        EXPECT_NE(files::LastError(), 0u);
-    }
+    EXPECT_FALSE(files::SetCompression(out.Get())) << "a volume without compression must refuse it";
+    EXPECT_NE(files::LastError(), 0u);
+    out.Reset();
+    EXPECT_EQ(files::ReadAttributes(file.c_str()) & files::kAttrCompressed, 0u);
+}
+
+TEST(FileServicesVolume, CompressionIsSetWhereTheVolumeCompresses)
+{
+    if (!ScratchVolumeCompresses()) GTEST_SKIP() << "C: does not compress single files here (as under Wine)";
+    ScratchFolder scratch;
+    const std::wstring file = scratch / L"compress.bin";
+    files::FileHandle out(files::CreateForReadWrite(file.c_str(), files::IfExists::Fail));
+    ASSERT_TRUE(out.IsOpen());
+    EXPECT_TRUE(files::SetCompression(out.Get()));
+    out.Reset();
+    EXPECT_NE(files::ReadAttributes(file.c_str()) & files::kAttrCompressed, 0u);
 }
 
 TEST(FileServicesVolume, MissingDriveGivesAnErrorAndEmptyInfo)

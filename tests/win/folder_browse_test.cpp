@@ -1,7 +1,7 @@
 // PathToItemId against the real shell namespace, and BrowseFolderCallback inside the
 // real folder-browse dialog: the start folder is selected, the status line follows
 // the selection, and a selection without a file-system path leaves it alone.
-#include "dialogs/folder_browse.h"
+#include "dialogs/files/folder_browse.h"
 
 #include <commctrl.h>
 
@@ -18,16 +18,16 @@ namespace {
 
 class ComApartment : public ::testing::Test {
 protected:
-    void SetUp() override { initialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)); }
+    void SetUp() override { m_initialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)); }
     void TearDown() override
     {
-        if (initialized_) {
+        if (m_initialized) {
             CoUninitialize();
         }
     }
 
 private:
-    bool initialized_ = false;
+    bool m_initialized = false;
 };
 
 std::wstring PathOf(PCIDLIST_ABSOLUTE item)
@@ -50,7 +50,7 @@ TEST_F(PathToItemIdTest, ExistingFoldersReadBackTheirPath)
     ScratchFolder scratch;
     for (const wchar_t* name : {L"plain", L"日本語のフォルダ", L"ﾊﾝｶｸ"}) {
         const std::wstring folder = scratch.MakeFolder(name);
-        ItemOwner owner{PathToItemId(folder)};
+        ItemOwner owner{files::PathToItemId(folder)};
         ASSERT_NE(owner.item, nullptr) << name;
         EXPECT_EQ(CompareStringOrdinal(PathOf(owner.item).c_str(), -1, folder.c_str(), -1, TRUE), CSTR_EQUAL)
             << name;
@@ -71,7 +71,7 @@ TEST_F(PathToItemIdTest, EmptyMissingAndUnrepresentablePathsGiveNone)
     scratch.MakeFolder(L"a\\b");
 
     for (const std::wstring& path : {std::wstring(), scratch / L"absent", hangul, emoji, accented, yen}) {
-        ItemOwner owner{PathToItemId(path)};
+        ItemOwner owner{files::PathToItemId(path)};
         EXPECT_EQ(owner.item, nullptr) << "path of length " << path.size() << ": " << PathOf(owner.item).size();
     }
 }
@@ -191,8 +191,8 @@ void CALLBACK ProbeBrowseDialog(HWND, UINT, UINT_PTR, DWORD)
         probe.statusAfterChange = WindowText(status);
         probe.selectedAfterChange = SelectedTreeText(probe.dialog);
         // A selection without a path, and a notice that carries no item at all.
-        BrowseFolderCallback(probe.dialog, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(probe.pathlessItem), 0);
-        BrowseFolderCallback(probe.dialog, BFFM_VALIDATEFAILEDW, reinterpret_cast<LPARAM>(L"typed text"), 0);
+        files::BrowseFolderCallback(probe.dialog, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(probe.pathlessItem), 0);
+        files::BrowseFolderCallback(probe.dialog, BFFM_VALIDATEFAILEDW, reinterpret_cast<LPARAM>(L"typed text"), 0);
         probe.statusAfterPathless = WindowText(status);
         PostMessageW(probe.dialog, WM_COMMAND, IDCANCEL, 0);
         probe.phase = 2;
@@ -202,7 +202,7 @@ void CALLBACK ProbeBrowseDialog(HWND, UINT, UINT_PTR, DWORD)
 // Opens the dialog on `start` as the jobs do, lets the probe work, returns what the
 // dialog returned (cancelled: null).
 PIDLIST_ABSOLUTE RunBrowseDialog(PIDLIST_ABSOLUTE start, BrowseProbe& probe,
-                                 BFFCALLBACK callback = BrowseFolderCallback)
+                                 BFFCALLBACK callback = files::BrowseFolderCallback)
 {
     wchar_t displayName[MAX_PATH] = {};
     BROWSEINFOW request{};
@@ -231,7 +231,7 @@ TEST_F(BrowseFolderCallbackTest, StartFolderIsSelectedAndTheStatusLineFollowsThe
     ScratchFolder scratch;
     const std::wstring start = scratch.MakeFolder(L"開始フォルダ");
     const std::wstring other = scratch.MakeFolder(L"other");
-    ItemOwner startItem{PathToItemId(start)};
+    ItemOwner startItem{files::PathToItemId(start)};
     ASSERT_NE(startItem.item, nullptr);
     ItemOwner pathless{nullptr};
     ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &pathless.item), S_OK);
@@ -253,7 +253,7 @@ TEST_F(BrowseFolderCallbackTest, StartFolderIsSelectedAndTheStatusLineFollowsThe
 TEST_F(BrowseFolderCallbackTest, NoStartItemLeavesTheDefaultSelection)
 {
     ScratchFolder scratch;
-    ItemOwner start{PathToItemId(scratch.MakeFolder(L"한국어"))};
+    ItemOwner start{files::PathToItemId(scratch.MakeFolder(L"한국어"))};
     ASSERT_EQ(start.item, nullptr);
 
     BrowseProbe withoutCallback;

@@ -1,6 +1,6 @@
 // CreateFolderChain against real folders: each level below the root is created in
 // order, the root markers are found, and the codes come back as listed.
-#include "dialogs/folder_chain.h"
+#include "dialogs/files/folder_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/file_services.h"
+#include "dialogs/files/file_services.h"
 #include "scratch_folder.h"
 
 using files::FaultGuard;
@@ -63,7 +63,7 @@ TEST(CreateFolderChain, DrivePathsCreateEveryLevelInOrder)
     };
     for (const Case& c : cases) {
         FaultGuard record;
-        EXPECT_EQ(CreateFolderChain(c.path.c_str()), kFolderChainDone) << c.path;
+        EXPECT_EQ(files::CreateFolderChain(c.path.c_str()), files::kFolderChainDone) << c.path;
         const std::vector<std::wstring> attempts = record.CalledPaths(Op::MakeFolder);
         EXPECT_EQ(attempts.size(), scratchLevels + c.lastAttempts.size()) << c.path;
         EXPECT_EQ(attempts.front(), s.substr(0, s.find(L'\\', 3))) << "the first folder behind the root";
@@ -78,7 +78,7 @@ TEST(CreateFolderChain, DriveRootAloneCreatesNothing)
 {
     const size_t before = ItemsIn(L"C:");
     FaultGuard record;
-    EXPECT_EQ(CreateFolderChain(L"C:\\"), kFolderChainDone);
+    EXPECT_EQ(files::CreateFolderChain(L"C:\\"), files::kFolderChainDone);
     const std::vector<std::wstring> attempts = {L"C:\\"};
     EXPECT_EQ(record.CalledPaths(Op::MakeFolder), attempts) << "only the root itself, which exists";
     EXPECT_EQ(ItemsIn(L"C:"), before);
@@ -90,7 +90,7 @@ TEST(CreateFolderChain, ShareMarkerStartsBehindTheShare)
     // which folders the chain asked for.
     FaultGuard guard;
     guard.Add(files::Fault::Fail(Op::MakeFolder, ERROR_BAD_NETPATH));
-    EXPECT_EQ(CreateFolderChain(L"\\\\server\\d$\\out\\sub"), kFolderChainDone);
+    EXPECT_EQ(files::CreateFolderChain(L"\\\\server\\d$\\out\\sub"), files::kFolderChainDone);
     const std::vector<std::wstring> expected = {L"\\\\server\\d$\\out", L"\\\\server\\d$\\out\\sub"};
     EXPECT_EQ(guard.CalledPaths(Op::MakeFolder), expected);
 }
@@ -104,13 +104,13 @@ TEST(CreateFolderChain, ShareMarkerCreatesRealFoldersBelowTheShareFolder)
     wchar_t previous[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, previous);
     ASSERT_TRUE(SetCurrentDirectoryW(scratch.Path().c_str()));
-    const int created = CreateFolderChain(L"admin$\\p\\q");
-    const int rootMissing = CreateFolderChain(L"absent$\\p\\q");
+    const int created = files::CreateFolderChain(L"admin$\\p\\q");
+    const int rootMissing = files::CreateFolderChain(L"absent$\\p\\q");
     SetCurrentDirectoryW(previous);
 
-    EXPECT_EQ(created, kFolderChainDone);
+    EXPECT_EQ(created, files::kFolderChainDone);
     EXPECT_TRUE(ScratchFolder::IsFolder(scratch / L"admin$\\p\\q"));
-    EXPECT_EQ(rootMissing, kFolderChainDone) << "failed levels are ignored";
+    EXPECT_EQ(rootMissing, files::kFolderChainDone) << "failed levels are ignored";
     EXPECT_FALSE(ScratchFolder::Exists(scratch / L"absent$"));
 }
 
@@ -121,16 +121,16 @@ TEST(CreateFolderChain, RefusedPathsCreateNothing)
         const wchar_t* path;
         int result;
     } cases[] = {
-        {nullptr, kFolderChainNoPath},
-        {L"", kFolderChainEmptyPath},
-        {L"\\\\server\\share\\folder", kFolderChainNoRoot},
-        {L"relative\\folder", kFolderChainNoRoot},
-        {L"C:relative", kFolderChainNoRoot},
-        {tooLong.c_str(), kFolderChainTooLong},
+        {nullptr, files::kFolderChainNoPath},
+        {L"", files::kFolderChainEmptyPath},
+        {L"\\\\server\\share\\folder", files::kFolderChainNoRoot},
+        {L"relative\\folder", files::kFolderChainNoRoot},
+        {L"C:relative", files::kFolderChainNoRoot},
+        {tooLong.c_str(), files::kFolderChainTooLong},
     };
     for (const Case& c : cases) {
         FaultGuard guard;
-        EXPECT_EQ(CreateFolderChain(c.path), c.result) << (c.path ? c.path : L"(null)");
+        EXPECT_EQ(files::CreateFolderChain(c.path), c.result) << (c.path ? c.path : L"(null)");
         EXPECT_EQ(guard.Calls(Op::MakeFolder), 0) << (c.path ? c.path : L"(null)");
     }
 }
@@ -143,10 +143,10 @@ TEST(CreateFolderChain, LongestPathThatFitsIsCreated)
     const std::wstring first = scratch / std::wstring(150, L'k');
     const std::wstring path = first + L"\\" + std::wstring(259 - first.size() - 1, L'm');
     ASSERT_EQ(path.size(), 259u);
-    EXPECT_EQ(CreateFolderChain(path.c_str()), kFolderChainDone);
+    EXPECT_EQ(files::CreateFolderChain(path.c_str()), files::kFolderChainDone);
     EXPECT_TRUE(ScratchFolder::IsFolder(path));
 
     const std::wstring oneMore = path + L"n";
-    EXPECT_EQ(CreateFolderChain(oneMore.c_str()), kFolderChainTooLong);
+    EXPECT_EQ(files::CreateFolderChain(oneMore.c_str()), files::kFolderChainTooLong);
     EXPECT_FALSE(ScratchFolder::Exists(oneMore));
 }

@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         PlatformSeamsTest::SetUp();
-        ASSERT_TRUE(vk::AllocateJobState());
+        ASSERT_TRUE(app::AllocateJobState());
         wcscpy_s(theJobState->CaptionText, L"Vornakel");
     }
 

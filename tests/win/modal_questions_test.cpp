@@ -1,6 +1,6 @@
 // The real side of the modal-question seam: the key dialog, the Save-As dialog and
 // the folder browser as Wine shows them, worked from a timer of the test's own
-// thread the way a person would, and message boxes through vk::ShowMessage. Also:
+// thread the way a person would, and message boxes through files::ShowMessage. Also:
 // an override answers in place of the real windows while it lives.
 #include <windows.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/job_state.h"
-#include "app/platform_seams.h"
+#include "dialogs/files/platform_seams.h"
 #include "dialogs/modal_questions.h"
 #include "encrypt/choose_destination.h"
 #include "resources/resource_ids.h"
@@ -76,54 +76,54 @@ public:
         return result;
     }
 
-    bool Finished() const { return next_ == steps.size(); }
+    bool Finished() const { return m_next == steps.size(); }
 
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     {
         Driver& driver = *s_driver;
-        if (++driver.ticks_ > 200) {
+        if (++driver.m_ticks > 200) {
             driver.timedOut = true;
             for (HWND dialog : ThreadDialogs()) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
             return;
         }
-        if (driver.next_ < driver.steps.size() && driver.steps[driver.next_]()) ++driver.next_;
+        if (driver.m_next < driver.steps.size() && driver.steps[driver.m_next]()) ++driver.m_next;
     }
 
     static inline Driver* s_driver = nullptr;
-    size_t next_ = 0;
-    int ticks_ = 0;
+    size_t m_next = 0;
+    int m_ticks = 0;
 };
 
 class RealQuestionsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(vk::AllocateJobState());
+        ASSERT_TRUE(app::AllocateJobState());
         wcscpy_s(theJobState->CaptionText, L"Vornakel");
-        com_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        m_com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     }
     void TearDown() override
     {
-        if (com_) CoUninitialize();
-        vk::thePlatformCalls = vk::DefaultPlatformCalls();
-        vk::FreeJobState();
+        if (m_com) CoUninitialize();
+        files::thePlatformCalls = files::DefaultPlatformCalls();
+        app::FreeJobState();
     }
 
-    vk::SaveAsQuestion SaveAs(const std::wstring& proposed) const
+    dialogs::SaveAsQuestion SaveAs(const std::wstring& proposed) const
     {
-        vk::SaveAsQuestion question;
+        dialogs::SaveAsQuestion question;
         question.proposedPath = proposed;
         question.defaultExtension = L"smk";
-        question.filter = vk::kSaveAsFilter;
-        question.title = vk::kSaveAsTitle;
+        question.filter = encrypt::kSaveAsFilter;
+        question.title = encrypt::kSaveAsTitle;
         return question;
     }
 
     ScratchFolder scratch;
 
 private:
-    bool com_ = false;
+    bool m_com = false;
 };
 
 }  // namespace
@@ -134,7 +134,7 @@ TEST_F(RealQuestionsTest, SaveAsDialogProposesTheNameAndAddsTheDefaultExtension)
     std::wstring shownName;
     Driver driver;
     driver.steps = {[&] {
-        HWND dialog = DialogWithCaption(vk::kSaveAsTitle);
+        HWND dialog = DialogWithCaption(encrypt::kSaveAsTitle);
         if (dialog == nullptr) return false;
         shownName = WindowText(GetDlgItem(dialog, kFileNameBox));
         SetWindowTextW(GetDlgItem(dialog, kFileNameBox), (scratch / L"typed").c_str());
@@ -145,7 +145,7 @@ TEST_F(RealQuestionsTest, SaveAsDialogProposesTheNameAndAddsTheDefaultExtension)
     wchar_t before[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, before);
 
-    const bool answered = driver.Run([&] { return vk::RealQuestions().AskSavePath(SaveAs(proposed), chosen); });
+    const bool answered = driver.Run([&] { return dialogs::RealQuestions().AskSavePath(SaveAs(proposed), chosen); });
 
     ASSERT_FALSE(driver.timedOut);
     EXPECT_TRUE(answered);
@@ -164,7 +164,7 @@ TEST_F(RealQuestionsTest, SaveAsDialogAsksBeforeAnExistingFileIsReplaced)
     Driver driver;
     driver.steps = {
         [&] {
-            HWND dialog = DialogWithCaption(vk::kSaveAsTitle);
+            HWND dialog = DialogWithCaption(encrypt::kSaveAsTitle);
             if (dialog == nullptr) return false;
             SetWindowTextW(GetDlgItem(dialog, kFileNameBox), existing.c_str());
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -184,7 +184,7 @@ TEST_F(RealQuestionsTest, SaveAsDialogAsksBeforeAnExistingFileIsReplaced)
     std::wstring chosen;
 
     const bool answered =
-        driver.Run([&] { return vk::RealQuestions().AskSavePath(SaveAs(scratch / L"x.smk"), chosen); });
+        driver.Run([&] { return dialogs::RealQuestions().AskSavePath(SaveAs(scratch / L"x.smk"), chosen); });
 
     ASSERT_FALSE(driver.timedOut);
     EXPECT_TRUE(asked);
@@ -197,14 +197,14 @@ TEST_F(RealQuestionsTest, SaveAsDialogCancelledGivesNoPath)
 {
     Driver driver;
     driver.steps = {[&] {
-        HWND dialog = DialogWithCaption(vk::kSaveAsTitle);
+        HWND dialog = DialogWithCaption(encrypt::kSaveAsTitle);
         if (dialog == nullptr) return false;
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         return true;
     }};
     std::wstring chosen = L"unchanged";
 
-    EXPECT_FALSE(driver.Run([&] { return vk::RealQuestions().AskSavePath(SaveAs(scratch / L"x.smk"), chosen); }));
+    EXPECT_FALSE(driver.Run([&] { return dialogs::RealQuestions().AskSavePath(SaveAs(scratch / L"x.smk"), chosen); }));
     ASSERT_FALSE(driver.timedOut);
     EXPECT_EQ(chosen, L"unchanged");
 }
@@ -227,24 +227,24 @@ TEST_F(RealQuestionsTest, FolderBrowserOpensAtTheStartFolderAndReturnsTheChoice)
         status = WindowText(GetDlgItem(dialog, kStatusLine));
         if (status.empty() && ++waited < 100) return false;
         for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-            if (WindowText(child) == vk::kBrowseTitle) title = WindowText(child);
+            if (WindowText(child) == encrypt::kBrowseTitle) title = WindowText(child);
         }
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         return true;
     }};
-    vk::FolderQuestion question;
-    question.title = vk::kBrowseTitle;
-    question.flags = vk::kBrowseFlags;
+    dialogs::FolderQuestion question;
+    question.title = encrypt::kBrowseTitle;
+    question.flags = encrypt::kBrowseFlags;
     question.startFolder = start + L"\\";   // as the job passes it: drive and folder
     std::wstring chosen;
 
-    const bool answered = driver.Run([&] { return vk::RealQuestions().AskFolder(question, chosen); });
+    const bool answered = driver.Run([&] { return dialogs::RealQuestions().AskFolder(question, chosen); });
 
     ASSERT_FALSE(driver.timedOut);
     EXPECT_TRUE(answered);
     EXPECT_EQ(CompareStringOrdinal(chosen.c_str(), -1, start.c_str(), -1, TRUE), CSTR_EQUAL) << testing::PrintToString(chosen);
     EXPECT_EQ(CompareStringOrdinal(status.c_str(), -1, start.c_str(), -1, TRUE), CSTR_EQUAL) << testing::PrintToString(status);
-    EXPECT_EQ(title, vk::kBrowseTitle);
+    EXPECT_EQ(title, encrypt::kBrowseTitle);
 }
 
 TEST_F(RealQuestionsTest, FolderBrowserCancelledGivesNoPath)
@@ -259,12 +259,12 @@ TEST_F(RealQuestionsTest, FolderBrowserCancelledGivesNoPath)
         }
         return false;
     }};
-    vk::FolderQuestion question;
-    question.title = vk::kBrowseTitle;
-    question.flags = vk::kBrowseFlags;
+    dialogs::FolderQuestion question;
+    question.title = encrypt::kBrowseTitle;
+    question.flags = encrypt::kBrowseFlags;
     std::wstring chosen;
 
-    EXPECT_FALSE(driver.Run([&] { return vk::RealQuestions().AskFolder(question, chosen); }));
+    EXPECT_FALSE(driver.Run([&] { return dialogs::RealQuestions().AskFolder(question, chosen); }));
     ASSERT_FALSE(driver.timedOut);
     EXPECT_TRUE(chosen.empty());
 }
@@ -283,7 +283,7 @@ TEST_F(RealQuestionsTest, KeyDialogGivesTheKeyAndTheGatheringChoice)
     }};
     std::wstring key;
 
-    const INT_PTR result = driver.Run([&] { return vk::RealQuestions().AskEncryptionKey(key); });
+    const INT_PTR result = driver.Run([&] { return dialogs::RealQuestions().AskEncryptionKey(key); });
 
     ASSERT_FALSE(driver.timedOut);
     EXPECT_EQ(result, IDOK);
@@ -295,28 +295,28 @@ TEST_F(RealQuestionsTest, MessagesGoThroughThePlatformMessageBox)
 {
     static std::vector<std::wstring> shown;
     shown.clear();
-    vk::thePlatformCalls.messageBox = [](HWND, LPCWSTR text, LPCWSTR caption, UINT type) -> int {
+    files::thePlatformCalls.messageBox = [](HWND, LPCWSTR text, LPCWSTR caption, UINT type) -> int {
         shown.push_back(std::wstring(text) + L"|" + caption + L"|" + std::to_wstring(type));
         return IDRETRY;
     };
 
-    EXPECT_EQ(vk::Questions().AskMessage(nullptr, L"text", L"Vornakel", MB_RETRYCANCEL | MB_ICONWARNING), IDRETRY);
+    EXPECT_EQ(dialogs::Questions().AskMessage(nullptr, L"text", L"Vornakel", MB_RETRYCANCEL | MB_ICONWARNING), IDRETRY);
     EXPECT_EQ(shown, std::vector<std::wstring>{L"text|Vornakel|" + std::to_wstring(MB_RETRYCANCEL | MB_ICONWARNING)});
 }
 
 TEST(QuestionsOverride, AnswersWhileItLivesAndNestsBack)
 {
-    EXPECT_EQ(&vk::Questions(), &vk::RealQuestions());
+    EXPECT_EQ(&dialogs::Questions(), &dialogs::RealQuestions());
     ScriptedQuestions outer;
     {
-        vk::QuestionsOverride first(outer);
-        EXPECT_EQ(&vk::Questions(), &outer);
+        dialogs::QuestionsOverride first(outer);
+        EXPECT_EQ(&dialogs::Questions(), &outer);
         ScriptedQuestions inner;
         {
-            vk::QuestionsOverride second(inner);
-            EXPECT_EQ(&vk::Questions(), &inner);
+            dialogs::QuestionsOverride second(inner);
+            EXPECT_EQ(&dialogs::Questions(), &inner);
         }
-        EXPECT_EQ(&vk::Questions(), &outer);
+        EXPECT_EQ(&dialogs::Questions(), &outer);
     }
-    EXPECT_EQ(&vk::Questions(), &vk::RealQuestions());
+    EXPECT_EQ(&dialogs::Questions(), &dialogs::RealQuestions());
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/job_state.h"
-#include "app/platform_seams.h"
+#include "dialogs/files/platform_seams.h"
 
 struct RecordedMessage {
     HWND owner;
@@ -43,16 +43,16 @@ protected:
     void SetUp() override
     {
         record() = Record{};
-        vk::thePlatformCalls.messageBox = [](HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) -> int {
+        files::thePlatformCalls.messageBox = [](HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) -> int {
             record().messages.push_back({owner, text, caption, type});
             return IDOK;
         };
-        vk::thePlatformCalls.endProcess = [](UINT code) { record().exitCodes.push_back(code); };
-        vk::thePlatformCalls.globalAlloc = [](UINT flags, SIZE_T bytes) -> HGLOBAL {
+        files::thePlatformCalls.endProcess = [](UINT code) { record().exitCodes.push_back(code); };
+        files::thePlatformCalls.globalAlloc = [](UINT flags, SIZE_T bytes) -> HGLOBAL {
             if (++record().allocationCount == record().failingAllocation) return nullptr;
             return GlobalAlloc(flags, bytes);
         };
-        vk::thePlatformCalls.getVersion = [](OSVERSIONINFOW* info) -> BOOL {
+        files::thePlatformCalls.getVersion = [](OSVERSIONINFOW* info) -> BOOL {
             ++record().versionQueries;
             if (record().versionQueryFails) return FALSE;
             const BOOL ok = GetVersionExW(info);
@@ -63,7 +63,7 @@ protected:
 
     void TearDown() override
     {
-        vk::thePlatformCalls = vk::DefaultPlatformCalls();
-        vk::FreeJobState();
+        files::thePlatformCalls = files::DefaultPlatformCalls();
+        app::FreeJobState();
     }
 };

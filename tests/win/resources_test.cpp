@@ -73,7 +73,7 @@ struct DialogTemplate {
 
 class TemplateReader {
 public:
-    explicit TemplateReader(std::string_view bytes) : bytes_(bytes) {}
+    explicit TemplateReader(std::string_view bytes) : m_bytes(bytes) {}
 
     WORD Word() { return Read<WORD>(); }
     DWORD Dword() { return Read<DWORD>(); }
@@ -82,7 +82,7 @@ public:
     std::wstring String()
     {
         std::wstring text;
-        for (WORD c = Word(); c != 0 && ok_; c = Word())
+        for (WORD c = Word(); c != 0 && m_ok; c = Word())
             text.push_back(static_cast<wchar_t>(c));
         return text;
     }
@@ -100,39 +100,39 @@ public:
     }
 
     void Skip(size_t count) { Advance(count); }
-    void AlignDword() { Advance((4 - at_ % 4) % 4); }
-    bool ok() const { return ok_; }
+    void AlignDword() { Advance((4 - m_at % 4) % 4); }
+    bool ok() const { return m_ok; }
 
 private:
     template <typename T>
     T Read()
     {
         T value{};
-        if (at_ + sizeof(T) > bytes_.size()) {
-            ok_ = false;
+        if (m_at + sizeof(T) > m_bytes.size()) {
+            m_ok = false;
             return value;
         }
-        std::memcpy(&value, bytes_.data() + at_, sizeof(T));
-        at_ += sizeof(T);
+        std::memcpy(&value, m_bytes.data() + m_at, sizeof(T));
+        m_at += sizeof(T);
         return value;
     }
     WORD Peek()
     {
-        size_t keep = at_;
+        size_t keep = m_at;
         WORD value = Word();
-        at_ = keep;
+        m_at = keep;
         return value;
     }
     void Advance(size_t count)
     {
-        if (at_ + count > bytes_.size())
-            ok_ = false;
-        at_ = std::min(at_ + count, bytes_.size());
+        if (m_at + count > m_bytes.size())
+            m_ok = false;
+        m_at = std::min(m_at + count, m_bytes.size());
     }
 
-    std::string_view bytes_;
-    size_t at_ = 0;
-    bool ok_ = true;
+    std::string_view m_bytes;
+    size_t m_at = 0;
+    bool m_ok = true;
 };
 
 std::wstring PredefinedClassName(WORD ordinal)
@@ -367,23 +367,23 @@ INT_PTR CALLBACK PassiveDialogProc(HWND, UINT, WPARAM, LPARAM)
 class TemplateDialog {
 public:
     explicit TemplateDialog(int id)
-        : window_(CreateDialogParamW(ResourceModule(), MAKEINTRESOURCEW(id), nullptr, PassiveDialogProc, 0))
+        : m_window(CreateDialogParamW(ResourceModule(), MAKEINTRESOURCEW(id), nullptr, PassiveDialogProc, 0))
     {
     }
     ~TemplateDialog()
     {
-        if (window_)
-            DestroyWindow(window_);
+        if (m_window)
+            DestroyWindow(m_window);
     }
     TemplateDialog(const TemplateDialog&) = delete;
     TemplateDialog& operator=(const TemplateDialog&) = delete;
 
-    HWND get() const { return window_; }
+    HWND get() const { return m_window; }
 
     std::vector<HWND> Children() const
     {
         std::vector<HWND> children;
-        for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        for (HWND child = GetWindow(m_window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
             children.push_back(child);
         return children;
     }
@@ -392,12 +392,12 @@ public:
     RECT DluToPixels(const RECT& dlu) const
     {
         RECT r = dlu;
-        MapDialogRect(window_, &r);
+        MapDialogRect(m_window, &r);
         return {r.left, r.top, r.left + r.right, r.top + r.bottom};
     }
 
 private:
-    HWND window_;
+    HWND m_window;
 };
 
 void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name << " (" << c.id << ")"; }
@@ -634,17 +634,17 @@ TEST(Toolbar, ButtonListNamesListClearEncryptSeparatorAbout)
 // Pixels of a loaded bitmap through a memory device context.
 class BitmapPixels {
 public:
-    explicit BitmapPixels(HBITMAP bitmap) : dc_(CreateCompatibleDC(nullptr)), old_(SelectObject(dc_, bitmap)) {}
+    explicit BitmapPixels(HBITMAP bitmap) : m_dc(CreateCompatibleDC(nullptr)), m_old(SelectObject(m_dc, bitmap)) {}
     ~BitmapPixels()
     {
-        SelectObject(dc_, old_);
-        DeleteDC(dc_);
+        SelectObject(m_dc, m_old);
+        DeleteDC(m_dc);
     }
-    COLORREF at(int x, int y) const { return GetPixel(dc_, x, y); }
+    COLORREF at(int x, int y) const { return GetPixel(m_dc, x, y); }
 
 private:
-    HDC dc_;
-    HGDIOBJ old_;
+    HDC m_dc;
+    HGDIOBJ m_old;
 };
 
 TEST(Toolbar, BitmapHoldsThreeButtonImagesOnTheButtonFace)
@@ -1165,40 +1165,47 @@ HWND CreateToolbarSample()
     return frame;
 }
 
-// With VORNAKEL_DIALOG_PICTURES naming a folder (tools/dialog_pictures.sh sets
-// it up with fonts that take the room of a Japanese system's), saves a picture
-// of every dialog as a person sees it and checks that every text fits its
-// control. Without it there is nothing to look at, and the fonts of the test
-// prefix differ from a Japanese system's: skipped.
+// Every dialog, filled with sample texts, shows each text in full: the test prefix
+// replaces the Japanese Windows faces by the metric-compatible IPA fonts
+// (scripts/wine-env.sh), so texts take the room they take on a Japanese system.
+// With VORNAKEL_DIALOG_PICTURES naming a folder (tools/dialog_pictures.sh sets it)
+// a picture of every dialog and of the toolbar is saved there as well.
 TEST(DialogPictures, EveryDialogShowsItsTextsInFull)
 {
-    const wchar_t* folder = _wgetenv(L"VORNAKEL_DIALOG_PICTURES");
-    if (!folder || !*folder)
-        GTEST_SKIP() << "set VORNAKEL_DIALOG_PICTURES to a folder (tools/dialog_pictures.sh)";
+    const wchar_t* pictures = _wgetenv(L"VORNAKEL_DIALOG_PICTURES");
+    const bool savePictures = pictures != nullptr && *pictures != L'\0';
+    const std::wstring folder = savePictures ? pictures : L"";
     InitControlClasses();
     for (const ScreenCase& screen : ScreenCases()) {
         TemplateDialog dialog(screen.id);
         ASSERT_NE(dialog.get(), nullptr) << screen.name;
         FillSampleTexts(dialog.get(), screen);
         SetWindowPos(dialog.get(), HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-        SetForegroundWindow(dialog.get());
-        PumpMessages(700);
-        std::wstring path = std::wstring(folder) + L"\\" + std::wstring(screen.name, screen.name + strlen(screen.name)) +
-                            L".bmp";
-        EXPECT_TRUE(SaveWindowPicture(dialog.get(), path)) << screen.name;
+        if (savePictures) {
+            SetForegroundWindow(dialog.get());
+            PumpMessages(700);
+            const std::wstring path =
+                folder + L"\\" + std::wstring(screen.name, screen.name + strlen(screen.name)) + L".bmp";
+            EXPECT_TRUE(SaveWindowPicture(dialog.get(), path)) << screen.name;
+        }
+        int checked = 0;
         for (HWND control : dialog.Children()) {
             if (!IsWindowVisible(control))
                 continue;
+            ++checked;
             EXPECT_EQ(TextOverflow(control), 0)
                 << screen.name << " control " << GetDlgCtrlID(control) << " cuts \"" << Narrow(WindowText(control))
                 << "\"";
         }
+        EXPECT_GT(checked, 0) << screen.name << " showed no control";
     }
+    if (!savePictures)
+        return;
     HWND frame = CreateToolbarSample();
     ASSERT_NE(frame, nullptr);
     ShowWindow(frame, SW_SHOW);
     PumpMessages(700);
-    EXPECT_TRUE(SaveWindowPicture(frame, std::wstring(folder) + L"\\toolbar.bmp"));
+    EXPECT_TRUE(SaveWindowPicture(frame, folder + L"\\toolbar.bmp"));
     DestroyWindow(frame);
 }
 

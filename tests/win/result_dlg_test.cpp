@@ -33,10 +33,10 @@ class ResultDialogTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(vk::AllocateJobState());
+        ASSERT_TRUE(app::AllocateJobState());
         for (const std::wstring& entry : kEntries) theJobState->ResultLog->Append(entry);
     }
-    void TearDown() override { vk::FreeJobState(); }
+    void TearDown() override { app::FreeJobState(); }
 };
 
 TEST(JoinLogEntries, EntriesFollowEachOtherWithoutSeparators)

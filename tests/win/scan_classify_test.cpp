@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "decrypt/container_check.h"
-#include "decrypt/scan_codes.h"
-#include "dialogs/file_fault_seam.h"
+#include "decrypt/scan/container_check.h"
+#include "decrypt/scan/scan_codes.h"
+#include "dialogs/files/file_fault_seam.h"
 #include "resources/resource_ids.h"
 #include "scan_fixture.h"
 #include "ui_test_helpers.h"
@@ -85,7 +85,7 @@ TEST_F(ScanTest, ClassifiesContainersAndPlainFilesAndCountsThem)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(scan_testing::Ansi(c.name));
-        const InputEntry* entry = FileEntryNamed(L"\\" + c.name);
+        const scan::InputEntry* entry = FileEntryNamed(L"\\" + c.name);
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->IsContainer, c.container ? 1 : 0);
         EXPECT_EQ(entry->Header.Stat.Size, static_cast<int64_t>(c.bytes.size()));
@@ -204,7 +204,7 @@ TEST_F(ScanTest, SearchingDialogIsOnScreenWhileTheScanRuns)
     dialogDuringScan = nullptr;
     ownerDuringScan = nullptr;
     textDuringScan.clear();
-    vk::thePlatformCalls.messageBox = [](HWND, LPCWSTR text, LPCWSTR caption, UINT type) -> int {
+    files::thePlatformCalls.messageBox = [](HWND, LPCWSTR text, LPCWSTR caption, UINT type) -> int {
         record().messages.push_back({nullptr, text, caption, type});
         dialogDuringScan = FindThreadDialog();
         if (dialogDuringScan != nullptr) {

@@ -17,8 +17,8 @@
 #include "app/startup.h"
 #include "app/vornakel_view.h"
 #include "cipher/container_header.h"
-#include "decrypt/entry_wide_fields.h"
-#include "decrypt/input_entry.h"
+#include "decrypt/scan/entry_wide_fields.h"
+#include "decrypt/scan/input_entry.h"
 #include "framework/string_array.h"
 #include "platform_seams_fixture.h"
 #include "scratch_folder.h"
@@ -29,13 +29,14 @@ namespace scan_testing {
 // `extra` bytes of content after it.
 inline std::string ContainerBytes(char kind, int32_t fileCount, size_t extra = 0)
 {
-    vk::ContainerHeader header{};
+    cipher::ContainerHeader header{};
     // BuildContainerHeader refuses unknown kinds; a broken kind is put in afterwards.
     const char buildKind = (kind == 'Y' || kind == 'N') ? kind : 'Y';
-    EXPECT_TRUE(vk::BuildContainerHeader("test-key", theJobState->HeaderKey, buildKind, fileCount, 1234, header));
+    EXPECT_TRUE(cipher::BuildContainerHeader("test-key", theJobState->HeaderKey, buildKind, fileCount, 1234, header));
     header.Kind = kind;
-    vk::EncipherContainerHeader(header, theJobState->HeaderKey);
-    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    uint8_t stored[cipher::kContainerHeaderBytes];
+    cipher::EncipherContainerHeader(header, theJobState->HeaderKey, stored);
+    std::string bytes(reinterpret_cast<const char*>(stored), sizeof stored);
     bytes.append(extra, '\x5a');
     return bytes;
 }
@@ -56,17 +57,17 @@ inline std::vector<std::wstring> Items(const CStringArray& list)
     return items;
 }
 
-inline std::wstring PathW(const InputEntry& entry)
+inline std::wstring PathW(const scan::InputEntry& entry)
 {
     return scan::WideFieldText(entry, scan::kPathWOffset);
 }
 
-inline std::wstring ParentW(const InputEntry& entry)
+inline std::wstring ParentW(const scan::InputEntry& entry)
 {
     return scan::WideFieldText(entry, scan::kParentWOffset);
 }
 
-inline std::wstring BaseW(const InputEntry& entry)
+inline std::wstring BaseW(const scan::InputEntry& entry)
 {
     return scan::WideFieldText(entry, scan::kBaseWOffset);
 }
@@ -205,8 +206,8 @@ protected:
     void SetUp() override
     {
         PlatformSeamsTest::SetUp();
-        ASSERT_TRUE(vk::AllocateJobState());
-        vk::FillPathsAndTexts();
+        ASSERT_TRUE(app::AllocateJobState());
+        app::FillPathsAndTexts();
         m_frame = CreateWindowExW(0, L"STATIC", L"frame", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(m_frame, nullptr);
@@ -225,10 +226,10 @@ protected:
     void StartFreshRun()
     {
         if (theJobState->EntryTable != nullptr) GlobalFree(theJobState->EntryTable);
-        vk::FreeJobState();
+        app::FreeJobState();
         record() = Record{};
-        ASSERT_TRUE(vk::AllocateJobState());
-        vk::FillPathsAndTexts();
+        ASSERT_TRUE(app::AllocateJobState());
+        app::FillPathsAndTexts();
     }
 
     int Scan(std::initializer_list<std::wstring> inputs)
@@ -238,13 +239,13 @@ protected:
     }
 
     // Entry `index` of the table (file entries first, then folders).
-    const InputEntry& Entry(int index) const { return theJobState->EntryTable[index]; }
+    const scan::InputEntry& Entry(int index) const { return theJobState->EntryTable[index]; }
 
     std::vector<std::wstring> Files() const { return Items(m_view.ScanFileList); }
     std::vector<std::wstring> Folders() const { return Items(m_view.ScanFolderList); }
 
     // The file entry whose path ends in `name`; fails the test when there is none.
-    const InputEntry* FileEntryNamed(const std::wstring& name) const
+    const scan::InputEntry* FileEntryNamed(const std::wstring& name) const
     {
         for (int index = 0; index < theJobState->FileCount; ++index) {
             const std::wstring path = PathW(Entry(index));

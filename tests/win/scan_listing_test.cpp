@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "decrypt/scan_codes.h"
-#include "dialogs/file_fault_seam.h"
+#include "decrypt/scan/scan_codes.h"
+#include "dialogs/files/file_fault_seam.h"
 #include "scan_fixture.h"
 #include "ui_test_helpers.h"
 
@@ -206,7 +206,7 @@ TEST_F(ScanTest, FolderLinkBackIntoTheTreeIsListedButNotEntered)
     EXPECT_EQ(files.size(), 2u);
     EXPECT_EQ(Folders(), (std::vector<std::wstring>{sub, link, root}));
 
-    const InputEntry& linkEntry = Entry(theJobState->FileCount + 1);
+    const scan::InputEntry& linkEntry = Entry(theJobState->FileCount + 1);
     EXPECT_EQ(scan_testing::PathW(linkEntry), link);
     EXPECT_EQ(linkEntry.IsFolder, 1);
     EXPECT_NE(linkEntry.Header.Attributes & FILE_ATTRIBUTE_REPARSE_POINT, 0u);

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "decrypt/gather_names.h"
-#include "decrypt/scan_codes.h"
-#include "dialogs/file_fault_seam.h"
+#include "decrypt/scan/gather_names.h"
+#include "decrypt/scan/scan_codes.h"
+#include "dialogs/files/file_fault_seam.h"
 #include "scan_fixture.h"
 
 using scan_testing::Ansi;
@@ -35,10 +35,10 @@ int64_t UnixSeconds(const FILETIME& time)
 }
 
 // The narrow fields as strings (each is a terminated 260-byte field).
-std::string Field(const char (&field)[kEntryPathCapacity])
+std::string Field(const char (&field)[scan::kEntryPathCapacity])
 {
-    EXPECT_NE(std::memchr(field, '\0', kEntryPathCapacity), nullptr) << "narrow field not terminated";
-    return std::string(field, strnlen(field, kEntryPathCapacity));
+    EXPECT_NE(std::memchr(field, '\0', scan::kEntryPathCapacity), nullptr) << "narrow field not terminated";
+    return std::string(field, strnlen(field, scan::kEntryPathCapacity));
 }
 
 }  // namespace
@@ -98,13 +98,13 @@ TEST_F(ScanTest, DriveRootAsFirstInputGivesTheDriveAndItsLetterAsName)
     EXPECT_EQ(files[1], root + L"sub\\low.txt");
     EXPECT_EQ(Folders(), (std::vector<std::wstring>{root + L"sub", root}));
 
-    const InputEntry& top = Entry(0);
+    const scan::InputEntry& top = Entry(0);
     EXPECT_EQ(scan_testing::BaseW(top), letter + L":");
     EXPECT_EQ(Field(top.BaseA), Ansi(letter + L":"));
     EXPECT_EQ(top.Header.BaseBytes, 2u);
     EXPECT_EQ(scan_testing::ParentW(top), letter + L":");
     EXPECT_EQ(top.AnsiUnusable, 0);
-    const InputEntry& rootEntry = Entry(3);
+    const scan::InputEntry& rootEntry = Entry(3);
     EXPECT_EQ(scan_testing::PathW(rootEntry), root);
     EXPECT_EQ(scan_testing::ParentW(rootEntry), letter + L":");
 }
@@ -128,7 +128,7 @@ TEST_F(ScanTest, FileEntryHoldsBothFormsItsAttributesAndItsStatus)
 
     ASSERT_EQ(Scan({folder}), scan::kScanComplete);
 
-    const InputEntry& entry = Entry(0);
+    const scan::InputEntry& entry = Entry(0);
     EXPECT_EQ(entry.IsFolder, 0);
     EXPECT_EQ(entry.IsContainer, 0);
     EXPECT_EQ(entry.AnsiUnusable, 0);
@@ -138,7 +138,7 @@ TEST_F(ScanTest, FileEntryHoldsBothFormsItsAttributesAndItsStatus)
     EXPECT_EQ(Field(entry.ParentA), Ansi(folder));
     EXPECT_EQ(Field(entry.BaseA), Ansi(m_scratch.Path()));
 
-    const vk::EntryHeader& header = entry.Header;
+    const cipher::EntryHeader& header = entry.Header;
     EXPECT_EQ(header.WideNames, 0);
     EXPECT_EQ(header.PathBytes, Ansi(file).size());
     EXPECT_EQ(header.BaseBytes, Ansi(m_scratch.Path()).size());
@@ -148,7 +148,7 @@ TEST_F(ScanTest, FileEntryHoldsBothFormsItsAttributesAndItsStatus)
     EXPECT_EQ(header.Stat.Mode & 0xF000, 0x8000);
     EXPECT_EQ(header.Stat.WriteTime, UnixSeconds(data.ftLastWriteTime));
 
-    const InputEntry& folderEntry = Entry(1);
+    const scan::InputEntry& folderEntry = Entry(1);
     EXPECT_EQ(folderEntry.IsFolder, 1);
     EXPECT_EQ(folderEntry.Header.Stat.Mode & 0xF000, 0x4000);
     EXPECT_EQ(folderEntry.Header.Attributes & FILE_ATTRIBUTE_DIRECTORY, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
@@ -175,7 +175,7 @@ TEST_F(ScanTest, NamesTheCodePageCannotHoldAreStoredWide)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(Ansi(c.name));
-        const InputEntry* entry = FileEntryNamed(c.name);
+        const scan::InputEntry* entry = FileEntryNamed(c.name);
         ASSERT_NE(entry, nullptr);
         const std::wstring path = scan_testing::PathW(*entry);
         EXPECT_EQ(path, folder + L"\\" + c.name);
@@ -184,7 +184,7 @@ TEST_F(ScanTest, NamesTheCodePageCannotHoldAreStoredWide)
         EXPECT_EQ(entry->Header.PathBytes, 2 * path.size());
         EXPECT_EQ(entry->Header.BaseBytes, 2 * m_scratch.Path().size());
     }
-    const InputEntry* plain = FileEntryNamed(L"\\cafe.txt");
+    const scan::InputEntry* plain = FileEntryNamed(L"\\cafe.txt");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->AnsiUnusable, 0);
 }
@@ -203,7 +203,7 @@ TEST_F(ScanTest, NarrowFormLongerThanItsFieldIsStoredWideWithoutOverflow)
 
     ASSERT_EQ(Scan({folder}), scan::kScanComplete);
 
-    const InputEntry& entry = Entry(0);
+    const scan::InputEntry& entry = Entry(0);
     EXPECT_EQ(scan_testing::PathW(entry), file);
     EXPECT_EQ(entry.AnsiUnusable, 1);
     EXPECT_EQ(entry.Header.WideNames, 1);

@@ -20,20 +20,20 @@ public:
         }
         static unsigned serial = 0;
         for (;;) {
-            path_ = std::wstring(longTemp) + L"vk-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            m_path = std::wstring(longTemp) + L"vk-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                     std::to_wstring(++serial);
-            if (CreateDirectoryW(path_.c_str(), nullptr)) {
+            if (CreateDirectoryW(m_path.c_str(), nullptr)) {
                 break;
             }
         }
     }
-    ~ScratchFolder() { RemoveTree(path_); }
+    ~ScratchFolder() { RemoveTree(m_path); }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     // The folder, without a trailing backslash.
-    const std::wstring& Path() const { return path_; }
-    std::wstring operator/(const std::wstring& relative) const { return path_ + L"\\" + relative; }
+    const std::wstring& Path() const { return m_path; }
+    std::wstring operator/(const std::wstring& relative) const { return m_path + L"\\" + relative; }
 
     // Writes a file with the given bytes; returns its path.
     std::wstring WriteFile(const std::wstring& relative, const std::string& bytes) const
@@ -109,7 +109,7 @@ private:
         RemoveDirectoryW(folder.c_str());
     }
 
-    std::wstring path_;
+    std::wstring m_path;
 };
 
 }  // namespace testing_support

@@ -16,7 +16,7 @@
 #include "app/job_state.h"
 #include "dialogs/modal_questions.h"
 
-class ScriptedQuestions : public vk::ModalQuestions {
+class ScriptedQuestions : public dialogs::ModalQuestions {
 public:
     enum class Kind { Key, SaveAs, Folder, Message };
 
@@ -72,7 +72,7 @@ public:
         return answer.result;
     }
 
-    bool AskSavePath(const vk::SaveAsQuestion& question, std::wstring& chosen) override
+    bool AskSavePath(const dialogs::SaveAsQuestion& question, std::wstring& chosen) override
     {
         Asked a = Make(Kind::SaveAs, question.owner, Text(question.title));
         a.path = question.proposedPath;
@@ -84,7 +84,7 @@ public:
         return Take(savePaths, chosen, "the Save-As dialog");
     }
 
-    bool AskFolder(const vk::FolderQuestion& question, std::wstring& chosen) override
+    bool AskFolder(const dialogs::FolderQuestion& question, std::wstring& chosen) override
     {
         Asked a = Make(Kind::Folder, question.owner, Text(question.title));
         a.type = question.flags;

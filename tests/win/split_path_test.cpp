@@ -1,6 +1,6 @@
 // SplitPath and SplitPathLong: the parts as the jobs use them, and the limits of
 // their buffers, where a part that does not fit empties every part.
-#include "dialogs/split_path.h"
+#include "dialogs/files/path_split.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +22,18 @@ std::ostream& operator<<(std::ostream& out, const Parts& parts)
 
 errno_t Split(const wchar_t* path, Parts* parts)
 {
-    wchar_t drive[kSplitDriveCapacity], folder[kSplitPartCapacity], name[kSplitPartCapacity],
-        extension[kSplitPartCapacity];
-    const errno_t status = SplitPath(path, drive, folder, name, extension);
+    wchar_t drive[files::kSplitDriveCapacity], folder[files::kSplitPartCapacity], name[files::kSplitPartCapacity],
+        extension[files::kSplitPartCapacity];
+    const errno_t status = files::SplitPath(path, drive, folder, name, extension);
     *parts = {drive, folder, name, extension};
     return status;
 }
 
 errno_t SplitLong(const wchar_t* path, Parts* parts)
 {
-    wchar_t drive[kSplitDriveCapacity], folder[kSplitLongPartCapacity], name[kSplitLongPartCapacity],
-        extension[kSplitLongPartCapacity];
-    const errno_t status = SplitPathLong(path, drive, folder, name, extension);
+    wchar_t drive[files::kSplitDriveCapacity], folder[files::kSplitLongPartCapacity], name[files::kSplitLongPartCapacity],
+        extension[files::kSplitLongPartCapacity];
+    const errno_t status = files::SplitPathLong(path, drive, folder, name, extension);
     *parts = {drive, folder, name, extension};
     return status;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ TEST_F(StartupTest, FailedAllocationShowsTheMemoryMessageBeforeAnythingElse)
         if (failing == 1) {
             EXPECT_EQ(theJobState, nullptr);
         }
-        vk::FreeJobState();
+        app::FreeJobState();
     }
 }
 
@@ -78,20 +79,20 @@ TEST_F(StartupTest, VersionCheckAcceptsMajorVersionFiveAndLater)
         record() = Record{};
         record().majorVersion = c.major;
         record().versionQueryFails = c.queryFails;
-        ASSERT_TRUE(vk::CreateJobState());
-        EXPECT_EQ(vk::CheckOsVersion(), c.accepted);
+        ASSERT_TRUE(app::CreateJobState());
+        EXPECT_EQ(app::CheckOsVersion(), c.accepted);
         EXPECT_EQ(theJobState != nullptr, c.accepted);
         EXPECT_EQ(record().messages.size(), c.accepted ? 0u : 1u);
         if (theJobState != nullptr) {
             EXPECT_EQ(theJobState->OsVersion.dwOSVersionInfoSize, 276u);
         }
-        vk::FreeJobState();
+        app::FreeJobState();
     }
 }
 
 TEST_F(StartupTest, NewJobStateIsZeroApartFromItsBufferAndLists)
 {
-    ASSERT_TRUE(vk::CreateJobState());
+    ASSERT_TRUE(app::CreateJobState());
     ASSERT_NE(theJobState->WorkBuffer, nullptr);
     ASSERT_NE(theJobState->InputPaths, nullptr);
     ASSERT_NE(theJobState->ResultLog, nullptr);
@@ -114,8 +115,8 @@ TEST_F(StartupTest, NewJobStateIsZeroApartFromItsBufferAndLists)
 
 TEST_F(StartupTest, FieldsHoldTheProgramsPathsAndTexts)
 {
-    ASSERT_TRUE(vk::CreateJobState());
-    vk::FillPathsAndTexts();
+    ASSERT_TRUE(app::CreateJobState());
+    app::FillPathsAndTexts();
 
     wchar_t module[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, module, MAX_PATH);
@@ -129,9 +130,9 @@ TEST_F(StartupTest, FieldsHoldTheProgramsPathsAndTexts)
     EXPECT_STREQ(theJobState->TitleText, "Vornakel \x88\xc3\x8d\x86\x95\x9c\x8d\x86");
 
     char headerKey[32] = {};
-    vk::ResolveHeaderKey(headerKey, sizeof(headerKey));
+    cipher::ResolveHeaderKey(std::getenv("VORNAKEL_HEADER_KEY"), headerKey, sizeof(headerKey));
     EXPECT_STREQ(theJobState->HeaderKey, headerKey);
-    EXPECT_EQ(std::strlen(theJobState->HeaderKey), vk::kHeaderKeyLength);
+    EXPECT_EQ(std::strlen(theJobState->HeaderKey), cipher::kHeaderKeyLength);
 
     EXPECT_STREQ(theJobState->CaptionText, L"Vornakel");
     const size_t tempLength = wcslen(theJobState->TempFolder);
@@ -184,7 +185,7 @@ TEST(TempFolder, LongFormWithoutOneTrailingBackslash)
     for (const TempCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.reported));
         wchar_t stored[260] = {};
-        vk::MakeTempFolder(c.reported.c_str(), stored);
+        app::MakeTempFolder(c.reported.c_str(), stored);
         EXPECT_EQ(std::wstring(stored), c.stored);
     }
 }
@@ -196,10 +197,10 @@ TEST(TempFolder, StartUpStoresTheReportedFolderInItsLongForm)
     const DWORD hadTmp = GetEnvironmentVariableW(L"TMP", savedTmp, MAX_PATH);
     SetEnvironmentVariableW(L"TMP", folder.shortForm().c_str());
 
-    ASSERT_TRUE(vk::AllocateJobState());
-    vk::FillPathsAndTexts();
+    ASSERT_TRUE(app::AllocateJobState());
+    app::FillPathsAndTexts();
     EXPECT_EQ(std::wstring(theJobState->TempFolder), folder.longForm());
-    vk::FreeJobState();
+    app::FreeJobState();
 
     SetEnvironmentVariableW(L"TMP", hadTmp ? savedTmp : nullptr);
 }
@@ -207,15 +208,15 @@ TEST(TempFolder, StartUpStoresTheReportedFolderInItsLongForm)
 TEST(ReadmePath, BesideTheProgramOrEmptyWhenItDoesNotFit)
 {
     wchar_t path[260] = {};
-    vk::MakeReadmePath(L"C:\\Tools\\Vornakel\\vornakel.exe", path);
+    app::MakeReadmePath(L"C:\\Tools\\Vornakel\\vornakel.exe", path);
     EXPECT_STREQ(path, L"C:\\Tools\\Vornakel\\Vornakel暗号復号について.txt");
 
     // 259 characters are the limit; a cut name would name another file.
     const std::wstring deepFolder = L"C:\\" + std::wstring(236, L'd') + L"\\";
-    vk::MakeReadmePath((deepFolder + L"v.exe").c_str(), path);
+    app::MakeReadmePath((deepFolder + L"v.exe").c_str(), path);
     EXPECT_STREQ(path, L"");
     const std::wstring fittingFolder = L"C:\\" + std::wstring(235, L'd') + L"\\";
-    vk::MakeReadmePath((fittingFolder + L"v.exe").c_str(), path);
+    app::MakeReadmePath((fittingFolder + L"v.exe").c_str(), path);
     EXPECT_EQ(wcslen(path), 259u);
 }
 

@@ -1,6 +1,6 @@
 // GetSystemErrorText: the system's sentence without its line break, the fallback
 // sentence, the clearing and the cutting rules measured in bytes and characters.
-#include "dialogs/system_error_text.h"
+#include "dialogs/files/system_error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(GetSystemErrorText, SystemSentenceLosesOnlyItsFinalLineBreak)
         ASSERT_EQ(raw.substr(raw.size() - 2), L"\r\n") << "the system's text ends in a line break";
 
         wchar_t text[2048];
-        EXPECT_EQ(GetSystemErrorText(code, text, sizeof text), kErrorTextDone);
+        EXPECT_EQ(files::GetSystemErrorText(code, text, sizeof text), files::kErrorTextDone);
         EXPECT_EQ(std::wstring(text), raw.substr(0, raw.size() - 2)) << code;
     }
 }
@@ -43,14 +43,14 @@ TEST(GetSystemErrorText, CodeWithoutTextGivesTheFallbackSentence)
 {
     ASSERT_TRUE(RawSystemText(kCodeWithoutText).empty());
     wchar_t text[2048];
-    EXPECT_EQ(GetSystemErrorText(kCodeWithoutText, text, sizeof text), kErrorTextDone);
+    EXPECT_EQ(files::GetSystemErrorText(kCodeWithoutText, text, sizeof text), files::kErrorTextDone);
     EXPECT_EQ(std::wstring(text), kFallback);
 }
 
 TEST(GetSystemErrorText, FallbackShowsCodesAsSignedDecimal)
 {
     wchar_t text[2048];
-    GetSystemErrorText(0xE0000001u, text, sizeof text);
+    files::GetSystemErrorText(0xE0000001u, text, sizeof text);
     EXPECT_EQ(std::wstring(text), L"エラーコード -536870911 の説明文が見つかりません。");
 }
 
@@ -75,7 +75,7 @@ TEST(GetSystemErrorText, DestinationSizesCutAndTerminate)
     for (const Case& c : cases) {
         std::vector<unsigned char> buffer(c.bytes + 16, 0xCC);
         auto* destination = reinterpret_cast<wchar_t*>(buffer.data());
-        EXPECT_EQ(GetSystemErrorText(kCodeWithoutText, destination, c.bytes), kErrorTextDone);
+        EXPECT_EQ(files::GetSystemErrorText(kCodeWithoutText, destination, c.bytes), files::kErrorTextDone);
         EXPECT_EQ(std::wstring(destination, c.expected.size()), c.expected) << c.bytes;
         for (size_t i = c.expected.size() * 2; i < c.bytes; ++i) {
             EXPECT_EQ(buffer[i], 0) << "byte " << i << " of " << c.bytes << " is cleared";
@@ -89,15 +89,15 @@ TEST(GetSystemErrorText, DestinationSizesCutAndTerminate)
 TEST(GetSystemErrorText, OneByteDestinationIsClearedAndGetsNoText)
 {
     unsigned char buffer[4] = {0xCC, 0xCC, 0xCC, 0xCC};
-    EXPECT_EQ(GetSystemErrorText(ERROR_FILE_NOT_FOUND, reinterpret_cast<wchar_t*>(buffer), 1), kErrorTextDone);
+    EXPECT_EQ(files::GetSystemErrorText(ERROR_FILE_NOT_FOUND, reinterpret_cast<wchar_t*>(buffer), 1), files::kErrorTextDone);
     EXPECT_EQ(buffer[0], 0);
     EXPECT_EQ(buffer[1], 0xCC);
 }
 
 TEST(GetSystemErrorText, MissingDestinationOrSizeIsRefusedUntouched)
 {
-    EXPECT_EQ(GetSystemErrorText(ERROR_FILE_NOT_FOUND, nullptr, 4096), kErrorTextNoDestination);
+    EXPECT_EQ(files::GetSystemErrorText(ERROR_FILE_NOT_FOUND, nullptr, 4096), files::kErrorTextNoDestination);
     wchar_t text[4] = {L'x', L'y', L'z', L'\0'};
-    EXPECT_EQ(GetSystemErrorText(ERROR_FILE_NOT_FOUND, text, 0), kErrorTextNoRoom);
+    EXPECT_EQ(files::GetSystemErrorText(ERROR_FILE_NOT_FOUND, text, 0), files::kErrorTextNoRoom);
     EXPECT_EQ(std::wstring(text), L"xyz");
 }

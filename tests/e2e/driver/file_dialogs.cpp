@@ -57,11 +57,11 @@ FolderPath SplitFolderPath(std::wstring_view path)
 // The folder tree of a browser in another process, read and worked item by item.
 class RemoteTree {
 public:
-    RemoteTree(const TargetProcess& process, HWND browser) : process_(process), tree_(FolderTree(browser)) {}
+    RemoteTree(const TargetProcess& process, HWND browser) : m_process(process), m_tree(FolderTree(browser)) {}
 
     HTREEITEM Next(HTREEITEM item, UINT relation) const
     {
-        return reinterpret_cast<HTREEITEM>(SendMessageWithLimit(tree_, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+        return reinterpret_cast<HTREEITEM>(SendMessageWithLimit(m_tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
     }
 
     HTREEITEM Selected() const { return Next(nullptr, TVGN_CARET); }
@@ -70,14 +70,14 @@ public:
     {
         // The item record and the text it points to both live in the program's memory.
         constexpr size_t kTextCharacters = 1024;
-        RemoteBuffer remote(process_.Handle(), sizeof(TVITEMW) + kTextCharacters * sizeof(wchar_t));
+        RemoteBuffer remote(m_process.Handle(), sizeof(TVITEMW) + kTextCharacters * sizeof(wchar_t));
         TVITEMW request{};
         request.mask = TVIF_TEXT;
         request.hItem = item;
         request.pszText = remote.AddressAs<wchar_t>(sizeof(TVITEMW));
         request.cchTextMax = kTextCharacters;
         remote.Write(&request, sizeof request);
-        if (!SendMessageWithLimit(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Address()))) {
+        if (!SendMessageWithLimit(m_tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Address()))) {
             throw std::runtime_error("the folder tree did not give an item's text");
         }
         return remote.ReadText(sizeof(TVITEMW));
@@ -94,18 +94,18 @@ public:
     HTREEITEM ChildNamed(HTREEITEM parent, std::wstring_view name) const
     {
         // Expanding fills the children of a folder the tree has not listed yet.
-        SendMessageWithLimit(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
+        SendMessageWithLimit(m_tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
         for (HTREEITEM child = Next(parent, TVGN_CHILD); child; child = Next(child, TVGN_NEXT)) {
             if (SameName(TextOf(child), name)) return child;
         }
         return nullptr;
     }
 
-    void Select(HTREEITEM item) const { SendMessageWithLimit(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)); }
+    void Select(HTREEITEM item) const { SendMessageWithLimit(m_tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)); }
 
 private:
-    const TargetProcess& process_;
-    HWND tree_;
+    const TargetProcess& m_process;
+    HWND m_tree;
 };
 
 // True when the tree's selection is the folder: the chain of item texts ends with the

@@ -42,12 +42,12 @@ constexpr wchar_t kLetterMutex[] = L"VornakelE2EDriveLetters";
 class MountManager {
 public:
     MountManager()
-        : handle_(CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+        : m_handle(CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr))
     {
-        if (handle_ == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open Wine's mount manager");
+        if (m_handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open Wine's mount manager");
     }
-    ~MountManager() { CloseHandle(handle_); }
+    ~MountManager() { CloseHandle(m_handle); }
 
     // Maps the letter to the Unix folder; an empty folder removes the mapping.
     bool Define(wchar_t letter, const std::string& unixFolder)
@@ -62,7 +62,7 @@ public:
             std::memcpy(request.data() + sizeof(UnixDriveRecord), unixFolder.c_str(), unixFolder.size());
         }
         DWORD returned = 0;
-        return DeviceIoControl(handle_, kDefineUnixDrive, request.data(), static_cast<DWORD>(request.size()),
+        return DeviceIoControl(m_handle, kDefineUnixDrive, request.data(), static_cast<DWORD>(request.size()),
                                nullptr, 0, &returned, nullptr) != FALSE;
     }
 
@@ -77,7 +77,7 @@ public:
         query.letter = static_cast<WCHAR>(towlower(letter));
         alignas(UnixDriveRecord) char answer[4096] = {};
         DWORD returned = 0;
-        if (!DeviceIoControl(handle_, kQueryUnixDrive, &query, sizeof query, answer, sizeof answer - 1, &returned,
+        if (!DeviceIoControl(m_handle, kQueryUnixDrive, &query, sizeof query, answer, sizeof answer - 1, &returned,
                              nullptr)) {
             return std::nullopt;
         }
@@ -89,24 +89,24 @@ public:
     }
 
 private:
-    HANDLE handle_;
+    HANDLE m_handle;
 };
 
 class LetterLock {
 public:
-    LetterLock() : mutex_(CreateMutexW(nullptr, FALSE, kLetterMutex))
+    LetterLock() : m_mutex(CreateMutexW(nullptr, FALSE, kLetterMutex))
     {
-        if (!mutex_) throw std::runtime_error("cannot create the drive-letter mutex");
-        WaitForSingleObject(mutex_, INFINITE);  // WAIT_ABANDONED also gives us the lock
+        if (!m_mutex) throw std::runtime_error("cannot create the drive-letter mutex");
+        WaitForSingleObject(m_mutex, INFINITE);  // WAIT_ABANDONED also gives us the lock
     }
     ~LetterLock()
     {
-        ReleaseMutex(mutex_);
-        CloseHandle(mutex_);
+        ReleaseMutex(m_mutex);
+        CloseHandle(m_mutex);
     }
 
 private:
-    HANDLE mutex_;
+    HANDLE m_mutex;
 };
 
 std::string UnixTempRoot()
@@ -210,31 +210,31 @@ MappedDrive MappedDrive::Create()
     throw std::runtime_error("no free drive letter could be mapped");
 }
 
-MappedDrive::MappedDrive(wchar_t letter, std::string unixFolder) : letter_(letter), unixFolder_(std::move(unixFolder))
+MappedDrive::MappedDrive(wchar_t letter, std::string unixFolder) : m_letter(letter), m_unixFolder(std::move(unixFolder))
 {
 }
 
 MappedDrive::MappedDrive(MappedDrive&& other) noexcept
-    : letter_(std::exchange(other.letter_, 0)), unixFolder_(std::move(other.unixFolder_))
+    : m_letter(std::exchange(other.m_letter, 0)), m_unixFolder(std::move(other.m_unixFolder))
 {
 }
 
 MappedDrive::~MappedDrive()
 {
-    if (!letter_) return;
+    if (!m_letter) return;
     try {
         MountManager manager;
         LetterLock lock;
-        manager.Define(letter_, {});
+        manager.Define(m_letter, {});
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "e2e: cannot remove drive %c: %s\n", static_cast<char>(letter_), error.what());
+        std::fprintf(stderr, "e2e: cannot remove drive %c: %s\n", static_cast<char>(m_letter), error.what());
     }
-    RemoveUnixTree(unixFolder_);
+    RemoveUnixTree(m_unixFolder);
 }
 
 std::wstring MappedDrive::Root() const
 {
-    return std::wstring{letter_, L':', L'\\'};
+    return std::wstring{m_letter, L':', L'\\'};
 }
 
 std::wstring MappedDrive::Path(std::wstring_view relative) const

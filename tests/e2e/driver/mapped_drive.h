@@ -29,16 +29,16 @@ public:
     // Removes the mapping, then the folder with everything below it.
     ~MappedDrive();
 
-    wchar_t Letter() const { return letter_; }
+    wchar_t Letter() const { return m_letter; }
     std::wstring Root() const;                                // "D:\"
     std::wstring Path(std::wstring_view relative) const;      // "D:\" + relative
-    const std::string& UnixFolder() const { return unixFolder_; }
+    const std::string& UnixFolder() const { return m_unixFolder; }
 
 private:
     MappedDrive(wchar_t letter, std::string unixFolder);
 
-    wchar_t letter_ = 0;
-    std::string unixFolder_;
+    wchar_t m_letter = 0;
+    std::string m_unixFolder;
 };
 
 }  // namespace e2e

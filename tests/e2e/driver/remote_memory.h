@@ -23,13 +23,13 @@ public:
     ~RemoteBuffer();
 
     // The address as the other process sees it, for a message parameter.
-    void* Address() const { return address_; }
+    void* Address() const { return m_address; }
     template <typename T>
     T* AddressAs(size_t offset = 0) const
     {
-        return reinterpret_cast<T*>(static_cast<char*>(address_) + offset);
+        return reinterpret_cast<T*>(static_cast<char*>(m_address) + offset);
     }
-    size_t Size() const { return size_; }
+    size_t Size() const { return m_size; }
 
     void Write(const void* data, size_t size, size_t offset = 0);
     void Read(void* data, size_t size, size_t offset = 0) const;
@@ -37,9 +37,9 @@ public:
     std::wstring ReadText(size_t offset = 0) const;
 
 private:
-    HANDLE process_;
-    void* address_;
-    size_t size_;
+    HANDLE m_process;
+    void* m_address;
+    size_t m_size;
 };
 
 }  // namespace e2e

@@ -100,19 +100,19 @@ void SaveWindowPicture(HWND window, const std::wstring& pngPath)
     SavePng(CaptureWindowWhenSettled(window), pngPath);
 }
 
-ShowForPicture::ShowForPicture(HWND window) : window_(window), wasMinimized_(IsIconic(window) != FALSE)
+ShowForPicture::ShowForPicture(HWND window) : m_window(window), m_wasMinimized(IsIconic(window) != FALSE)
 {
-    if (!wasMinimized_) return;
+    if (!m_wasMinimized) return;
     RECT minimized{};
-    GetWindowRect(window_, &minimized);
-    ShowWindowAsync(window_, SW_SHOWNOACTIVATE);
+    GetWindowRect(m_window, &minimized);
+    ShowWindowAsync(m_window, SW_SHOWNOACTIVATE);
     // Wait until the window has left its minimized state and its minimized place (off
     // the screen, or a small bar on it); under Wine the changes arrive one by one.
     WaitUntil(
         [&] {
             RECT rect{}, visible{};
             const RECT screen = ScreenRect();
-            return !IsIconic(window_) && GetWindowRect(window_, &rect) && !EqualRect(&rect, &minimized) &&
+            return !IsIconic(m_window) && GetWindowRect(m_window, &rect) && !EqualRect(&rect, &minimized) &&
                    IntersectRect(&visible, &rect, &screen);
         },
         Milliseconds(5000));
@@ -120,9 +120,9 @@ ShowForPicture::ShowForPicture(HWND window) : window_(window), wasMinimized_(IsI
 
 ShowForPicture::~ShowForPicture()
 {
-    if (!wasMinimized_) return;
-    ShowWindowAsync(window_, SW_SHOWMINNOACTIVE);
-    WaitUntil([&] { return IsIconic(window_) != FALSE; }, Milliseconds(5000));
+    if (!m_wasMinimized) return;
+    ShowWindowAsync(m_window, SW_SHOWMINNOACTIVE);
+    WaitUntil([&] { return IsIconic(m_window) != FALSE; }, Milliseconds(5000));
 }
 
 }  // namespace e2e

@@ -39,8 +39,8 @@ public:
     ~ShowForPicture();
 
 private:
-    HWND window_;
-    bool wasMinimized_;
+    HWND m_window;
+    bool m_wasMinimized;
 };
 
 }  // namespace e2e

@@ -58,14 +58,14 @@ TargetProcess TargetProcess::Start(const std::wstring& program, const std::vecto
 }
 
 TargetProcess::TargetProcess(HANDLE process, DWORD id, std::wstring commandLine)
-    : process_(process), id_(id), commandLine_(std::move(commandLine))
+    : m_process(process), m_id(id), m_commandLine(std::move(commandLine))
 {
 }
 
 TargetProcess::TargetProcess(TargetProcess&& other) noexcept
-    : process_(std::exchange(other.process_, nullptr)),
-      id_(std::exchange(other.id_, 0)),
-      commandLine_(std::move(other.commandLine_))
+    : m_process(std::exchange(other.m_process, nullptr)),
+      m_id(std::exchange(other.m_id, 0)),
+      m_commandLine(std::move(other.m_commandLine))
 {
 }
 
@@ -73,9 +73,9 @@ TargetProcess& TargetProcess::operator=(TargetProcess&& other) noexcept
 {
     if (this != &other) {
         Release();
-        process_ = std::exchange(other.process_, nullptr);
-        id_ = std::exchange(other.id_, 0);
-        commandLine_ = std::move(other.commandLine_);
+        m_process = std::exchange(other.m_process, nullptr);
+        m_id = std::exchange(other.m_id, 0);
+        m_commandLine = std::move(other.m_commandLine);
     }
     return *this;
 }
@@ -87,39 +87,39 @@ TargetProcess::~TargetProcess()
 
 void TargetProcess::Release()
 {
-    if (!process_) return;
+    if (!m_process) return;
     if (!HasExited()) {
         std::fprintf(stderr, "e2e: killing %s, still running; its windows:\n%s\n",
-                     WideToUtf8(commandLine_).c_str(), WideToUtf8(DescribeWindows(id_)).c_str());
+                     WideToUtf8(m_commandLine).c_str(), WideToUtf8(DescribeWindows(m_id)).c_str());
         Kill();
     }
-    CloseHandle(process_);
-    process_ = nullptr;
+    CloseHandle(m_process);
+    m_process = nullptr;
 }
 
 bool TargetProcess::HasExited() const
 {
-    return process_ && WaitForSingleObject(process_, 0) == WAIT_OBJECT_0;
+    return m_process && WaitForSingleObject(m_process, 0) == WAIT_OBJECT_0;
 }
 
 ExitOutcome TargetProcess::WaitForExit(Milliseconds timeout)
 {
     ExitOutcome outcome;
-    if (WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0) {
+    if (WaitForSingleObject(m_process, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0) {
         outcome.exited = true;
-        GetExitCodeProcess(process_, &outcome.exitCode);
+        GetExitCodeProcess(m_process, &outcome.exitCode);
         return outcome;
     }
-    outcome.openWindows = DescribeWindows(id_);
+    outcome.openWindows = DescribeWindows(m_id);
     Kill();
     return outcome;
 }
 
 void TargetProcess::Kill()
 {
-    if (!process_ || HasExited()) return;
-    TerminateProcess(process_, kKilledExitCode);
-    WaitForSingleObject(process_, static_cast<DWORD>(kWindowTimeout.count()));
+    if (!m_process || HasExited()) return;
+    TerminateProcess(m_process, kKilledExitCode);
+    WaitForSingleObject(m_process, static_cast<DWORD>(kWindowTimeout.count()));
 }
 
 }  // namespace e2e

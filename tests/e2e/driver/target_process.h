@@ -36,9 +36,9 @@ public:
     // a list of its windows on stderr, so that it cannot hold up the test run.
     ~TargetProcess();
 
-    DWORD Id() const { return id_; }
-    HANDLE Handle() const { return process_; }
-    const std::wstring& CommandLine() const { return commandLine_; }
+    DWORD Id() const { return m_id; }
+    HANDLE Handle() const { return m_process; }
+    const std::wstring& CommandLine() const { return m_commandLine; }
 
     bool HasExited() const;
 
@@ -53,9 +53,9 @@ private:
     TargetProcess(HANDLE process, DWORD id, std::wstring commandLine);
     void Release();
 
-    HANDLE process_ = nullptr;
-    DWORD id_ = 0;
-    std::wstring commandLine_;
+    HANDLE m_process = nullptr;
+    DWORD m_id = 0;
+    std::wstring m_commandLine;
 };
 
 }  // namespace e2e

@@ -29,24 +29,24 @@ T LittleEndian(const std::string& bytes, size_t offset)
 // format restarts the key stream for every span.
 class SpanReader {
 public:
-    SpanReader(const std::string& bytes, std::string key) : bytes_(bytes), key_(std::move(key)) {}
+    SpanReader(const std::string& bytes, std::string key) : m_bytes(bytes), m_key(std::move(key)) {}
 
     std::string Next(size_t length, const char* what)
     {
-        if (bytes_.size() - position_ < length)
+        if (m_bytes.size() - m_position < length)
             throw std::runtime_error(std::string("container cut short in ") + what);
-        std::string span = bytes_.substr(position_, length);
-        position_ += length;
-        if (length != 0) vk::DecipherBuffer(span.data(), static_cast<uint32_t>(length), key_.c_str());
+        std::string span = m_bytes.substr(m_position, length);
+        m_position += length;
+        if (length != 0) cipher::DecipherBuffer(span.data(), static_cast<uint32_t>(length), m_key.c_str());
         return span;
     }
 
-    bool AtEnd() const { return position_ == bytes_.size(); }
+    bool AtEnd() const { return m_position == m_bytes.size(); }
 
 private:
-    const std::string& bytes_;
-    std::string key_;
-    size_t position_ = 0;
+    const std::string& m_bytes;
+    std::string m_key;
+    size_t m_position = 0;
 };
 
 std::wstring NarrowToWide(const std::string& narrow)

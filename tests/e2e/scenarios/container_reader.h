@@ -1,6 +1,6 @@
 // A reader of ".smk" containers for the scenarios, written from the layout of the
 // format alone: it shares nothing with the program's writer except the buffer cipher
-// (vk::DecipherBuffer), so a fault in how the writer lays out or divides its spans
+// (cipher::DecipherBuffer), so a fault in how the writer lays out or divides its spans
 // shows up here as a damaged container or as wrong bytes.
 #pragma once
 

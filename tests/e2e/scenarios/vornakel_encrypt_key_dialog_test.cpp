@@ -101,10 +101,12 @@ TEST(EncryptKeyDialogScenario, PasteAndASeventeenthCharacterNeverReachTheEdits)
         SendCtrlV(edit);
         SendPaste(edit);
         EXPECT_EQ(WideToUtf8(GetText(edit)), "");
-        TypeText(edit, L"abcdefghijklmnopq");
-        EXPECT_EQ(WideToUtf8(GetText(edit)), "abcdefghijklmnop");
+        // With typed text and room for the clipboard's eight characters.
+        TypeText(edit, L"abc");
         SendCtrlV(edit);
         SendPaste(edit);
+        EXPECT_EQ(WideToUtf8(GetText(edit)), "abc");
+        TypeText(edit, L"defghijklmnopq");
         EXPECT_EQ(WideToUtf8(GetText(edit)), "abcdefghijklmnop");
     }
     CancelAndExpectCancelLine(vornakel, dialog, sent);

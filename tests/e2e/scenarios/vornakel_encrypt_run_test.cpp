@@ -74,6 +74,28 @@ int64_t TotalBytes(const SourceTree& tree)
     return total;
 }
 
+// Every file and folder below `folder` (folders end with a backslash), sorted.
+std::vector<std::wstring> NamesBelow(const std::wstring& folder, const std::wstring& relative = L"")
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\" + relative + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            names.push_back(relative + name + L"\\");
+            for (const std::wstring& below : NamesBelow(folder, relative + name + L"\\")) names.push_back(below);
+        } else {
+            names.push_back(relative + name);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void ExpectKeyAndHeaderKey(const StoredContainer& container)
 {
     EXPECT_EQ(DecodeBase64(container.keyCheckText), kScenarioKey);
@@ -233,6 +255,10 @@ TEST(EncryptRunScenario, SecondSingleFileRunSkipsEveryFileAndChangesNothing)
         ASSERT_TRUE(FileExists(path)) << WideToUtf8(path);
         containersBefore[path] = ReadFileState(path);
     }
+    // The whole drive: the destination, the sources, and the root where the run
+    // probes whether it may write.
+    const std::wstring root = std::wstring{drive.Letter(), L':'};
+    const std::vector<std::wstring> namesBefore = NamesBelow(root);
 
     const std::vector<std::string> lines = RunSingleFile(tree, destination, L"encrypt_result_second_run.png");
     const std::vector<std::string> opening = SingleFileOpening(destination);
@@ -241,6 +267,7 @@ TEST(EncryptRunScenario, SecondSingleFileRunSkipsEveryFileAndChangesNothing)
     EXPECT_EQ(SortedLinesAfter(lines, opening.size()), SortedLinesFor(tree, "Skip ---> ", L".smk"));
 
     for (const auto& [path, state] : containersBefore) ExpectSameFileState(state, ReadFileState(path), path);
+    EXPECT_EQ(NamesBelow(root), namesBefore) << "the second run added or removed a file or folder";
     ExpectSourcesUnchanged(tree);
 }
 

@@ -9,7 +9,7 @@
 
 #include "app/about_dlg.h"
 #include "app/job_state.h"
-#include "app/platform_seams.h"
+#include "dialogs/files/platform_seams.h"
 #include "app/vornakel_app.h"
 #include "dialogs/progress_dlg.h"
 #include "framework/frame_wnd.h"
@@ -42,7 +42,7 @@ protected:
     {
         PlatformSeamsTest::SetUp();
         // The real message box, so that its place can be seen.
-        vk::thePlatformCalls.messageBox = &MessageBoxW;
+        files::thePlatformCalls.messageBox = &MessageBoxW;
         m_app = std::make_unique<CVornakelApp>();
         m_app->m_commandLine = L"vornakel.exe";
         ASSERT_TRUE(m_app->InitInstance());
@@ -89,7 +89,7 @@ TEST_F(DialogPlacementTest, MessageBoxOverTheMinimizedMainWindowIsCentredOnTheWo
     HWND view = m_frame->GetActiveView()->m_hWnd;
     bool shown = false;
     const INT_PTR answer = RunModal(
-        [&] { return static_cast<INT_PTR>(vk::ShowMessage(view, L"本文", L"Vornakel", MB_OK | MB_ICONWARNING)); },
+        [&] { return static_cast<INT_PTR>(files::ShowMessage(view, L"本文", L"Vornakel", MB_OK | MB_ICONWARNING)); },
         [&](HWND box) {
             EXPECT_EQ(WindowText(box), L"Vornakel");
             ExpectCentredIn(box, WorkAreaOf(m_frame->m_hWnd));
@@ -112,7 +112,7 @@ TEST_F(DialogPlacementTest, DialogAndMessageBoxOverAVisibleOwnerAreCentredOverIt
         ExpectCentredIn(dialog, owner);
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
-    RunModal([&] { return static_cast<INT_PTR>(vk::ShowMessage(m_frame->m_hWnd, L"本文", L"Vornakel", MB_OK)); },
+    RunModal([&] { return static_cast<INT_PTR>(files::ShowMessage(m_frame->m_hWnd, L"本文", L"Vornakel", MB_OK)); },
              [&](HWND box) {
                  ExpectCentredIn(box, owner);
                  SendMessageW(box, WM_COMMAND, IDOK, 0);

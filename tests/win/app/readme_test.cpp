@@ -14,7 +14,7 @@
 #include "app/readme_text.h"
 #include "app/startup.h"
 #include "app/vornakel_app.h"
-#include "dialogs/file_fault_seam.h"
+#include "dialogs/files/file_fault_seam.h"
 #include "platform_seams_fixture.h"
 #include "resources/resource_ids.h"
 #include "scratch_folder.h"
@@ -74,8 +74,8 @@ protected:
     void SetUp() override
     {
         PlatformSeamsTest::SetUp();
-        ASSERT_TRUE(vk::CreateJobState());
-        vk::FillPathsAndTexts();
+        ASSERT_TRUE(app::CreateJobState());
+        app::FillPathsAndTexts();
         m_path = m_folder / L"Vornakel暗号復号について.txt";
         wcscpy_s(theJobState->ReadmePath, m_path.c_str());
     }
@@ -194,11 +194,11 @@ LRESULT CALLBACK WatchFirstWindow(int code, WPARAM wParam, LPARAM lParam)
 
 TEST_F(ReadmeTest, StartWritesTheReadmeBeforeTheMainWindowExists)
 {
-    vk::FreeJobState();
-    ASSERT_TRUE(vk::CreateJobState());
-    vk::FillPathsAndTexts();
+    app::FreeJobState();
+    ASSERT_TRUE(app::CreateJobState());
+    app::FillPathsAndTexts();
     theWatchedReadme = theJobState->ReadmePath;
-    vk::FreeJobState();
+    app::FreeJobState();
     ASSERT_FALSE(theWatchedReadme.empty());
     DeleteFileW(theWatchedReadme.c_str());
 

@@ -59,8 +59,8 @@ protected:
     void PrepareJobState(const std::wstring& program)
     {
         if (theJobState == nullptr) {
-            ASSERT_TRUE(vk::CreateJobState());
-            vk::FillPathsAndTexts();
+            ASSERT_TRUE(app::CreateJobState());
+            app::FillPathsAndTexts();
         }
         wcscpy_s(theJobState->ModulePath, program.c_str());
     }

@@ -45,8 +45,8 @@ protected:
     void SetUp() override
     {
         PlatformSeamsTest::SetUp();
-        ASSERT_TRUE(vk::CreateJobState());
-        vk::FillPathsAndTexts();
+        ASSERT_TRUE(app::CreateJobState());
+        app::FillPathsAndTexts();
         wcscpy_s(theJobState->ModulePath, L"C:\\Tools\\vornakel.exe");
         m_desktopShortcut = shell_readback::ShortcutPath(CSIDL_DESKTOPDIRECTORY);
         DeleteFileW(m_desktopShortcut.c_str());

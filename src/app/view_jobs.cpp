@@ -1,0 +1,26 @@
+// The view's job operations: thin forwarders to the jobs' own functions, which take
+// the owner window and the view's lists as arguments.
+#include "app/vornakel_view.h"
+
+#include "decrypt/scan/scan_inputs.h"
+#include "encrypt/encrypt_files.h"
+
+int CVornakelView::ScanInputs()
+{
+    return scan::ScanInputs(m_hWnd, GetParent(), scan::ScanLists{ScanFolderList, ScanFileList});
+}
+
+int CVornakelView::ListFolderFiles(const wchar_t* folder, const wchar_t* pattern)
+{
+    return scan::ListFolderFiles(ScanFileList, folder, pattern);
+}
+
+int CVornakelView::WalkSubfolders(const wchar_t* folder)
+{
+    return scan::WalkSubfolders(ScanFolderList, folder);
+}
+
+int CVornakelView::EncryptFiles()
+{
+    return encrypt::EncryptFiles(m_hWnd, CreatedContainers, RollbackFolders);
+}

@@ -1,0 +1,33 @@
+// WalkSubfolders: every folder below one folder, parent before child, appended to
+// the scan's folder list.
+#include "decrypt/scan/scan_inputs.h"
+
+#include <string>
+
+#include "decrypt/scan/folder_listing.h"
+#include "framework/string_array.h"
+
+namespace scan {
+
+int WalkSubfolders(CStringArray& folderList, const wchar_t* folder)
+{
+    std::wstring searchString;
+    JoinListingPath(folder, kAllItems, searchString);
+
+    int directSubfolders = 0;
+    FolderListing listing(searchString);
+    for (const WIN32_FIND_DATAW* item = listing.First(); item != nullptr; item = listing.Next()) {
+        if (!(item->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || IsDotItem(*item)) continue;
+        std::wstring subfolder;
+        const bool fitted = JoinListingPath(folder, item->cFileName, subfolder);
+        folderList.Append(subfolder);
+        ++directSubfolders;
+        // A link is listed but not entered: it may lead back into this tree, and the
+        // walk must end. A path that had to be cut names another folder, and walking
+        // it could repeat the same cut path forever.
+        if (fitted && !IsFolderLink(item->dwFileAttributes)) WalkSubfolders(folderList, subfolder.c_str());
+    }
+    return directSubfolders;
+}
+
+}  // namespace scan

@@ -1,0 +1,42 @@
+// Steps of the progress bar for a count of units (content chunks, folder entries,
+// containers to delete). The bar keeps its bounds as 16-bit values, so a count
+// above 65,535 is shown in steps of several units: the bar then still runs from
+// empty to full, and every unit still drains the window messages, so Cancel and
+// painting keep working. Without a dialog every call does nothing.
+#pragma once
+
+#include <cstdint>
+
+class CProgressDlg;
+
+namespace dialogs {
+
+class BarSteps {
+public:
+    // The largest upper bound the bar holds.
+    static constexpr uint64_t kMaxBarBound = 65535;
+
+    // Sets the bounds 0 and the number of steps (at least 1) and moves to 0.
+    BarSteps(CProgressDlg* dialog, uint64_t units);
+
+    // One unit done: Advance for a count that fits the bar; else a move to the step
+    // reached when it changes, and only the draining of the messages when not.
+    void Step();
+
+    // Units per bar step: 1 for a count that fits the bar.
+    uint64_t UnitsPerStep() const { return m_unitsPerStep; }
+    // The bar's upper bound.
+    int Upper() const { return m_upper; }
+    // The bar position once `done` units are done (counted up, so that the last
+    // unit fills the bar).
+    int PositionAfter(uint64_t done) const;
+
+private:
+    CProgressDlg* m_dialog;
+    uint64_t m_unitsPerStep = 1;
+    int m_upper = 1;
+    uint64_t m_done = 0;
+    int m_position = 0;
+};
+
+}  // namespace dialogs

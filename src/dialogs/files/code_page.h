@@ -1,0 +1,43 @@
+// Conversions between UTF-16 and the thread's ANSI code page (Shift-JIS on the systems
+// the program is made for). Keys reach the cipher as narrow text and the entry table
+// keeps narrow forms of paths; every such conversion goes through here.
+#pragma once
+
+#include <string>
+
+namespace files {
+
+// Capacity of a narrow path field of the entry table, terminator included.
+inline constexpr int kAnsiFieldCapacity = 260;
+
+// The text in the ANSI code page. A character the code page lacks gets the
+// platform's default replacement (keys: lengths and comparisons count these bytes).
+std::string ToAnsi(const std::wstring& text);
+
+// The UTF-16 form of NUL-terminated narrow text; empty for a null or empty text.
+std::wstring FromAnsi(const char* narrow);
+
+// The UTF-16 form of `length` narrow bytes (no terminator needed); empty for none.
+std::wstring FromAnsi(const char* narrow, int length);
+
+// The text after its trip through the code page, or an empty text when a character
+// does not survive it. Best-fit replacement is refused: it would turn a name into
+// another one (in code page 932 "¥" becomes a backslash, "é" an "e").
+std::wstring ThroughAnsiCodePage(const std::wstring& text);
+
+// Writes the ANSI form of `wide` into `field`, never past its 260 bytes. Returns
+// true when that form fits and converts back to exactly `wide`, so that it names the
+// same file. Characters the code page lacks are not replaced by look-alikes (which
+// could name another file): such a form is written with the default character and
+// false is returned. A form that does not fit leaves `field` empty.
+bool ToAnsiField(const wchar_t* wide, char (&field)[kAnsiFieldCapacity]);
+
+// Wide text of a narrow text into a buffer of `capacity` characters; empty when it
+// does not fit.
+void AnsiToWide(const char* narrow, wchar_t* wide, int capacity);
+
+// Narrow text of a wide text into a buffer of `capacity` bytes, always terminated;
+// a text that does not fit is cut at the buffer's end.
+void WideToAnsi(const wchar_t* wide, char* narrow, int capacity);
+
+}  // namespace files

@@ -1,0 +1,58 @@
+#include "dialogs/files/folder_chain.h"
+
+#include <cwchar>
+
+#include "dialogs/files/file_services.h"
+
+namespace files {
+
+namespace {
+
+constexpr size_t kWorkCapacity = 260;
+
+// The first character behind the root marker, or null when the path has no root.
+wchar_t* BehindRoot(wchar_t* path)
+{
+    if (wchar_t* drive = std::wcsstr(path, L":\\")) {
+        return drive + 2;
+    }
+    if (wchar_t* share = std::wcsstr(path, L"$\\")) {
+        return share + 2;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int CreateFolderChain(const wchar_t* path)
+{
+    if (path == nullptr) {
+        return kFolderChainNoPath;
+    }
+    if (path[0] == L'\0') {
+        return kFolderChainEmptyPath;
+    }
+    const size_t length = std::wcslen(path);
+    if (length >= kWorkCapacity) {
+        return kFolderChainTooLong;
+    }
+    wchar_t work[kWorkCapacity];
+    std::wmemcpy(work, path, length + 1);
+
+    wchar_t* next = BehindRoot(work);
+    if (next == nullptr) {
+        return kFolderChainNoRoot;
+    }
+    // Each backslash behind the root ends one level: cut the path there for a moment
+    // and create that level. Levels that exist already fail harmlessly.
+    while (wchar_t* separator = std::wcschr(next, L'\\')) {
+        *separator = L'\0';
+        files::MakeFolder(work);
+        *separator = L'\\';
+        next = separator + 1;
+    }
+    files::MakeFolder(work);
+    return kFolderChainDone;
+}
+
+}  // namespace files

@@ -1,0 +1,33 @@
+// The few platform calls whose failure or effect a test cannot bring about on a real
+// machine without harm: the OS version query, the start-up allocations, message
+// boxes and the end of the process. The program calls them through this table; a
+// test replaces entries and puts the defaults back afterwards.
+#pragma once
+
+#include <windows.h>
+
+namespace files {
+
+struct PlatformCalls {
+    BOOL (WINAPI* getVersion)(OSVERSIONINFOW* info);
+    HGLOBAL (WINAPI* globalAlloc)(UINT flags, SIZE_T bytes);
+    int (WINAPI* messageBox)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+    // Never returns in the program. A test's replacement returns, and the caller then
+    // returns as if the process had ended.
+    void (*endProcess)(UINT exitCode);
+};
+
+// The calls in effect.
+extern PlatformCalls thePlatformCalls;
+
+// The calls of the real platform.
+PlatformCalls DefaultPlatformCalls();
+
+// A message box through the table, centred as the program's dialogs are
+// (framework/message_box_placement.h).
+int ShowMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
+
+// Ends the process through the table.
+void EndProcess(UINT exitCode);
+
+}  // namespace files

@@ -1,0 +1,17 @@
+#include "encrypt/encrypt_log.h"
+
+#include "dialogs/result_log.h"
+
+namespace encrypt {
+
+void LogEncryptionCancelled()
+{
+    dialogs::LogLine(L"ユーザーの操作により暗号処理を中止しました。\r\n");
+}
+
+void LogRecyclerSkipped(const std::wstring& drive)
+{
+    dialogs::LogLine(L"Warning " + drive + L"\\RECYCLER 内のファイルは暗号化の対象ではありません。\r\n");
+}
+
+}  // namespace encrypt
