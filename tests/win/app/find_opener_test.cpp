@@ -14,7 +14,7 @@
 
 namespace {
 
-using testing_support::ScratchFolder;
+using test_support::ScratchFolder;
 
 std::wstring Lower(std::wstring text)
 {

@@ -22,7 +22,7 @@
 
 namespace {
 
-using testing_support::ScratchFolder;
+using test_support::ScratchFolder;
 
 // The section headings in their order, as Shift-JIS bytes with their line end.
 const char* const kHeadings[] = {

@@ -23,7 +23,7 @@
 
 namespace {
 
-using testing_support::ScratchFolder;
+using test_support::ScratchFolder;
 
 constexpr wchar_t kWelcomeCaption[] = L"ようこそ";
 constexpr wchar_t kViewerCaption[] = L"Vornakel 暗号復号について";
