@@ -18,7 +18,7 @@
 
 class ScriptedQuestions : public dialogs::ModalQuestions {
 public:
-    enum class Kind { Key, SaveAs, Folder, Message };
+    enum class Kind { Key, SaveAs, Folder, Message, DecryptionKey };
 
     struct Asked {
         Kind kind = Kind::Key;
@@ -26,7 +26,7 @@ public:
         std::wstring text;          // message text, or the dialog's title
         std::wstring caption;       // message caption
         UINT type = 0;              // message type, or the browser's flags
-        std::wstring path;          // Save-As proposal, or the browser's start folder
+        std::wstring path;          // Save-As proposal, the browser's start folder, or the container
         std::wstring defaultExtension;
         std::wstring filter;        // the pairs joined with '|'
     };
@@ -37,8 +37,18 @@ public:
         char gather = 'N';          // what the dialog leaves in GatherIntoOne
     };
 
+    struct DecryptionKeyAnswer {
+        INT_PTR result = IDOK;
+        std::wstring key;
+        bool sameForAll = false;    // the box's state at OK (a run of one container has it disabled)
+    };
+
+    // A folder answer that stands for a chosen item without a file-system path.
+    static inline const std::wstring kNoPath = L"<item without a file-system path>";
+
     // The answers, each used once in order. An empty optional answers Cancel.
     std::deque<KeyAnswer> keys;
+    std::deque<DecryptionKeyAnswer> decryptionKeys;
     std::deque<std::optional<std::wstring>> savePaths;
     std::deque<std::optional<std::wstring>> folders;
     std::deque<int> messages;
@@ -72,6 +82,24 @@ public:
         return answer.result;
     }
 
+    INT_PTR AskDecryptionKey(const std::wstring& containerPath, std::wstring& key) override
+    {
+        Asked a = Make(Kind::DecryptionKey, nullptr, L"");
+        a.path = containerPath;
+        Record(a);
+        if (decryptionKeys.empty()) {
+            ADD_FAILURE() << "the decryption-key dialog was not expected";
+            return IDCANCEL;
+        }
+        const DecryptionKeyAnswer answer = decryptionKeys.front();
+        decryptionKeys.pop_front();
+        key = answer.result == IDOK ? answer.key : std::wstring();
+        if (answer.result == IDOK) {
+            theJobState->SameKeyForAll = answer.sameForAll && theJobState->ContainerCount != 1 ? 1 : 0;
+        }
+        return answer.result;
+    }
+
     bool AskSavePath(const dialogs::SaveAsQuestion& question, std::wstring& chosen) override
     {
         Asked a = Make(Kind::SaveAs, question.owner, Text(question.title));
@@ -91,6 +119,23 @@ public:
         a.path = question.startFolder;
         Record(a);
         return Take(folders, chosen, "the folder browser");
+    }
+
+    // kNoPath answers NoPath; a cancel leaves ERROR_CANCELLED as the last error, so
+    // the line that reports it has a known text.
+    dialogs::FolderChoice ChooseFolder(const dialogs::FolderQuestion& question, std::wstring& chosen) override
+    {
+        std::wstring answer;
+        if (!AskFolder(question, answer)) {
+            SetLastError(ERROR_CANCELLED);
+            return dialogs::FolderChoice::Cancelled;
+        }
+        if (answer == kNoPath) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return dialogs::FolderChoice::NoPath;
+        }
+        chosen = answer;
+        return dialogs::FolderChoice::Chosen;
     }
 
     int AskMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) override

@@ -242,6 +242,16 @@ TEST(FileFaultSeam, EveryServiceFailsWithTheChosenCodeWithoutActing)
          unchanged},
         {Op::Stat, [&] { cipher::StatBlock block; return !files::Stat(file.c_str(), &block); }, unchanged},
         {Op::Exists, [&] { return !files::Exists(file.c_str()); }, unchanged},
+        {Op::SetTimes,
+         [&] {
+             FILETIME time{0, 0x01000000};
+             return !files::SetTimes(file.c_str(), nullptr, nullptr, &time);
+         },
+         [&] {
+             WIN32_FILE_ATTRIBUTE_DATA data{};
+             GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data);
+             return data.ftLastWriteTime.dwHighDateTime != 0x01000000;
+         }},
     };
     for (const Case& c : cases) {
         FaultGuard guard;
@@ -252,6 +262,23 @@ TEST(FileFaultSeam, EveryServiceFailsWithTheChosenCodeWithoutActing)
         EXPECT_EQ(guard.TimesFired(fault), 1) << "op " << static_cast<int>(c.op);
         EXPECT_TRUE(c.untouched()) << "op " << static_cast<int>(c.op);
     }
+}
+
+// A volume answer stands in for the platform's: the flags and the name the test chose.
+TEST(FileFaultSeam, VolumeAnswerReplacesThePlatformsOnlyWhereItMatches)
+{
+    files::VolumeInfo real;
+    ASSERT_TRUE(files::QueryVolume(L"C:\\", &real));
+    FaultGuard guard;
+    const size_t fault = guard.Add(Fault::Volume(0x12345, L"TESTFS").ForPath(L"Q:"));
+    files::VolumeInfo volume;
+    ASSERT_TRUE(files::QueryVolume(L"Q:\\", &volume));   // no such drive: only the answer can succeed
+    EXPECT_EQ(volume.flags, static_cast<DWORD>(0x12345));
+    EXPECT_STREQ(volume.fileSystemName, L"TESTFS");
+    ASSERT_TRUE(files::QueryVolume(L"C:\\", &volume));   // the platform's own
+    EXPECT_EQ(volume.flags, real.flags);
+    EXPECT_STREQ(volume.fileSystemName, real.fileSystemName);
+    EXPECT_EQ(guard.TimesFired(fault), 1);
 }
 
 TEST(FileFaultSeam, HandleServicesFailWithTheChosenCode)
