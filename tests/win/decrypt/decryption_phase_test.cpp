@@ -11,7 +11,7 @@
 
 #include "decrypt_fixture.h"
 
-using namespace testing_support;
+using namespace test_support;
 
 namespace {
 

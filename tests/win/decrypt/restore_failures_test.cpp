@@ -14,7 +14,7 @@
 #include "decrypt_fixture.h"
 #include "dialogs/files/file_fault_seam.h"
 
-using namespace testing_support;
+using namespace test_support;
 using files::Fault;
 using files::Op;
 

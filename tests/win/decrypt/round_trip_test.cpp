@@ -10,7 +10,7 @@
 
 #include "decrypt_fixture.h"
 
-using namespace testing_support;
+using namespace test_support;
 
 namespace {
 
@@ -101,7 +101,7 @@ protected:
         EXPECT_TRUE(restored.bytes == source.bytes);
         EXPECT_EQ(restored.attributes, source.attributes);
         EXPECT_EQ(restored.writeTime, source.writeTime);
-        EXPECT_EQ(restored.accessTime, stored.header.Stat.AccessTime);
+        EXPECT_EQ(restored.accessTime, stored.accessTime);
         EXPECT_EQ(restored.creationTime, source.creationTime);
     }
 
