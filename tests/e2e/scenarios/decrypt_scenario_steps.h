@@ -57,7 +57,4 @@ void ExpectTreeRestored(const PlainTree& tree, const std::wstring& restoredFolde
 // One restored file compared with its source state and stored entry.
 void ExpectFileRestored(const FileState& source, const StoredEntry& entry, const std::wstring& restoredPath);
 
-// Every file and folder below `folder` (folders end with a backslash), sorted.
-std::vector<std::wstring> NamesBelow(const std::wstring& folder, const std::wstring& relative = L"");
-
 }  // namespace e2e::scenario

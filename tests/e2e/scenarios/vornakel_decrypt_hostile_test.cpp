@@ -6,6 +6,8 @@
 
 #include "container_writer.h"
 
+#include <algorithm>
+
 namespace e2e::scenario {
 namespace {
 

@@ -3,6 +3,8 @@
 // them, and the restored files are compared with the sources.
 #include "decrypt_scenario_steps.h"
 
+#include <algorithm>
+
 namespace e2e::scenario {
 namespace {
 
