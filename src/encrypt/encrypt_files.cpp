@@ -12,6 +12,7 @@
 #include "cipher/key_check_text.h"
 #include "decrypt/scan/entry_wide_fields.h"
 #include "decrypt/scan/input_entry.h"
+#include "decrypt/scan/left_out.h"
 #include "dialogs/files/file_services.h"
 #include "dialogs/modal_questions.h"
 #include "dialogs/progress_dlg.h"
@@ -141,15 +142,22 @@ bool OpenGatheredContainer(EncryptRun& run)
     return true;
 }
 
-// An input path that is not there (or cannot be read) was left out by the scan; it
-// is named here, so nobody takes its absence from the run for a success.
-void LogMissingInputs()
+// What the scan left out is named here, so nobody takes its absence from the run
+// for a success: input paths that are not there (or cannot be read), paths too long
+// for the table, and folder links whose contents were not taken.
+void LogLeftOutInputs()
 {
     const CStringArray& inputs = *theJobState->InputPaths;
     for (int i = 0; i < inputs.Count(); ++i) {
         const std::wstring& path = inputs.At(i);
         if (files::ReadAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
         dialogs::LogWarning(files::LastError(), path);
+    }
+    for (const scan::LeftOutPath& leftOut : scan::LeftOutPaths()) {
+        const wchar_t* why = leftOut.reason == scan::LeftOutReason::PathTooLong
+                                 ? L"Warning：パスが長すぎるため暗号化の対象外としました。---> "
+                                 : L"Warning：リンクのフォルダ内は暗号化の対象ではありません。---> ";
+        dialogs::LogLine(why + leftOut.path + L"\r\n");
     }
 }
 
@@ -263,7 +271,7 @@ int RunEncryption(HWND view, CStringArray& createdContainers, CStringArray& roll
     std::wstring gatheredBase;
     if (!AskKeyAndMode(owner, gatheredBase)) return kRunStopped;
     if (ChooseDestination(view) != Destination::Chosen) return kRunStopped;
-    LogMissingInputs();
+    LogLeftOutInputs();
     run.gathered = theJobState->GatherIntoOne == cipher::kGatheredKind;
     if (run.gathered && !gatheredBase.empty()) {
         RebaseEntries(theJobState->EntryTable, theJobState->FileCount + theJobState->FolderCount, gatheredBase);

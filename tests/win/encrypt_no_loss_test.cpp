@@ -3,6 +3,7 @@
 // new one is whole, keys the code page cannot hold, inputs that are not there, and
 // a cipher that refuses.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "cipher/entry_record.h"
+#include "decrypt/scan/left_out.h"
 #include "dialogs/files/file_fault_seam.h"
 #include "dialogs/files/system_error_text.h"
 #include "encrypt/container_spans.h"
@@ -199,4 +201,49 @@ TEST_F(EncryptTest, SpanTheCipherRefusesIsNotWritten)
     EXPECT_FALSE(written);
     EXPECT_EQ(ScratchFolder::ReadFile(path), "");
     EXPECT_EQ(Log(), std::vector<std::wstring>{L"Error：" + ErrorText(ERROR_INVALID_PARAMETER) + L" ---> span.smk\r\n"});
+}
+
+// Paths the scan left out (too long for the table, or inside a folder link) are named
+// in the log of the run.
+TEST_F(EncryptTest, PathsTheScanLeftOutAreNamedInTheLog)
+{
+    const std::wstring present = Source(L"a.txt", "a");
+    BuildTable({present});
+    scan::ForgetLeftOutPaths();
+    const std::wstring tooLong = m_source + L"\\" + std::wstring(260, L'n') + L".txt";
+    const std::wstring link = m_source + L"\\link";
+    scan::NoteLeftOut(tooLong, scan::LeftOutReason::PathTooLong);
+    scan::NoteLeftOut(link, scan::LeftOutReason::LinkNotFollowed);
+    AnswerSingleFile(m_dest);
+
+    EXPECT_EQ(view.EncryptFiles(), 0);
+    scan::ForgetLeftOutPaths();
+
+    EXPECT_EQ(LinesAfterOpening(5),
+              (std::vector<std::wstring>{L"Warning：パスが長すぎるため暗号化の対象外としました。---> " + tooLong + L"\r\n",
+                                         L"Warning：リンクのフォルダ内は暗号化の対象ではありません。---> " + link + L"\r\n",
+                                         L"Success >>> a.txt\r\n"}));
+}
+
+// A container path too long for a path field is refused before any folder is made
+// for it: the run stops and leaves the destination as it was.
+TEST_F(EncryptTest, ContainerPathTooLongMakesNoFolder)
+{
+    const std::wstring name = std::wstring(150, L'f') + L".txt";
+    const std::wstring first = Source(L"a.txt", "a");
+    const std::wstring deep = Source(L"sub\\" + name, "deep");
+    BuildTable({first, deep});
+    std::wstring destination = m_dest;
+    while (destination.size() + 5 + name.size() + 4 <= 259) destination += L"\\dddddddddd";
+    ASSERT_TRUE(SHCreateDirectoryExW(nullptr, destination.c_str(), nullptr) == ERROR_SUCCESS);
+    const auto before = TreeOf(m_dest);
+    AnswerSingleFile(destination);
+
+    EXPECT_NE(view.EncryptFiles(), 0);
+
+    EXPECT_EQ(LinesAfterOpening(5),
+              (std::vector<std::wstring>{L"Success >>> a.txt\r\n",
+                                         L"Error：" + ErrorText(ERROR_FILENAME_EXCED_RANGE) + L" ---> " + name + L".smk\r\n",
+                                         kRemovedLine}));
+    EXPECT_EQ(TreeOf(m_dest), before);
 }
