@@ -271,3 +271,59 @@ TEST_F(EncryptFailureTest, ContainerThatAppearsAfterTheExistenceCheckIsNeitherRe
     EXPECT_EQ(NamesOf(TreeOf(m_dest)), (std::vector<std::wstring>{L"sub\\", L"sub\\b.txt.smk"}));
     ExpectSourcesUnchanged();
 }
+
+// The disk fills up at every write of a run in turn, in both modes: the run stops
+// with the error line of the full disk and the line that its containers were removed,
+// no partial container is left, and the sources are exactly as they were.
+TEST_F(EncryptFailureTest, DiskFullAtAnyWriteLeavesNoPartialContainer)
+{
+    MakeSources();
+    BuildTable(m_files, {m_source + L"\\sub"});
+    const std::wstring fullDisk = L"Error：" + ErrorText(ERROR_DISK_FULL) + L" ---> ";
+    for (const char gather : {'Y', 'N'}) {
+        SCOPED_TRACE(gather);
+        const std::wstring dest = scratch.MakeFolder(gather == 'Y' ? L"fullY" : L"fullN");
+        auto answer = [&] {
+            questions.keys.push_back({IDOK, kWideKey, gather});
+            if (gather == 'Y') {
+                questions.savePaths.push_back(dest + L"\\all.smk");
+            } else {
+                questions.folders.push_back(dest);
+            }
+        };
+        // The writes of a whole run, counted without a fault.
+        int writes = 0;
+        {
+            const std::wstring counted = scratch.MakeFolder(gather == 'Y' ? L"countY" : L"countN");
+            questions.keys.push_back({IDOK, kWideKey, gather});
+            if (gather == 'Y') {
+                questions.savePaths.push_back(counted + L"\\all.smk");
+            } else {
+                questions.folders.push_back(counted);
+            }
+            files::FaultGuard guard;
+            ASSERT_EQ(view.EncryptFiles(), 0);
+            writes = guard.Calls(Op::Write);
+        }
+        ASSERT_GT(writes, 10);
+        for (int n = 1; n <= writes; ++n) {
+            SCOPED_TRACE(n);
+            answer();
+            int result = 0;
+            {
+                files::FaultGuard guard;
+                const size_t fault = guard.Add(Fault::Fail(Op::Write, ERROR_DISK_FULL).OnCall(n));
+                result = view.EncryptFiles();
+                EXPECT_EQ(guard.TimesFired(fault), 1);
+            }
+            EXPECT_NE(result, 0);
+            const std::vector<std::wstring> log = Log();
+            ASSERT_GE(log.size(), 2u);
+            EXPECT_EQ(log[log.size() - 2].compare(0, fullDisk.size(), fullDisk), 0);
+            EXPECT_EQ(log.back(), kRemovedLine);
+            EXPECT_EQ(NamesOf(TreeOf(dest)), std::vector<std::wstring>{});
+            ExpectSourcesUnchanged();
+            EXPECT_EQ(NamesOf(TreeOf(m_temp)), std::vector<std::wstring>{});
+        }
+    }
+}
