@@ -6,6 +6,7 @@
 // The container is written in full (4.5 GiB on the disk, some minutes under Wine), so
 // the test runs only when VORNAKEL_LARGE_FILE_TEST=1 (scripts/large-file-test.sh).
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,12 @@ bool ReadExactly(HANDLE file, void* buffer, DWORD length)
     return true;
 }
 
+LRESULT CALLBACK CountSteps(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR count)
+{
+    if (message == PBM_STEPIT) ++*reinterpret_cast<int*>(count);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
 class LargeFileTest : public EncryptTest {
 protected:
     void SetUp() override
@@ -95,13 +102,18 @@ TEST_F(LargeFileTest, SourceOverFourGiBIsStoredWholeChunkByChunk)
     BuildTable({source});
     ASSERT_EQ(static_cast<uint64_t>(m_table[0].Header.Stat.Size), kSize);
     AnswerSingleFile(m_dest);
+    int barSteps = 0;
+    SetWindowSubclass(m_progress->m_bar.m_hWnd, &CountSteps, 0, reinterpret_cast<DWORD_PTR>(&barSteps));
 
-    ASSERT_EQ(view.EncryptFiles(), 0);
+    const int result = view.EncryptFiles();
 
+    RemoveWindowSubclass(m_progress->m_bar.m_hWnd, &CountSteps, 0);
+    ASSERT_EQ(result, 0);
     EXPECT_EQ(LinesAfterOpening(5), std::vector<std::wstring>{L"Success >>> large.bin\r\n"});
-    // One bar step per chunk; the last one fills the bar.
+    // The bar runs over one unit per chunk (4,608 fit its 16-bit bounds); it is
+    // stepped once for the entry and once per chunk.
     EXPECT_EQ(static_cast<uint64_t>(m_progress->m_upper), kSize / kChunk);
-    EXPECT_EQ(static_cast<uint64_t>(m_progress->m_bar.GetPos()), kSize / kChunk);
+    EXPECT_EQ(static_cast<uint64_t>(barSteps), 1 + kSize / kChunk);
 
     HANDLE container = CreateFileW((m_dest + L"\\large.bin.smk").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
