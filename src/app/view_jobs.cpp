@@ -2,6 +2,7 @@
 // the owner window and the view's lists as arguments.
 #include "app/vornakel_view.h"
 
+#include "decrypt/decrypt_container.h"
 #include "decrypt/scan/scan_inputs.h"
 #include "encrypt/encrypt_files.h"
 
@@ -23,4 +24,9 @@ int CVornakelView::WalkSubfolders(const wchar_t* folder)
 int CVornakelView::EncryptFiles()
 {
     return encrypt::EncryptFiles(m_hWnd, CreatedContainers, RollbackFolders);
+}
+
+int CVornakelView::DecryptContainer(const wchar_t* containerPath)
+{
+    return decrypt::DecryptContainer(m_hWnd, containerPath);
 }

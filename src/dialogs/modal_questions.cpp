@@ -8,6 +8,7 @@
 
 #include "dialogs/files/platform_seams.h"
 #include "dialogs/files/folder_browse.h"
+#include "dialogs/key2_dlg.h"
 #include "dialogs/key_dlg.h"
 
 namespace dialogs {
@@ -44,6 +45,15 @@ public:
         return result;
     }
 
+    INT_PTR AskDecryptionKey(const std::wstring& containerPath, std::wstring& key) override
+    {
+        CKey2Dlg dialog;
+        dialog.m_targetText = containerPath;
+        const INT_PTR result = dialog.DoModal();
+        key = result == IDOK ? dialog.m_key : std::wstring();
+        return result;
+    }
+
     bool AskSavePath(const SaveAsQuestion& question, std::wstring& chosen) override
     {
         wchar_t path[kPathCapacity] = {};
@@ -69,6 +79,11 @@ public:
 
     bool AskFolder(const FolderQuestion& question, std::wstring& chosen) override
     {
+        return ChooseFolder(question, chosen) == FolderChoice::Chosen;
+    }
+
+    FolderChoice ChooseFolder(const FolderQuestion& question, std::wstring& chosen) override
+    {
         ComForQuestion com;
         PIDLIST_ABSOLUTE start = files::PathToItemId(question.startFolder);
         wchar_t displayName[kPathCapacity] = {};
@@ -81,16 +96,21 @@ public:
         request.lpfn = files::BrowseFolderCallback;
         request.lParam = reinterpret_cast<LPARAM>(start);
         PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&request);
+        // The browser's own last error stays for the caller, which reports it.
+        const DWORD browseError = GetLastError();
         CoTaskMemFree(start);
-        if (item == nullptr) return false;
+        if (item == nullptr) {
+            SetLastError(browseError);
+            return FolderChoice::Cancelled;
+        }
         wchar_t path[kBrowsedPathCapacity] = {};
         const bool converted = SHGetPathFromIDListW(item, path) != FALSE;
         CoTaskMemFree(item);
         // A longer path would be cut in the run's path fields and so name another
         // folder than the one chosen.
-        if (!converted || path[0] == L'\0' || std::wcslen(path) >= kPathCapacity) return false;
+        if (!converted || path[0] == L'\0' || std::wcslen(path) >= kPathCapacity) return FolderChoice::NoPath;
         chosen = path;
-        return true;
+        return FolderChoice::Chosen;
     }
 
     int AskMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) override

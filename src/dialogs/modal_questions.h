@@ -1,5 +1,5 @@
-// The questions a job puts to the user in modal windows: the encryption-key dialog,
-// the Save-As dialog, the folder browser and the message boxes. The jobs ask them
+// The questions a job puts to the user in modal windows: the encryption-key and
+// decryption-key dialogs, the Save-As dialog, the folder browser and the message boxes. The jobs ask them
 // only through Questions(), so that a test under Wine can answer them from a script
 // while the program shows the real windows.
 //
@@ -37,6 +37,13 @@ struct FolderQuestion {
     std::wstring startFolder;        // selected when the browser opens; empty: its default
 };
 
+// How a folder question ended.
+enum class FolderChoice {
+    Chosen,      // a folder with a file-system path of at most 259 characters
+    Cancelled,   // the browser returned no item
+    NoPath,      // the chosen item has no file-system path that fits 259 characters
+};
+
 class ModalQuestions {
 public:
     virtual ~ModalQuestions() = default;
@@ -45,6 +52,12 @@ public:
     // IDCANCEL. The dialog itself records the gathering choice in
     // JobState::GatherIntoOne; a scripted answer sets it the same way.
     virtual INT_PTR AskEncryptionKey(std::wstring& key) = 0;
+
+    // The decryption-key dialog for the container at `containerPath`, modal. IDOK
+    // with the entered key (1 to 16 characters) in `key`, or IDCANCEL. The dialog
+    // itself records the same-key choice in JobState::SameKeyForAll; a scripted
+    // answer sets it the same way.
+    virtual INT_PTR AskDecryptionKey(const std::wstring& containerPath, std::wstring& key) = 0;
 
     // The Save-As dialog. True with the chosen full path (at most 259 characters) in
     // `chosen`; false when the user cancelled or the dialog failed. The dialog asks
@@ -55,6 +68,14 @@ public:
     // no folder was chosen or the choice has no file-system path that fits 259
     // characters.
     virtual bool AskFolder(const FolderQuestion& question, std::wstring& chosen) = 0;
+
+    // The folder browser, telling a cancelled browser from a choice without a
+    // usable path. The real windows tell them apart; an answerer that only
+    // implements AskFolder reports every failure as Cancelled.
+    virtual FolderChoice ChooseFolder(const FolderQuestion& question, std::wstring& chosen)
+    {
+        return AskFolder(question, chosen) ? FolderChoice::Chosen : FolderChoice::Cancelled;
+    }
 
     // A message box; returns the button pressed (IDOK, IDYES, IDRETRY, ...).
     virtual int AskMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) = 0;

@@ -11,8 +11,8 @@
 
 namespace {
 
-using vk_test::PseudoRandomBytes;
-using vk_test::ToHex;
+using test_support::PseudoRandomBytes;
+using test_support::ToHex;
 
 std::vector<uint8_t> Enciphered(std::vector<uint8_t> data, const char* keyText)
 {

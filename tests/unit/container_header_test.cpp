@@ -23,7 +23,7 @@ std::vector<uint8_t> BytesOf(const cipher::ContainerHeader& header)
 
 std::string HexAt(const cipher::ContainerHeader& header, std::size_t offset, std::size_t length)
 {
-    return vk_test::ToHex(BytesOf(header).data() + offset, length);
+    return test_support::ToHex(BytesOf(header).data() + offset, length);
 }
 
 TEST(ContainerHeader, PlainFieldsAtTheirOffsets)

@@ -67,7 +67,7 @@ TEST(ContentSpans, ReaderChunkLength)
 TEST(ContentSpans, KeyStreamRestartsAtEveryChunk)
 {
     const uint64_t size = kMiB + 1;
-    const std::vector<uint8_t> plain = vk_test::PseudoRandomBytes(size, 21);
+    const std::vector<uint8_t> plain = test_support::PseudoRandomBytes(size, 21);
     std::vector<uint8_t> stored = plain;
     for (uint64_t k = 0; k < cipher::ChunkCount(size); ++k)
         cipher::EncipherBuffer(stored.data() + cipher::ChunkOffset(k), cipher::ChunkLength(size, k), "abcd");
@@ -93,7 +93,7 @@ TEST(ContentSpans, EntrySizeBeyondFourGiBInTheEntryHeader)
     cipher::EntryHeader entry{};
     entry.Stat.Size = (5LL << 30) + 3;
     const auto* bytes = reinterpret_cast<const uint8_t*>(&entry);
-    EXPECT_EQ(vk_test::ToHex(bytes + 37, 8), "0300004001000000");
+    EXPECT_EQ(test_support::ToHex(bytes + 37, 8), "0300004001000000");
 
     cipher::EntryHeader copy;
     std::memcpy(&copy, bytes, sizeof copy);

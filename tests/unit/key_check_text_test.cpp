@@ -37,7 +37,7 @@ std::string DecodedHex(const Field& field)
 {
     uint8_t decoded[cipher::kMaxCheckableKeyBytes];
     const std::size_t length = cipher::DecodeKeyCheckText(field.bytes, decoded);
-    return vk_test::ToHex(decoded, length);
+    return test_support::ToHex(decoded, length);
 }
 
 TEST(KeyCheckText, ShortKeysGiveEightCharactersWithTheirPadding)

@@ -12,7 +12,7 @@ std::string Md5Hex(const std::string& message)
 {
     uint8_t digest[cipher::kMd5DigestSize];
     cipher::ComputeMd5(message.data(), message.size(), digest);
-    return vk_test::ToHex(digest, sizeof digest);
+    return test_support::ToHex(digest, sizeof digest);
 }
 
 struct DigestCase {

@@ -9,9 +9,9 @@
 
 namespace {
 
-using vk_test::FromHex;
-using vk_test::PseudoRandomBytes;
-using vk_test::ToHex;
+using test_support::FromHex;
+using test_support::PseudoRandomBytes;
+using test_support::ToHex;
 
 struct KeyStreamCase {
     const char* key;

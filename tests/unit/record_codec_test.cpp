@@ -15,7 +15,7 @@ namespace {
 template <std::size_t N>
 std::string Hex(const uint8_t (&bytes)[N], std::size_t offset, std::size_t length)
 {
-    return vk_test::ToHex(bytes + offset, length);
+    return test_support::ToHex(bytes + offset, length);
 }
 
 // The bytes the writer produced before it encoded field by field: the packed record
@@ -106,7 +106,7 @@ TEST(RecordCodec, EntryHeaderRoundTripKeepsEveryField)
     EXPECT_EQ(StructBytes(decoded), StructBytes(header));
 
     // And the other way: any 69 bytes decode and encode back unchanged.
-    const std::vector<uint8_t> noise = vk_test::PseudoRandomBytes(cipher::kEntryHeaderBytes, 7);
+    const std::vector<uint8_t> noise = test_support::PseudoRandomBytes(cipher::kEntryHeaderBytes, 7);
     uint8_t stored[cipher::kEntryHeaderBytes];
     std::memcpy(stored, noise.data(), sizeof stored);
     uint8_t again[cipher::kEntryHeaderBytes];
@@ -144,7 +144,7 @@ TEST(RecordCodec, ContainerHeaderBytesAreThoseOfThePackedRecord)
 
 TEST(RecordCodec, ContainerHeaderDecodesAnyBytes)
 {
-    const std::vector<uint8_t> noise = vk_test::PseudoRandomBytes(cipher::kContainerHeaderBytes, 11);
+    const std::vector<uint8_t> noise = test_support::PseudoRandomBytes(cipher::kContainerHeaderBytes, 11);
     uint8_t stored[cipher::kContainerHeaderBytes];
     std::memcpy(stored, noise.data(), sizeof stored);
     const cipher::ContainerHeader header = cipher::DecodeContainerHeader(stored);

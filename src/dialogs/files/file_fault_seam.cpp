@@ -55,9 +55,13 @@ FaultDecision DecideLocked(SeamState& state, Op op, const wchar_t* path, const w
             continue;
         }
         armed.fired++;
-        decision.action = fault.IsShort() ? FaultDecision::Action::Short : FaultDecision::Action::Fail;
+        decision.action = fault.IsVolume()  ? FaultDecision::Action::Volume
+                          : fault.IsShort() ? FaultDecision::Action::Short
+                                            : FaultDecision::Action::Fail;
         decision.errorCode = fault.ErrorCode();
         decision.maxBytes = fault.MaxBytes();
+        decision.volumeFlags = fault.VolumeFlags();
+        decision.fileSystemName = fault.FileSystemName();
     }
     return decision;
 }
@@ -82,6 +86,15 @@ Fault Fault::Short(Op op, DWORD maxBytes)
         std::abort();
     }
     return Fault(op, true, 0, maxBytes);
+}
+
+Fault Fault::Volume(DWORD flags, std::wstring fileSystemName)
+{
+    Fault fault(Op::QueryVolume, false, 0, 0);
+    fault.m_isVolume = true;
+    fault.m_volumeFlags = flags;
+    fault.m_fileSystemName = std::move(fileSystemName);
+    return fault;
 }
 
 Fault& Fault::OnCall(int nth)

@@ -43,6 +43,10 @@
 // - Short (Read and Write only): the platform call is made for at most the given
 //   number of bytes and the service reports success with that smaller count, exactly
 //   as a real short transfer looks; the file position moves by the bytes moved.
+// - Volume (QueryVolume only): the platform is not called; the query succeeds with
+//   the given flags and file-system name. That is how a job's steps for volumes that
+//   compress files or support the file system's encryption are reached on a system
+//   whose volumes do neither.
 //
 // Guards nest: an inner guard replaces the outer one's faults while it lives and
 // restores them when it ends. A guard belongs to the thread that made it, but the
@@ -84,14 +88,17 @@ enum class Op : uint8_t {
     FindEnd,
     Stat,
     Exists,
+    SetTimes,
     Count_                // number of kinds; not a kind
 };
 
-// One armed fault; build it with Fail or Short and refine it with OnCall and ForPath.
+// One armed fault; build it with Fail, Short or Volume and refine it with OnCall and
+// ForPath.
 class Fault {
 public:
     static Fault Fail(Op op, DWORD errorCode);
     static Fault Short(Op op, DWORD maxBytes);   // op must be Read or Write
+    static Fault Volume(DWORD flags, std::wstring fileSystemName);   // a QueryVolume answer
 
     Fault& OnCall(int nth);                      // 1-based; 0 means every matching call
     Fault& ForPath(std::wstring text);
@@ -102,6 +109,9 @@ public:
     DWORD MaxBytes() const { return m_maxBytes; }
     int Nth() const { return m_nth; }
     const std::wstring& PathText() const { return m_pathText; }
+    bool IsVolume() const { return m_isVolume; }
+    DWORD VolumeFlags() const { return m_volumeFlags; }
+    const std::wstring& FileSystemName() const { return m_fileSystemName; }
 
 private:
     Fault(Op op, bool isShort, DWORD errorCode, DWORD maxBytes);
@@ -112,6 +122,9 @@ private:
     DWORD m_maxBytes;
     int m_nth = 0;
     std::wstring m_pathText;
+    bool m_isVolume = false;
+    DWORD m_volumeFlags = 0;
+    std::wstring m_fileSystemName;
 };
 
 struct SeamState;
@@ -141,9 +154,11 @@ private:
 
 // What the seam decides for one call. Used by the services only.
 struct FaultDecision {
-    enum class Action : uint8_t { None, Fail, Short } action = Action::None;
+    enum class Action : uint8_t { None, Fail, Short, Volume } action = Action::None;
     DWORD errorCode = 0;
     DWORD maxBytes = 0;
+    DWORD volumeFlags = 0;
+    std::wstring fileSystemName;
 };
 
 namespace seam {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 
 namespace files {
 
@@ -200,6 +201,25 @@ bool WriteAttributes(const wchar_t* path, DWORD attributes)
     return SetFileAttributesW(path, attributes) != FALSE;
 }
 
+bool SetTimes(const wchar_t* path, const FILETIME* creation, const FILETIME* access, const FILETIME* write)
+{
+    if (Injected(Check(Op::SetTimes, path))) {
+        return false;
+    }
+    // Write-attributes access only: the content is not opened, and a file that
+    // another program holds open for reading or writing still gets its times.
+    HANDLE file = CreateFileW(path, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool set = SetFileTime(file, creation, access, write) != FALSE;
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    SetLastError(error);
+    return set;
+}
+
 bool EncryptInPlace(const wchar_t* path)
 {
     if (Injected(Check(Op::Encrypt, path))) {
@@ -219,8 +239,14 @@ bool DecryptInPlace(const wchar_t* path)
 bool QueryVolume(const wchar_t* root, VolumeInfo* info)
 {
     *info = VolumeInfo{};
-    if (Injected(Check(Op::QueryVolume, root))) {
+    const FaultDecision decision = Check(Op::QueryVolume, root);
+    if (Injected(decision)) {
         return false;
+    }
+    if (decision.action == FaultDecision::Action::Volume) {
+        info->flags = decision.volumeFlags;
+        wcsncpy_s(info->fileSystemName, decision.fileSystemName.c_str(), _TRUNCATE);
+        return true;
     }
     return GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, &info->flags,
                                  info->fileSystemName, MAX_PATH + 1) != FALSE;

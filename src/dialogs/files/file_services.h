@@ -80,6 +80,9 @@ DWORD ReadAttributes(const wchar_t* path);
 DWORD ReadAttributesNarrow(const char* path);      // ANSI code page path
 bool WriteAttributes(const wchar_t* path, DWORD attributes);
 
+// Sets the times of an existing file or folder; a null time is left as it is.
+bool SetTimes(const wchar_t* path, const FILETIME* creation, const FILETIME* access, const FILETIME* write);
+
 // The file system's per-user encryption, in place.
 bool EncryptInPlace(const wchar_t* path);
 bool DecryptInPlace(const wchar_t* path);

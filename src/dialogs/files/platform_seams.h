@@ -1,7 +1,12 @@
 // The few platform calls whose failure or effect a test cannot bring about on a real
 // machine without harm: the OS version query, the start-up allocations, message
 // boxes and the end of the process. The program calls them through this table; a
-// test replaces entries and puts the defaults back afterwards.
+// test replaces entries while a PlatformGuard is alive, which puts the previous
+// calls back when it ends.
+//
+//     files::PlatformGuard platform;
+//     platform.Calls().messageBox = [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; };
+//     ...                                  // every message box reaches the replacement
 #pragma once
 
 #include <windows.h>
@@ -28,5 +33,22 @@ int ShowMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT ty
 
 // Ends the process through the table.
 void EndProcess(UINT exitCode);
+
+// Keeps the calls in effect when it is made, lets the holder replace entries through
+// Calls(), and puts the kept calls back when it ends, so a test that stops early
+// leaves no replacement behind.
+class PlatformGuard {
+public:
+    PlatformGuard() : m_previous(thePlatformCalls) {}
+    ~PlatformGuard() { thePlatformCalls = m_previous; }
+    PlatformGuard(const PlatformGuard&) = delete;
+    PlatformGuard& operator=(const PlatformGuard&) = delete;
+
+    // The table in effect, for replacing entries.
+    PlatformCalls& Calls() { return thePlatformCalls; }
+
+private:
+    PlatformCalls m_previous;
+};
 
 }  // namespace files

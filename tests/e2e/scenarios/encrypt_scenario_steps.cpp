@@ -174,7 +174,7 @@ void ExpectEntryMatchesSource(const StoredEntry& entry, const FileState& source,
 
 StoredContainer ReadContainerFile(const std::wstring& path, const std::string& key)
 {
-    return ReadContainer(ReadFileBytes(path), HeaderKeyInEffect(), key);
+    return test_support::ReadContainer(ReadFileBytes(path), HeaderKeyInEffect(), key);
 }
 
 }  // namespace e2e::scenario

@@ -12,6 +12,11 @@
 
 namespace e2e::scenario {
 
+using test_support::DecodeBase64;
+using test_support::HeaderKeyInEffect;
+using test_support::StoredContainer;
+using test_support::StoredEntry;
+
 inline constexpr wchar_t kKeyDialogCaption[] = L"暗号キーの入力";
 inline constexpr char kCancelLine[] = "ユーザーの操作により暗号処理を中止しました。";
 inline constexpr char kScenarioKey[] = "Kagi2026abc";

@@ -1,0 +1,172 @@
+#include "decrypt/decrypt_container.h"
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "app/job_state.h"
+#include "cipher/container_header.h"
+#include "decrypt/container_reading.h"
+#include "decrypt/decrypt_codes.h"
+#include "decrypt/decrypt_log.h"
+#include "decrypt/restore_entries.h"
+#include "dialogs/files/code_page.h"
+#include "dialogs/files/path_split.h"
+#include "dialogs/files/write_probe.h"
+#include "dialogs/modal_questions.h"
+#include "dialogs/result_log.h"
+#include "framework/wnd.h"
+
+namespace decrypt {
+
+namespace {
+
+constexpr wchar_t kKeyMismatchText[] = L"復号キーが一致しません。";
+constexpr wchar_t kBrowseTitle[] = L"復号化ファイルを保存するフォルダを指定してください。";
+// File-system folders only, and the status line in which the browser shows the
+// selected path.
+constexpr UINT kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
+
+// The key dialog for this container; on OK its key becomes CurrentKey.
+bool AskKey(const std::wstring& containerPath)
+{
+    std::wstring key;
+    if (dialogs::Questions().AskDecryptionKey(containerPath, key) != IDOK) return false;
+    const std::string narrow = files::ToAnsi(key);
+    std::memset(theJobState->CurrentKey, 0, sizeof theJobState->CurrentKey);
+    std::memcpy(theJobState->CurrentKey, narrow.data(), std::min(narrow.size(), sizeof theJobState->CurrentKey - 1));
+    return true;
+}
+
+enum class KeyCheck { Proven, Mismatch, Failed };
+
+// Opens the container, reads and recognises its header and proves CurrentKey
+// against it. Failed: the line is logged and `code` says which. The container stays
+// open only when the key is proven.
+KeyCheck CheckHeaderAndKey(ContainerReading& container, int* code)
+{
+    container.handle = files::FileHandle(files::OpenForReading(container.path.c_str()));
+    if (!container.handle.IsOpen()) {
+        dialogs::LogError(files::LastError(), container.fileName);
+        *code = kContainerOpenFailed;
+        return KeyCheck::Failed;
+    }
+    cipher::StatBlock status{};
+    uint8_t bytes[cipher::kContainerHeaderBytes] = {};
+    DWORD got = 0;
+    if (!files::Stat(container.path.c_str(), &status) || !files::Read(container.handle.Get(), bytes, sizeof bytes, &got)) {
+        dialogs::LogError(files::LastError(), container.fileName);
+        container.handle.Reset();
+        *code = kHeaderReadFailed;
+        return KeyCheck::Failed;
+    }
+    cipher::ContainerHeader header{};
+    const cipher::HeaderCheck recognised = cipher::ReadContainerHeader(bytes, got, theJobState->HeaderKey, header);
+    if (recognised != cipher::HeaderCheck::Container) {
+        const bool tooShort = recognised == cipher::HeaderCheck::TooShort;
+        LogNotAContainer(tooShort ? kTooShortTextNumber : kKindUnknownTextNumber, container.fileName);
+        container.handle.Reset();
+        *code = tooShort ? kHeaderTooShort : kHeaderKindUnknown;
+        return KeyCheck::Failed;
+    }
+    if (!cipher::KeyMatchesHeader(header, theJobState->CurrentKey)) {
+        container.handle.Reset();
+        return KeyCheck::Mismatch;
+    }
+    container.kind = header.Kind;
+    container.fileCount = header.FileCount;
+    container.size = status.Size;
+    container.consumed = cipher::kContainerHeaderBytes;
+    return KeyCheck::Proven;
+}
+
+// Asks for the key until it opens the container. A key kept for all containers is
+// tried first without asking. 0, or the code that ends the call.
+int ProveKey(HWND owner, ContainerReading& container)
+{
+    bool ask = theJobState->SameKeyForAll == 0;
+    for (;;) {
+        if (ask && !AskKey(container.path)) {
+            LogDecryptionCancelled();
+            return kKeyDialogCancelled;
+        }
+        int code = 0;
+        switch (CheckHeaderAndKey(container, &code)) {
+        case KeyCheck::Proven:
+            return kContainerDone;
+        case KeyCheck::Failed:
+            return code;
+        case KeyCheck::Mismatch:
+            break;
+        }
+        dialogs::Questions().AskMessage(owner, kKeyMismatchText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
+        ask = true;
+    }
+}
+
+// The folder browser for the destination. 0 with the folder (no trailing
+// backslash) in `destination`, or the code that ends the call.
+int BrowseDestination(HWND viewWindow, const ContainerReading& container, std::wstring& destination)
+{
+    dialogs::FolderQuestion question;
+    question.owner = viewWindow;
+    question.title = kBrowseTitle;
+    question.flags = kBrowseFlags;
+    const std::wstring start = theJobState->GatherFolder;
+    question.startFolder = !start.empty() && start.back() == L':' ? start + L"\\" : start;
+    std::wstring chosen;
+    const dialogs::FolderChoice choice = dialogs::Questions().ChooseFolder(question, chosen);
+    if (choice != dialogs::FolderChoice::Chosen) {
+        dialogs::LogError(files::LastError(), container.fileName);
+        return choice == dialogs::FolderChoice::Cancelled ? kFolderBrowserCancelled : kFolderWithoutPath;
+    }
+    destination = files::WithoutTrailingBackslash(chosen);
+    return kContainerDone;
+}
+
+// The destination, its lines and the write probe of its drive; a failed probe offers
+// to choose another folder (also for a single-file container). 0 or the code that
+// ends the call.
+int SettleDestination(HWND viewWindow, HWND owner, const ContainerReading& container, std::wstring& destination)
+{
+    bool browse = container.kind == cipher::kGatheredKind;
+    if (!browse) destination = files::SplitIntoParts(container.path).Parent();
+    for (;;) {
+        if (browse) {
+            const int code = BrowseDestination(viewWindow, container, destination);
+            if (code != kContainerDone) return code;
+        }
+        LogDestination(container.fileCount, destination);
+        const files::ProbeOutcome probe = files::ProbeDrive(files::SplitIntoParts(destination).drive);
+        if (probe.writable) return kContainerDone;
+        const int answer = dialogs::Questions().AskMessage(owner, files::ProbeFailureText(probe.error),
+                                                      theJobState->CaptionText, MB_RETRYCANCEL | MB_ICONWARNING);
+        if (answer != IDRETRY) {
+            LogDecryptionCancelled();
+            return kProbeCancelled;
+        }
+        browse = true;
+    }
+}
+
+}  // namespace
+
+int DecryptContainer(HWND viewWindow, const wchar_t* containerPath)
+{
+    const HWND owner = CWnd::GetSafeOwner(viewWindow);
+    ContainerReading container;
+    container.path = containerPath;
+    container.fileName = files::SplitIntoParts(container.path).FileName();
+    LogOpening(container.path);
+
+    int code = ProveKey(owner, container);
+    if (code != kContainerDone) return code;
+    std::wstring destination;
+    code = SettleDestination(viewWindow, owner, container, destination);
+    if (code != kContainerDone) return code;   // the container closes with `container`
+    return RestoreEntries(owner, container, destination);
+}
+
+}  // namespace decrypt

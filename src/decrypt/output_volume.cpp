@@ -1,0 +1,29 @@
+#include "decrypt/output_volume.h"
+
+#include "dialogs/files/path_split.h"
+
+namespace decrypt {
+
+bool QueryOutputVolume(const std::wstring& outputPath, files::VolumeInfo* volume)
+{
+    const std::wstring root = files::SplitIntoParts(outputPath).drive + L"\\";
+    return files::QueryVolume(root.c_str(), volume);
+}
+
+bool WantsCompression(DWORD storedAttributes, const files::VolumeInfo& volume)
+{
+    if ((storedAttributes & files::kAttrCompressed) == 0) return false;
+    if ((volume.flags & files::kVolumeCompressesFiles) == 0) return false;
+    std::wstring name = volume.fileSystemName;
+    for (wchar_t& c : name) {
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    }
+    return name.find(L"NTFS") != std::wstring::npos;
+}
+
+bool WantsEncryption(DWORD storedAttributes, const files::VolumeInfo& volume)
+{
+    return (storedAttributes & files::kAttrEncrypted) != 0 && (volume.flags & files::kVolumeSupportsEncryption) != 0;
+}
+
+}  // namespace decrypt

@@ -1,0 +1,98 @@
+#include "decrypt/restore_entries.h"
+
+#include "app/job_state.h"
+#include "decrypt/decrypt_codes.h"
+#include "decrypt/decrypt_log.h"
+#include "decrypt/restore_file.h"
+#include "decrypt/restore_folder.h"
+#include "decrypt/stored_record.h"
+#include "dialogs/modal_questions.h"
+#include "dialogs/progress_dlg.h"
+
+namespace decrypt {
+
+namespace {
+
+constexpr wchar_t kCancelQuestion[] = L"処理を中止します。\nよろしいですか？";
+
+// Before each file: a pending cancel request is confirmed or withdrawn.
+bool CancelConfirmed(HWND owner)
+{
+    CProgressDlg* dialog = theJobState->ActiveProgressDlg;
+    if (dialog == nullptr || !dialog->m_cancelRequested) return false;
+    const int answer =
+        dialogs::Questions().AskMessage(owner, kCancelQuestion, theJobState->CaptionText, MB_YESNO | MB_ICONQUESTION);
+    if (answer == IDYES) {
+        LogDecryptionCancelled();
+        return true;
+    }
+    dialog->m_cancelRequested = FALSE;
+    return false;
+}
+
+int Ended(ContainerReading& container, int code)
+{
+    if (code == kFileRecordFailed || code == kFolderRecordFailed) LogCannotContinue();
+    container.handle.Reset();
+    return code;
+}
+
+// One file record: read, confined, restored. False when the container must end.
+bool HandleFileRecord(ContainerReading& container, const std::wstring& destination)
+{
+    StoredRecord record;
+    if (ReadStoredRecord(container, cipher::RecordKind::File, record) != RecordRead::Read) return false;
+    if (!record.Confined()) {
+        LogRefusedPath(record.refusal, record.storedPath);
+        if (!SkipContent(container, record.Size())) return false;
+    } else if (RestoreFile(container, record, destination) == FileOutcome::Stop) {
+        return false;
+    }
+    ++theJobState->EntriesDone;
+    return true;
+}
+
+enum class FolderStep { Next, End, Stop };
+
+FolderStep HandleFolderRecord(ContainerReading& container, const std::wstring& destination)
+{
+    StoredRecord record;
+    switch (ReadStoredRecord(container, cipher::RecordKind::Folder, record)) {
+    case RecordRead::EndOfData:
+        return FolderStep::End;
+    case RecordRead::Stop:
+        return FolderStep::Stop;
+    case RecordRead::Read:
+        break;
+    }
+    if (!record.Confined()) {
+        LogRefusedPath(record.refusal, record.storedPath);
+        return FolderStep::Next;
+    }
+    return RestoreFolder(record, destination) == FolderOutcome::Next ? FolderStep::Next : FolderStep::Stop;
+}
+
+}  // namespace
+
+int RestoreEntries(HWND owner, ContainerReading& container, const std::wstring& destination)
+{
+    // Every pass reads at least one entry header or ends the container, so a count
+    // larger than the file holds ends at its data, not at the count.
+    for (int32_t i = 0; i < container.fileCount; ++i) {
+        if (CancelConfirmed(owner)) return Ended(container, kRestoreCancelled);
+        if (!HandleFileRecord(container, destination)) return Ended(container, kFileRecordFailed);
+    }
+    if (container.kind != cipher::kGatheredKind) return Ended(container, kContainerDone);
+    for (;;) {
+        switch (HandleFolderRecord(container, destination)) {
+        case FolderStep::Next:
+            continue;
+        case FolderStep::End:
+            return Ended(container, kContainerDone);
+        case FolderStep::Stop:
+            return Ended(container, kFolderRecordFailed);
+        }
+    }
+}
+
+}  // namespace decrypt

@@ -1,0 +1,34 @@
+// Restoring one stored file whose record has been read and whose stored path is
+// confined below the destination: its output path, folders, progress, the skip rule,
+// its content chunk by chunk, compression, file-system encryption, the success line,
+// its times and, last, its attributes.
+#pragma once
+
+#include <string>
+
+#include "decrypt/container_reading.h"
+#include "decrypt/stored_record.h"
+
+namespace decrypt {
+
+enum class FileOutcome {
+    Next,   // restored, skipped, or not creatable: its line is logged, the content passed
+    Stop,   // the container cannot go on: the Error line is logged, this record's own
+            // output (if this run created it) is deleted
+};
+
+// The output path of a confined record: `destination`, a backslash and the record's
+// relative part.
+std::wstring OutputPathOf(const std::wstring& destination, const StoredRecord& record);
+
+// The name and extension of an output path, as the result lines name a file.
+std::wstring OutputNameOf(const std::wstring& outputPath);
+
+// Restores the file of `record`, reading its content from `container`. An output
+// that would not fit 259 characters is not cut to another name: it gets its Error
+// line and the content is passed over. An existing file or folder is never touched:
+// the output is created as a new file, and only a file this call created is ever
+// deleted. Times or attributes that cannot be set give a Warning line; the file stays.
+FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record, const std::wstring& destination);
+
+}  // namespace decrypt

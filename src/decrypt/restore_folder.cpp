@@ -1,0 +1,72 @@
+#include "decrypt/restore_folder.h"
+
+#include "app/job_state.h"
+#include "decrypt/output_volume.h"
+#include "decrypt/restore_file.h"
+#include "dialogs/files/folder_chain.h"
+#include "dialogs/result_log.h"
+
+namespace decrypt {
+
+namespace {
+
+constexpr size_t kLongestPath = kPathCapacity - 1;
+
+bool IsMissing(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// The folder opened for changing its compression, made first (with the folders
+// above it) when it does not exist.
+files::FileHandle OpenOrMakeFolder(const std::wstring& path)
+{
+    files::FileHandle folder(files::OpenFolderForChange(path.c_str()));
+    if (folder.IsOpen() || !IsMissing(files::LastError())) return folder;
+    files::CreateFolderChain(path.c_str());
+    return files::FileHandle(files::OpenFolderForChange(path.c_str()));
+}
+
+bool IsFileInTheWay(const std::wstring& path)
+{
+    const DWORD attributes = files::ReadAttributes(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & files::kAttrFolder) == 0;
+}
+
+}  // namespace
+
+FolderOutcome RestoreFolder(const StoredRecord& record, const std::wstring& destination)
+{
+    const std::wstring path = OutputPathOf(destination, record);
+    if (path.size() > kLongestPath) {
+        dialogs::LogError(ERROR_FILENAME_EXCED_RANGE, path);
+        return FolderOutcome::Next;
+    }
+    files::VolumeInfo volume;
+    if (!QueryOutputVolume(path, &volume)) {
+        dialogs::LogError(files::LastError(), path);
+        return FolderOutcome::Stop;
+    }
+    if (IsFileInTheWay(path)) {
+        dialogs::LogError(ERROR_DIRECTORY, path);
+        return FolderOutcome::Next;
+    }
+    files::FileHandle folder = OpenOrMakeFolder(path);
+    if (!folder.IsOpen()) {
+        dialogs::LogError(files::LastError(), path);
+        return FolderOutcome::Stop;
+    }
+    const DWORD attributes = record.header.Attributes;
+    if (WantsCompression(attributes, volume) && !files::SetCompression(folder.Get())) {
+        dialogs::LogError(files::LastError(), OutputNameOf(path));
+        return FolderOutcome::Stop;
+    }
+    folder.Reset();
+    if (WantsEncryption(attributes, volume) && !files::EncryptInPlace(path.c_str())) {
+        dialogs::LogError(files::LastError(), OutputNameOf(path));
+        return FolderOutcome::Stop;
+    }
+    return FolderOutcome::Next;
+}
+
+}  // namespace decrypt

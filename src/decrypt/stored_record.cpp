@@ -1,0 +1,130 @@
+#include "decrypt/stored_record.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <span>
+
+#include "app/job_state.h"
+#include "cipher/buffer_cipher.h"
+#include "cipher/record_codec.h"
+#include "decrypt/decrypt_log.h"
+#include "dialogs/result_log.h"
+
+namespace decrypt {
+
+namespace {
+
+enum class SpanRead { Whole, Failed, Short };
+
+// One read of `count` bytes: a failed read, and fewer bytes than asked, are told
+// apart because they get different lines.
+SpanRead ReadSpan(ContainerReading& container, void* buffer, DWORD count, DWORD* got)
+{
+    *got = 0;
+    if (count == 0) return SpanRead::Whole;
+    if (!files::Read(container.handle.Get(), buffer, count, got)) return SpanRead::Failed;
+    container.consumed += *got;
+    return *got < count ? SpanRead::Short : SpanRead::Whole;
+}
+
+// Logs the line of a span that did not come whole; false then.
+bool SpanCameWhole(SpanRead result, DWORD error, const ContainerReading& container)
+{
+    if (result == SpanRead::Failed) dialogs::LogError(error, container.fileName);
+    if (result == SpanRead::Short) LogShortRead(container.fileName);
+    return result == SpanRead::Whole;
+}
+
+// Narrow stored names are in the ANSI code page. Bytes that are no text of that code
+// page are refused rather than guessed at.
+bool AnsiToUtf16(std::span<const uint8_t> narrow, std::u16string& wide)
+{
+    wide.clear();
+    if (narrow.empty()) return true;
+    const char* bytes = reinterpret_cast<const char*>(narrow.data());
+    const int count = static_cast<int>(narrow.size());
+    const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, count, nullptr, 0);
+    if (length <= 0) return false;
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, count, text.data(), length);
+    wide.assign(text.begin(), text.end());
+    return true;
+}
+
+// The stored path as the result lines show it; an unconvertible narrow path is shown
+// with the code page's replacement characters.
+std::wstring DisplayPath(std::span<const uint8_t> stored, bool wide)
+{
+    std::u16string text;
+    if (cipher::StoredNameToUtf16(stored, wide, AnsiToUtf16, text) == cipher::RecordRefusal::None) {
+        return std::wstring(text.begin(), text.end());
+    }
+    if (wide) return std::wstring();
+    const char* bytes = reinterpret_cast<const char*>(stored.data());
+    const int count = static_cast<int>(stored.size());
+    const int length = count > 0 ? MultiByteToWideChar(CP_ACP, 0, bytes, count, nullptr, 0) : 0;
+    std::wstring shown(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0) MultiByteToWideChar(CP_ACP, 0, bytes, count, shown.data(), length);
+    return shown;
+}
+
+// Reads and deciphers one stored string of `length` bytes (already bounded by the
+// entry header check) into `buffer`.
+bool ReadName(ContainerReading& container, uint8_t (&buffer)[cipher::kStoredNameBufferBytes], uint32_t length)
+{
+    std::memset(buffer, 0, sizeof buffer);
+    DWORD got = 0;
+    const SpanRead result = ReadSpan(container, buffer, length, &got);
+    if (!SpanCameWhole(result, files::LastError(), container)) return false;
+    cipher::DecipherBuffer(buffer, length, theJobState->CurrentKey);
+    return true;
+}
+
+}  // namespace
+
+RecordRead ReadStoredRecord(ContainerReading& container, cipher::RecordKind kind, StoredRecord& record)
+{
+    record = StoredRecord{};
+    uint8_t bytes[cipher::kEntryHeaderBytes] = {};
+    DWORD got = 0;
+    const SpanRead headerRead = ReadSpan(container, bytes, sizeof bytes, &got);
+    if (headerRead == SpanRead::Short && got == 0 && kind == cipher::RecordKind::Folder) return RecordRead::EndOfData;
+    if (!SpanCameWhole(headerRead, files::LastError(), container)) return RecordRead::Stop;
+    cipher::DecipherBuffer(bytes, sizeof bytes, theJobState->CurrentKey);
+
+    const cipher::EntryHeaderCheck check = cipher::CheckEntryHeader(bytes, kind, container.BytesLeft());
+    record.header = check.header;
+    if (check.refusal != cipher::RecordRefusal::None) {
+        LogDamagedRecord(check.refusal, container.fileName);
+        return RecordRead::Stop;
+    }
+
+    uint8_t path[cipher::kStoredNameBufferBytes];
+    uint8_t base[cipher::kStoredNameBufferBytes];
+    if (!ReadName(container, path, record.header.PathBytes) || !ReadName(container, base, record.header.BaseBytes)) {
+        return RecordRead::Stop;
+    }
+    const bool wide = record.header.WideNames == 1;
+    const std::span<const uint8_t> pathBytes(path, record.header.PathBytes);
+    const std::span<const uint8_t> baseBytes(base, record.header.BaseBytes);
+    record.storedPath = DisplayPath(pathBytes, wide);
+    const cipher::ConfinedPath confined =
+        cipher::ConfineStoredNames(wide, pathBytes, baseBytes, container.kind, AnsiToUtf16);
+    record.relative.assign(confined.relative.begin(), confined.relative.end());
+    record.refusal = confined.refusal;
+    return RecordRead::Read;
+}
+
+bool SkipContent(ContainerReading& container, int64_t count)
+{
+    if (count <= 0) return true;
+    if (!files::SkipForward(container.handle.Get(), count)) {
+        dialogs::LogError(files::LastError(), container.fileName);
+        return false;
+    }
+    container.consumed += count;
+    return true;
+}
+
+}  // namespace decrypt

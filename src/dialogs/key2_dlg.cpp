@@ -1,0 +1,108 @@
+#include "dialogs/key2_dlg.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "app/job_state.h"
+#include "dialogs/files/code_page.h"
+#include "dialogs/files/platform_seams.h"
+#include "dialogs/key2_edit_proc.h"
+#include "framework/data_exchange.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+constexpr UINT kKeyCharacterLimit = 16;
+// KeyEntryArea: the typed key in its first 1024 bytes, which keep a terminating zero.
+constexpr size_t kEntrySlotBytes = 1024;
+
+const wchar_t kEnterKeyText[] = L"復号キーを入力してください。";
+
+void ClearKeyEntryArea()
+{
+    SecureZeroMemory(theJobState->KeyEntryArea, sizeof(theJobState->KeyEntryArea));
+}
+
+}  // namespace
+
+CKey2Dlg::CKey2Dlg(HWND parent) : CDialog(IDD_DECRYPT_KEY, parent)
+{
+}
+
+void CKey2Dlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    dx->Control(IDC_KEY2_PROMPT, m_prompt);
+    dx->Control(IDC_KEY2_EDIT, m_keyEdit);
+    dx->Control(IDC_KEY2_SAME_KEY_CHECK, m_sameKeyCheck);
+    dx->Control(IDC_KEY2_TARGET, m_targetLine);
+}
+
+BOOL CKey2Dlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_key.clear();
+    m_focusedEdit = nullptr;
+    m_targetLine.SetText(m_targetText.c_str());
+    m_keyEdit.SetLimitText(kKeyCharacterLimit);
+    if (theJobState->ContainerCount == 1) {
+        // One container: there is nothing to keep the key for.
+        m_sameKeyCheck.SetCheck(BST_UNCHECKED);
+        m_sameKeyCheck.EnableWindow(FALSE);
+    } else {
+        m_sameKeyCheck.SetCheck(theJobState->SameKeyForAll == 1 ? BST_CHECKED : BST_UNCHECKED);
+    }
+    return TRUE;
+}
+
+void CKey2Dlg::OnOK()
+{
+    ClearKeyEntryArea();
+    const std::string key = files::ToAnsi(m_keyEdit.GetText());
+    char* slot = reinterpret_cast<char*>(theJobState->KeyEntryArea);
+    std::memcpy(slot, key.data(), std::min(key.size(), kEntrySlotBytes - 1));
+    if (slot[0] == '\0') {
+        files::ShowMessage(m_hWnd, kEnterKeyText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
+        m_keyEdit.SetFocus();
+        m_keyEdit.SetSel(0, -1);
+        m_keyEdit.ScrollCaret();
+        return;
+    }
+    m_key = files::FromAnsi(slot);
+    // A run with one container always stores 0: its box is disabled, and a check
+    // mark put on it by a message (BM_CLICK reaches a disabled button) does not count.
+    const bool kept = m_sameKeyCheck.IsWindowEnabled() && m_sameKeyCheck.GetCheck() == BST_CHECKED;
+    theJobState->SameKeyForAll = kept ? 1 : 0;
+    // The caller has the key in m_key; the typed text need not stay in the shared record.
+    ClearKeyEntryArea();
+    EndDialog(IDOK);
+}
+
+void CKey2Dlg::OnCancel()
+{
+    ClearKeyEntryArea();
+    CDialog::OnCancel();
+}
+
+const MessageMap* CKey2Dlg::GetMessageMap() const
+{
+    static const MessageEntry entries[] = {
+        OnControl<&CKey2Dlg::OnKeyEditSetFocus>(IDC_KEY2_EDIT, EN_SETFOCUS),
+        OnControl<&CKey2Dlg::OnKeyEditKillFocus>(IDC_KEY2_EDIT, EN_KILLFOCUS),
+    };
+    static const MessageMap map{CDialog::GetMessageMap(), entries};
+    return &map;
+}
+
+void CKey2Dlg::OnKeyEditSetFocus()
+{
+    m_focusedEdit = GetDlgItem(IDC_KEY2_EDIT);
+    TakeOverKey2Edit(m_focusedEdit);
+}
+
+void CKey2Dlg::OnKeyEditKillFocus()
+{
+    ReleaseKey2Edit(m_focusedEdit);
+    m_focusedEdit = nullptr;
+}

@@ -1,0 +1,52 @@
+// The decryption-key dialog (template 131): the key of one container, typed into an
+// edit of at most 16 characters that takes no input method, no pasting and no
+// context menu, and the choice of using that key for every container of the run.
+// The container's path stands on the top line, shortened in its middle when long.
+//
+// Shared state: JobState::KeyEntryArea (scratch of the typed key, cleared at every
+// OK and again when the dialog ends), JobState::SameKeyForAll (read when the
+// dialog opens, written at OK) and JobState::ContainerCount (one container: the
+// same-key box is disabled). Message boxes go through files::ShowMessage with
+// JobState::CaptionText.
+#pragma once
+
+#include <string>
+
+#include "framework/controls.h"
+#include "framework/dialog.h"
+
+class CKey2Dlg : public CDialog {
+public:
+    // Owner: the application's main window, unless `parent` names another.
+    explicit CKey2Dlg(HWND parent = nullptr);
+
+    void DoDataExchange(CDataExchange* dx) override;
+    // Empties m_key, shows m_targetText on the top line, limits the edit to 16
+    // characters and sets the same-key box: disabled and unchecked for a run with
+    // one container, else checked as SameKeyForAll says.
+    BOOL OnInitDialog() override;
+    // An empty key: the message "復号キーを入力してください。", the edit focused with its
+    // text selected, the dialog stays open. Otherwise sets m_key and SameKeyForAll
+    // and ends the dialog with IDOK.
+    void OnOK() override;
+    // Ends the dialog with IDCANCEL; m_key stays empty.
+    void OnCancel() override;
+    const MessageMap* GetMessageMap() const override;
+
+    // The key edit while it holds the focus.
+    HWND m_focusedEdit = nullptr;
+    // Empty while the dialog runs; the entered key after IDOK (1 to 16 characters).
+    std::wstring m_key;
+
+    CWnd m_prompt;           // 1005
+    CEdit m_keyEdit;         // 1006
+    CButton m_sameKeyCheck;  // 1027
+    CWnd m_targetLine;       // 1028
+
+    // Set by the caller before each showing: the container's full path.
+    std::wstring m_targetText;
+
+private:
+    void OnKeyEditSetFocus();
+    void OnKeyEditKillFocus();
+};

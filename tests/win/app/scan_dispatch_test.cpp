@@ -1,0 +1,98 @@
+// The dispatcher's scan step in a whole start-up: inputs without files end the run
+// with the no-files warning over the view, and a scan stopped by a broken container
+// ends the run after the scan's own message.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/job_state.h"
+#include "app/vornakel_app.h"
+#include "framework/frame_wnd.h"
+#include "framework/view.h"
+#include "platform_seams_fixture.h"
+#include "scan_fixture.h"
+#include "ui_test_helpers.h"
+
+namespace {
+
+class ScanDispatchTest : public PlatformSeamsTest {
+protected:
+    void TearDown() override
+    {
+        m_app.reset();
+        DrainQuitMessage();
+        PlatformSeamsTest::TearDown();
+    }
+
+    // Starts the program with `arguments` and lets the run go to its end; returns the
+    // view's window, the owner the messages must have.
+    HWND Run(const std::wstring& arguments)
+    {
+        m_commandLine = L"vornakel.exe " + arguments;
+        m_app = std::make_unique<CVornakelApp>();
+        m_app->m_commandLine = m_commandLine.c_str();
+        if (!m_app->InitInstance()) return nullptr;
+        auto* frame = dynamic_cast<CFrameWnd*>(m_app->m_mainWnd);
+        if (frame == nullptr) return nullptr;
+        HWND view = frame->GetActiveView()->m_hWnd;
+        EXPECT_TRUE(PumpUntil([] { return !record().exitCodes.empty(); }));
+        return view;
+    }
+
+    static std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
+
+    test_support::ScratchFolder m_scratch;
+    std::wstring m_commandLine;
+    std::unique_ptr<CVornakelApp> m_app;
+};
+
+TEST_F(ScanDispatchTest, InputsWithoutFilesEndWithTheNoFilesWarning)
+{
+    const std::wstring empty = m_scratch.MakeFolder(L"empty");
+    const std::wstring tree = m_scratch.MakeFolder(L"tree");
+    m_scratch.MakeFolder(L"tree\\a");
+    m_scratch.MakeFolder(L"tree\\a\\b");
+    const std::wstring cases[] = {
+        Quoted(empty),
+        Quoted(tree),
+        Quoted(m_scratch / L"not-there.txt"),
+        Quoted(m_scratch / L"not-there.txt") + L" " + Quoted(empty),
+    };
+    for (const std::wstring& arguments : cases) {
+        SCOPED_TRACE(scan_testing::Ansi(arguments));
+        TearDown();
+        SetUp();
+        HWND view = Run(arguments);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(record().exitCodes, std::vector<UINT>{0});
+        ASSERT_EQ(record().messages.size(), 1u);
+        const RecordedMessage& message = record().messages[0];
+        EXPECT_EQ(message.text, L"指定のフォルダにはファイルがありません。");
+        EXPECT_EQ(message.caption, L"Vornakel");
+        EXPECT_EQ(message.type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+        EXPECT_EQ(message.owner, view);
+    }
+}
+
+TEST_F(ScanDispatchTest, BrokenContainerEndsTheRunAfterTheScansMessage)
+{
+    const std::wstring plain = m_scratch.WriteFile(L"plain.txt", "plain");
+    const std::wstring broken = m_scratch.WriteFile(L"broken.smk", std::string(48, 'b'));
+
+    HWND view = Run(Quoted(plain) + L" " + Quoted(broken));
+
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(record().exitCodes, std::vector<UINT>{0});
+    // Only the scan's message: no job ran over the half-filled table, and the
+    // dispatcher added no warning of its own.
+    ASSERT_EQ(record().messages.size(), 1u);
+    EXPECT_EQ(record().messages[0].text, L"Vornakel 暗号復号 ではありません。（ 2309 ）");
+    EXPECT_EQ(record().messages[0].owner, view);
+    EXPECT_EQ(FindThreadDialog(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The dispatcher's decryption phase over an entry table: containers in table order,
+// the case-sensitive ":\RECYCLER" pass-over, the stop at the first nonzero result,
+// and the cancel request and Cancel button made ready again before the first
+// container (a rolled-back encryption leaves the button disabled).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "decrypt_fixture.h"
+
+using namespace test_support;
+
+namespace {
+
+class DecryptionPhaseTest : public DecryptTest {
+protected:
+    scan::InputEntry Container(const std::wstring& path)
+    {
+        scan::InputEntry entry = MakeEntry(path, ParentOf(path), false);
+        entry.IsContainer = 1;
+        return entry;
+    }
+
+    std::wstring Single(const std::wstring& name, const std::wstring& storedName)
+    {
+        return PutContainer(name, ContainerWriter::Single(kKey, HeaderKey(),
+                                                          WrittenEntry::File(L"C:\\old\\" + storedName, L"C:\\old", "x")));
+    }
+};
+
+TEST_F(DecryptionPhaseTest, ContainersRunInTableOrderUntilOneStops)
+{
+    const std::wstring plain = Source(L"plain.txt", "plain");
+    const std::wstring first = Single(L"1.smk", L"one.txt");
+    const std::wstring second = Single(L"2.smk", L"two.txt");
+    const std::wstring third = Single(L"3.smk", L"three.txt");
+    const std::wstring recycled = L"C:\\RECYCLER\\S-1\\r.smk";    // passed over without a line
+    const std::wstring lowerCase = L"C:\\recycler\\S-1\\l.smk";   // not passed over: it does not exist
+    m_table = {MakeEntry(plain, m_source, false), Container(first), Container(recycled), Container(second),
+               Container(lowerCase), Container(third), MakeEntry(m_source, m_source, true)};
+    theJobState->EntryTable = m_table.data();
+    theJobState->FileCount = 6;
+    theJobState->FolderCount = 1;
+    theJobState->ContainerCount = 5;
+    theJobState->EntriesDone = 99;
+    // What a rolled-back encryption leaves behind.
+    m_progress->m_cancelRequested = TRUE;
+    m_progress->m_cancelButton.EnableWindow(FALSE);
+    AnswerKey(kWideKey, true);
+
+    view.RunDecryptionPhase();
+
+    EXPECT_TRUE(m_progress->m_cancelButton.IsWindowEnabled());
+    EXPECT_FALSE(m_progress->m_cancelRequested);
+    EXPECT_EQ(theJobState->EntriesDone, 2);
+    const auto keys = questions.AskedOf(ScriptedQuestions::Kind::DecryptionKey);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].path, first);
+    EXPECT_EQ(Log(), Joined(Joined(Joined(Start(first, 1, m_in), {L"Success >>> one.txt\r\n"}),
+                                   Joined(Start(second, 1, m_in), {L"Success >>> two.txt\r\n"})),
+                            Joined(Opening(lowerCase), {ErrorLine(ERROR_PATH_NOT_FOUND, L"l.smk")})));
+    EXPECT_TRUE(ScratchFolder::Exists(m_in + L"\\one.txt"));
+    EXPECT_TRUE(ScratchFolder::Exists(m_in + L"\\two.txt"));
+    EXPECT_FALSE(ScratchFolder::Exists(m_in + L"\\three.txt"));
+}
+
+// A cancelled encryption rolls its containers back and disables the Cancel button
+// meanwhile; the decryption that follows can be cancelled with that button again.
+TEST_F(DecryptionPhaseTest, CancelButtonWorksForTheDecryptionAfterARolledBackEncryption)
+{
+    const std::wstring a = Source(L"a.txt", Pattern(3000, 1));
+    const std::wstring b = Source(L"b.txt", "b");
+    const std::wstring container = PutContainer(
+        L"c.smk", ContainerWriter::Gathered(kKey, HeaderKey(), {StoredFile(L"first.bin", Pattern(2000, 2)),
+                                                                 StoredFile(L"second.bin", "2")}));
+    BuildTable({a, b});
+    m_table.push_back(Container(container));
+    theJobState->EntryTable = m_table.data();
+    theJobState->FileCount = 3;
+    theJobState->ContainerCount = 1;
+    AnswerSingleFile(m_dest);
+    questions.messages = {IDYES, IDYES};   // stop the encryption, then the decryption
+    PressCancelSoon();
+    view.RunEncryptionPhase();
+    ASSERT_FALSE(m_progress->m_cancelButton.IsWindowEnabled());
+    ASSERT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});   // rolled back
+
+    bool enabledAtKey = false;
+    questions.onAsk = [&](const ScriptedQuestions::Asked& asked) {
+        if (asked.kind != ScriptedQuestions::Kind::DecryptionKey) return;
+        enabledAtKey = m_progress->m_cancelButton.IsWindowEnabled() != FALSE;
+        // The user presses the button; the next move of the bar delivers the press.
+        PostMessageW(m_progress->m_cancelButton.m_hWnd, BM_CLICK, 0, 0);
+    };
+    AnswerKey();
+    questions.folders.push_back(m_out);
+    view.RunDecryptionPhase();
+
+    EXPECT_TRUE(enabledAtKey);
+    const std::vector<std::wstring> log = Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], L"Success >>> first.bin\r\n");
+    EXPECT_EQ(log.back(), kDecryptionCancelled);
+    EXPECT_EQ(NamesOf(TreeOf(m_out)), std::vector<std::wstring>{L"first.bin"});
+}
+
+TEST_F(DecryptionPhaseTest, NoContainersMeansNoDecryption)
+{
+    const std::wstring plain = Source(L"plain.txt", "plain");
+    m_table = {MakeEntry(plain, m_source, false)};
+    theJobState->EntryTable = m_table.data();
+    theJobState->FileCount = 1;
+    theJobState->ContainerCount = 0;
+    m_progress->m_cancelButton.EnableWindow(FALSE);
+    view.RunDecryptionPhase();
+    EXPECT_TRUE(questions.asked.empty());
+    EXPECT_TRUE(Log().empty());
+    EXPECT_FALSE(m_progress->m_cancelButton.IsWindowEnabled());
+}
+
+}  // namespace

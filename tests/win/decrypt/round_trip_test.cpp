@@ -1,0 +1,202 @@
+// Containers of the program's own encryption, of both kinds, restored byte for byte
+// with their times and attributes; and containers of the tests' own writer, so that
+// a fault that the encryption and the decryption share cannot hide.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "decrypt_fixture.h"
+
+using namespace test_support;
+
+namespace {
+
+struct Restored {
+    std::string bytes;
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    int64_t writeTime = 0;
+    int64_t accessTime = 0;
+    int64_t creationTime = 0;
+};
+
+// The status first: reading the bytes may move the access time.
+Restored RestoredOf(const std::wstring& path)
+{
+    Restored file;
+    const struct _stat64 status = StatOf(path);
+    file.writeTime = status.st_mtime;
+    file.accessTime = status.st_atime;
+    file.creationTime = status.st_ctime;
+    file.attributes = GetFileAttributesW(path.c_str());
+    file.bytes = ScratchFolder::ReadFile(path);
+    return file;
+}
+
+// Whether the file system under the test keeps a creation time of its own (Wine on
+// a Linux file system reports the write time instead, whatever was set).
+bool CreationTimesKept(const std::wstring& folder)
+{
+    const std::wstring probe = folder + L"\\creation-probe";
+    WriteBytes(probe, "p");
+    FILETIME created{};
+    created.dwHighDateTime = 0x01C00000;
+    HANDLE handle = CreateFileW(probe.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    SetFileTime(handle, &created, nullptr, nullptr);
+    CloseHandle(handle);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(probe.c_str(), GetFileExInfoStandard, &data);
+    DeleteFileW(probe.c_str());
+    return CompareFileTime(&data.ftCreationTime, &created) == 0;
+}
+
+class RoundTripTest : public DecryptTest {
+protected:
+    // The tree of the round trips, below the source folder.
+    void MakeTree()
+    {
+        m_files = {Source(L"日本語フォルダ\\ファイル.txt", "日本語の内容"),
+                   Source(L"한국어.txt", "outside code page 932"),
+                   Source(L"empty.dat", ""),
+                   Source(L"mib.bin", Pattern(1048576, 11)),
+                   Source(L"mib1.bin", Pattern(1048577, 12)),
+                   Source(L"readonly.txt", "read only")};
+        SetFileAttributesW(m_files.back().c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+        m_folders = {m_source, m_source + L"\\日本語フォルダ", scratch.MakeFolder(L"src\\空フォルダ"),
+                     scratch.MakeFolder(L"src\\outer"), scratch.MakeFolder(L"src\\outer\\inner")};
+        // Times of the sources' own, whole seconds apart from "now".
+        int64_t stamp = 1262304000;   // 2010-01-01
+        for (const std::wstring& file : m_files) {
+            FILETIME time{};
+            const uint64_t ticks = static_cast<uint64_t>(stamp + 11644473600) * 10000000;
+            time.dwLowDateTime = static_cast<DWORD>(ticks);
+            time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+            const DWORD attributes = GetFileAttributesW(file.c_str());
+            SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+            HANDLE handle = CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                        nullptr);
+            SetFileTime(handle, &time, &time, &time);
+            CloseHandle(handle);
+            SetFileAttributesW(file.c_str(), attributes);
+            stamp += 86400 * 3 + 17;
+        }
+        for (const std::wstring& file : m_files) m_before.push_back(RestoredOf(file));
+        BuildTable(m_files, m_folders, scratch.Path());
+        theJobState->ContainerEntryTotal = 0;
+    }
+
+    // The source `index`'s relative part below the scratch folder ("src\\...").
+    std::wstring Relative(size_t index) const { return m_files[index].substr(scratch.Path().size() + 1); }
+
+    // The restored file against its source as it was before the encryption; the
+    // access time against the one the container stores (the encryption itself reads
+    // the source, which may move its access time).
+    void ExpectSameAsSource(size_t index, const std::wstring& restoredPath, const StoredEntry& stored) const
+    {
+        SCOPED_TRACE(testing::PrintToString(restoredPath));
+        const Restored restored = RestoredOf(restoredPath);
+        const Restored& source = m_before[index];
+        EXPECT_TRUE(restored.bytes == source.bytes);
+        EXPECT_EQ(restored.attributes, source.attributes);
+        EXPECT_EQ(restored.writeTime, source.writeTime);
+        EXPECT_EQ(restored.accessTime, stored.accessTime);
+        EXPECT_EQ(restored.creationTime, source.creationTime);
+    }
+
+    std::vector<std::wstring> m_files;
+    std::vector<std::wstring> m_folders;
+    std::vector<Restored> m_before;
+};
+
+TEST_F(RoundTripTest, GatheredContainerOfTheProgramRestoresTheWholeTree)
+{
+    MakeTree();
+    const std::wstring container = m_dest + L"\\all.smk";
+    AnswerGathered(container);
+    ASSERT_EQ(view.EncryptFiles(), 0);
+    theJobState->ResultLog->Clear();
+
+    AnswerKey();
+    questions.folders.push_back(m_out);
+    EXPECT_EQ(Decrypt(container), 0);
+
+    std::vector<std::wstring> lines = Start(container, static_cast<int>(m_files.size()), m_out);
+    for (const std::wstring& file : m_files) lines.push_back(L"Success >>> " + file.substr(file.rfind(L'\\') + 1) + L"\r\n");
+    EXPECT_EQ(Log(), lines);
+    const StoredContainer stored = ReadBack(container);
+    ASSERT_EQ(stored.files.size(), m_files.size());
+    for (size_t i = 0; i < m_files.size(); ++i) ExpectSameAsSource(i, m_out + L"\\" + Relative(i), stored.files[i]);
+    EXPECT_EQ(NamesOf(TreeOf(m_out)),
+              (std::vector<std::wstring>{L"src\\", L"src\\empty.dat", L"src\\mib.bin", L"src\\mib1.bin",
+                                         L"src\\outer\\", L"src\\outer\\inner\\", L"src\\readonly.txt",
+                                         L"src\\日本語フォルダ\\", L"src\\日本語フォルダ\\ファイル.txt",
+                                         L"src\\空フォルダ\\", L"src\\한국어.txt"}));
+}
+
+TEST_F(RoundTripTest, SingleFileContainersOfTheProgramRestoreBesideThemselves)
+{
+    MakeTree();
+    AnswerSingleFile(m_dest);
+    ASSERT_EQ(view.EncryptFiles(), 0);
+    theJobState->ResultLog->Clear();
+    theJobState->ContainerCount = static_cast<int32_t>(m_files.size());
+
+    AnswerKey(kWideKey, true);   // one key for all containers
+    for (size_t i = 0; i < m_files.size(); ++i) {
+        const std::wstring relative = Relative(i);
+        const std::wstring container = m_dest + L"\\" + relative + L".smk";
+        ASSERT_TRUE(ScratchFolder::Exists(container)) << testing::PrintToString(container);
+        const StoredContainer stored = ReadBack(container);
+        ASSERT_EQ(stored.files.size(), 1u);
+        EXPECT_EQ(Decrypt(container), 0);
+        ExpectSameAsSource(i, m_dest + L"\\" + relative, stored.files[0]);
+    }
+    EXPECT_EQ(questions.AskedOf(ScriptedQuestions::Kind::DecryptionKey).size(), 1u);
+}
+
+// The tests' own writer: narrow and wide names, the chunk edges, stored attributes
+// and times, and folders whose records come before their parents'.
+TEST_F(RoundTripTest, ContainersOfTheTestsOwnWriterRestoreExactly)
+{
+    WrittenEntry narrow = StoredFile(L"日本\\名前.txt", "narrow name");
+    narrow.attributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN;
+    narrow.writeTime = 1500000000;
+    narrow.accessTime = 1500000100;
+    narrow.creationTime = 1400000000;
+    WrittenEntry wide = StoredFile(L"wide\\한국어 ☃.txt", "wide name");
+    wide.wide = true;
+    wide.attributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY;
+    wide.writeTime = 1234567890;
+    wide.accessTime = 1234567999;
+    wide.creationTime = 1234500000;
+    WrittenEntry empty = StoredFile(L"empty", "");
+    WrittenEntry chunk = StoredFile(L"chunk.bin", Pattern(1048576, 21));
+    WrittenEntry chunkPlus = StoredFile(L"chunk1.bin", Pattern(1048577, 22));
+    const std::vector<WrittenEntry> files = {narrow, wide, empty, chunk, chunkPlus};
+    const std::wstring container = PutContainer(
+        L"own.smk", ContainerWriter::Gathered(kKey, HeaderKey(), files,
+                                              {StoredFolder(L"A\\S"), StoredFolder(L"A"), StoredFolder(L"日本")}));
+    AnswerKey();
+    questions.folders.push_back(m_out);
+
+    EXPECT_EQ(Decrypt(container), 0);
+
+    EXPECT_EQ(Log(), Joined(Start(container, 5, m_out),
+                            {L"Success >>> 名前.txt\r\n", L"Success >>> 한국어 ☃.txt\r\n", L"Success >>> empty\r\n",
+                             L"Success >>> chunk.bin\r\n", L"Success >>> chunk1.bin\r\n"}));
+    for (const WrittenEntry& file : files) {
+        const std::wstring path = m_out + L"\\" + file.path.substr(std::wstring(L"D:\\base\\").size());
+        SCOPED_TRACE(testing::PrintToString(path));
+        const Restored restored = RestoredOf(path);
+        EXPECT_TRUE(restored.bytes == file.content);
+        EXPECT_EQ(restored.attributes, file.attributes);
+        EXPECT_EQ(restored.writeTime, file.writeTime);
+        EXPECT_EQ(restored.accessTime, file.accessTime);
+        if (CreationTimesKept(m_out)) EXPECT_EQ(restored.creationTime, file.creationTime);
+    }
+    EXPECT_TRUE(ScratchFolder::IsFolder(m_out + L"\\A\\S"));
+}
+
+}  // namespace

@@ -1,0 +1,448 @@
+// The file-system services against the real (Wine) file system: the error codes the
+// jobs branch on, the sharing and creation rules, listings and the status block.
+#include "dialogs/files/file_services.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "scratch_folder.h"
+
+using test_support::ScratchFolder;
+
+namespace {
+
+// Seconds since 1970 of a file time, the unit of the status block.
+int64_t UnixSeconds(const FILETIME& time)
+{
+    ULARGE_INTEGER ticks;
+    ticks.LowPart = time.dwLowDateTime;
+    ticks.HighPart = time.dwHighDateTime;
+    return static_cast<int64_t>((ticks.QuadPart - 116444736000000000ULL) / 10000000ULL);
+}
+
+FILETIME FileTimeOf(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second)
+{
+    SYSTEMTIME system{};
+    system.wYear = year;
+    system.wMonth = month;
+    system.wDay = day;
+    system.wHour = hour;
+    system.wMinute = minute;
+    system.wSecond = second;
+    FILETIME file;
+    SystemTimeToFileTime(&system, &file);
+    return file;
+}
+
+// Holds a file open for writing without any sharing, as another program might.
+HANDLE HoldExclusively(const std::wstring& path)
+{
+    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+TEST(FileServicesOpen, MissingFileAndMissingFolderGiveTheirCodes)
+{
+    ScratchFolder scratch;
+    struct Case {
+        std::wstring path;
+        DWORD error;
+    } cases[] = {
+        {scratch / L"absent.txt", ERROR_FILE_NOT_FOUND},
+        {scratch / L"no-such-folder\\absent.txt", ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SetLastError(0);
+        EXPECT_EQ(files::OpenForReading(c.path.c_str()), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(files::LastError(), c.error) << c.path;
+    }
+}
+
+TEST(FileServicesOpen, FileHeldWithoutReadSharingGivesSharingViolation)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"locked.txt", "locked");
+    HANDLE other = HoldExclusively(file);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+
+    EXPECT_EQ(files::OpenForReading(file.c_str()), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+
+    CloseHandle(other);
+    files::FileHandle again(files::OpenForReading(file.c_str()));
+    EXPECT_TRUE(again.IsOpen());
+}
+
+TEST(FileServicesOpen, ReadingSharesReadButNotWrite)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"shared.txt", "abc");
+    files::FileHandle reader(files::OpenForReading(file.c_str()));
+    ASSERT_TRUE(reader.IsOpen());
+
+    files::FileHandle secondReader(files::OpenForReading(file.c_str()));
+    EXPECT_TRUE(secondReader.IsOpen());
+    HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+}
+
+TEST(FileServicesOpen, FolderOpensOnlyAsFolder)
+{
+    ScratchFolder scratch;
+    const std::wstring folder = scratch.MakeFolder(L"sub");
+
+    EXPECT_EQ(files::OpenForReading(folder.c_str()), INVALID_HANDLE_VALUE);
+    files::FileHandle asFolder(files::OpenForReading(folder.c_str(), files::Target::Folder));
+    EXPECT_TRUE(asFolder.IsOpen());
+    asFolder.Reset();
+    files::FileHandle forChange(files::OpenFolderForChange(folder.c_str()));
+    EXPECT_TRUE(forChange.IsOpen());
+    EXPECT_EQ(files::OpenFolderForChange((scratch / L"absent").c_str()), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(FileServicesCreate, CreateNewNeverTouchesAnExistingFile)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"keep.txt", "original content");
+    for (auto create : {files::CreateForWriting, files::CreateForReadWrite}) {
+        SetLastError(0);
+        EXPECT_EQ(create(file.c_str(), files::IfExists::Fail), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+        EXPECT_EQ(ScratchFolder::ReadFile(file), "original content");
+    }
+}
+
+TEST(FileServicesCreate, ReplaceEmptiesAnExistingFile)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"old.txt", "old content");
+    files::FileHandle created(files::CreateForWriting(file.c_str(), files::IfExists::Replace));
+    ASSERT_TRUE(created.IsOpen());
+    created.Reset();
+    EXPECT_EQ(ScratchFolder::ReadFile(file), "");
+}
+
+TEST(FileServicesCreate, WritingSharesReadAndReadWriteSharesNothing)
+{
+    ScratchFolder scratch;
+    const std::wstring shared = scratch / L"shared.smk";
+    const std::wstring exclusive = scratch / L"exclusive.bin";
+    files::FileHandle writer(files::CreateForWriting(shared.c_str(), files::IfExists::Fail));
+    files::FileHandle restorer(files::CreateForReadWrite(exclusive.c_str(), files::IfExists::Fail));
+    ASSERT_TRUE(writer.IsOpen());
+    ASSERT_TRUE(restorer.IsOpen());
+
+    // A reader that tolerates the writer gets in beside the one that shares reading,
+    // but not beside the one that shares nothing.
+    auto openTolerantReader = [](const std::wstring& path) {
+        return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    };
+    HANDLE sharedReader = openTolerantReader(shared);
+    EXPECT_NE(sharedReader, INVALID_HANDLE_VALUE);
+    CloseHandle(sharedReader);
+    EXPECT_EQ(openTolerantReader(exclusive), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+}
+
+TEST(FileServicesContent, WriteFlushReadAndEndOfFile)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch / L"data.bin";
+    const std::string bytes = "0123456789abcdef";
+    {
+        files::FileHandle out(files::CreateForWriting(file.c_str(), files::IfExists::Fail));
+        DWORD written = 0;
+        ASSERT_TRUE(files::Write(out.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written));
+        EXPECT_EQ(written, bytes.size());
+        EXPECT_TRUE(files::Flush(out.Get()));
+    }
+    files::FileHandle in(files::OpenForReading(file.c_str()));
+    char buffer[64] = {};
+    DWORD got = 0;
+    ASSERT_TRUE(files::Read(in.Get(), buffer, 10, &got));
+    EXPECT_EQ(std::string(buffer, got), "0123456789");
+    ASSERT_TRUE(files::Read(in.Get(), buffer, sizeof buffer, &got));
+    EXPECT_EQ(std::string(buffer, got), "abcdef");
+    got = 99;
+    EXPECT_TRUE(files::Read(in.Get(), buffer, sizeof buffer, &got));
+    EXPECT_EQ(got, 0u);
+}
+
+TEST(FileServicesContent, SkipForwardMovesOnAndRefusesBackwards)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"skip.bin", "ABCDEFGHIJ");
+    files::FileHandle in(files::OpenForReading(file.c_str()));
+    char c = 0;
+    DWORD got = 0;
+
+    ASSERT_TRUE(files::SkipForward(in.Get(), 3));
+    ASSERT_TRUE(files::Read(in.Get(), &c, 1, &got));
+    EXPECT_EQ(c, 'D');
+
+    SetLastError(0);
+    EXPECT_FALSE(files::SkipForward(in.Get(), -2));
+    EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
+    ASSERT_TRUE(files::Read(in.Get(), &c, 1, &got));
+    EXPECT_EQ(c, 'E') << "a refused skip leaves the position where it was";
+
+    ASSERT_TRUE(files::SkipForward(in.Get(), 0x100000000LL)) << "64-bit counts pass whole";
+    EXPECT_TRUE(files::Read(in.Get(), &c, 1, &got));
+    EXPECT_EQ(got, 0u);
+}
+
+TEST(FileServicesWholeFiles, CopyNeverReplacesWhenAskedNotTo)
+{
+    ScratchFolder scratch;
+    const std::wstring source = scratch.WriteFile(L"source.txt", "new");
+    const std::wstring target = scratch.WriteFile(L"target.txt", "existing");
+
+    EXPECT_FALSE(files::CopyFileTo(source.c_str(), target.c_str(), files::IfExists::Fail));
+    EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+    EXPECT_EQ(ScratchFolder::ReadFile(target), "existing");
+
+    EXPECT_TRUE(files::CopyFileTo(source.c_str(), target.c_str(), files::IfExists::Replace));
+    EXPECT_EQ(ScratchFolder::ReadFile(target), "new");
+
+    const std::wstring fresh = scratch / L"fresh.txt";
+    EXPECT_TRUE(files::CopyFileTo(source.c_str(), fresh.c_str(), files::IfExists::Fail));
+    EXPECT_EQ(ScratchFolder::ReadFile(fresh), "new");
+}
+
+TEST(FileServicesWholeFiles, SourceHeldForWritingIsReadThroughACopy)
+{
+    // A program that writes a file and lets others read it still makes our read open
+    // fail (we do not share writing); a copy reads it. A holder that shares nothing
+    // blocks the copy too, with the same code.
+    ScratchFolder scratch;
+    const std::wstring source = scratch.WriteFile(L"held.txt", "held");
+    const std::wstring copy = scratch / L"copy.txt";
+    {
+        HANDLE writer = CreateFileW(source.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(files::OpenForReading(source.c_str()), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        EXPECT_TRUE(files::CopyFileTo(source.c_str(), copy.c_str(), files::IfExists::Fail));
+        EXPECT_EQ(ScratchFolder::ReadFile(copy), "held");
+        CloseHandle(writer);
+    }
+    ASSERT_TRUE(DeleteFileW(copy.c_str()));
+    {
+        HANDLE holder = HoldExclusively(source);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(files::CopyFileTo(source.c_str(), copy.c_str(), files::IfExists::Fail));
+        EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        EXPECT_FALSE(ScratchFolder::Exists(copy)) << "a failed copy leaves no partial file";
+        CloseHandle(holder);
+    }
+}
+
+TEST(FileServicesWholeFiles, RemoveFileAndExistence)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"gone.txt", "x");
+    EXPECT_TRUE(files::Exists(file.c_str()));
+    EXPECT_TRUE(files::Exists(scratch.Path().c_str()));
+    EXPECT_TRUE(files::RemoveFile(file.c_str()));
+    EXPECT_FALSE(files::Exists(file.c_str()));
+    EXPECT_FALSE(files::RemoveFile(file.c_str()));
+    EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(FileServicesAttributes, ReadOnlyRoundTripAndUnreadablePath)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"ro.txt", "x");
+    ASSERT_TRUE(files::WriteAttributes(file.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+    const DWORD attributes = files::ReadAttributes(file.c_str());
+    EXPECT_TRUE(attributes & files::kAttrReadOnly);
+    EXPECT_FALSE(attributes & files::kAttrFolder);
+    EXPECT_TRUE(files::ReadAttributes(scratch.Path().c_str()) & files::kAttrFolder);
+
+    EXPECT_EQ(files::ReadAttributes((scratch / L"absent").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(FileServicesAttributes, NarrowPathFindsOnlyWhatTheCodePageHolds)
+{
+    ScratchFolder scratch;
+    const std::wstring japanese = scratch.WriteFile(L"日本語の名前.txt", "x");
+    const std::wstring hangul = scratch.WriteFile(L"한국어.txt", "x");
+
+    auto narrow = [](const std::wstring& wide) {
+        char buffer[MAX_PATH * 2] = {};
+        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, buffer, sizeof buffer, nullptr, nullptr);
+        return std::string(buffer);
+    };
+    EXPECT_NE(files::ReadAttributesNarrow(narrow(japanese).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(files::ReadAttributesNarrow(narrow(hangul).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(files::ReadAttributes(hangul.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(FileServicesFolders, OneLevelAtATime)
+{
+    ScratchFolder scratch;
+    const std::wstring folder = scratch / L"level";
+
+    EXPECT_TRUE(files::MakeFolder(folder.c_str()));
+    EXPECT_FALSE(files::MakeFolder(folder.c_str()));
+    EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_FALSE(files::MakeFolder((scratch / L"missing\\below").c_str()));
+    EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+
+    scratch.WriteFile(L"level\\content.txt", "x");
+    EXPECT_FALSE(files::RemoveEmptyFolder(folder.c_str()));
+    EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
+    ASSERT_TRUE(DeleteFileW((scratch / L"level\\content.txt").c_str()));
+    EXPECT_TRUE(files::RemoveEmptyFolder(folder.c_str()));
+    EXPECT_FALSE(ScratchFolder::Exists(folder));
+}
+
+TEST(FileServicesListing, ListsEveryItemAndEndsWithNoMoreFiles)
+{
+    ScratchFolder scratch;
+    scratch.WriteFile(L"a.txt", "a");
+    scratch.WriteFile(L"b.smk", "");
+    scratch.MakeFolder(L"sub");
+    const std::set<std::wstring> expected = {L".", L"..", L"a.txt", L"b.smk", L"sub"};
+
+    WIN32_FIND_DATAW item;
+    HANDLE listing = files::FindFirst((scratch / L"*.*").c_str(), &item);
+    ASSERT_NE(listing, INVALID_HANDLE_VALUE);
+    std::set<std::wstring> seen;
+    bool subIsFolder = false;
+    do {
+        seen.insert(item.cFileName);
+        if (std::wstring(item.cFileName) == L"sub") {
+            subIsFolder = (item.dwFileAttributes & files::kAttrFolder) != 0;
+        }
+    } while (files::FindNext(listing, &item));
+    EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    EXPECT_TRUE(files::FindEnd(listing));
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(subIsFolder);
+}
+
+TEST(FileServicesListing, ListingOfAMissingFolderDoesNotStart)
+{
+    ScratchFolder scratch;
+    WIN32_FIND_DATAW item;
+    EXPECT_EQ(files::FindFirst((scratch / L"absent\\*.*").c_str(), &item), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST(FileServicesStatus, FileBlockHoldsSizeModeDriveAndTimes)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"status.txt", "12345");
+    const FILETIME creation = FileTimeOf(2011, 3, 15, 10, 20, 30);
+    const FILETIME access = FileTimeOf(2012, 5, 16, 11, 21, 31);
+    const FILETIME write = FileTimeOf(2013, 7, 17, 12, 22, 32);
+    HANDLE handle = CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_TRUE(SetFileTime(handle, &creation, &access, &write));
+    CloseHandle(handle);
+
+    cipher::StatBlock block;
+    ASSERT_TRUE(files::Stat(file.c_str(), &block));
+    EXPECT_EQ(block.Size, 5);
+    EXPECT_EQ(block.Mode & 0xF000, 0x8000);
+    EXPECT_EQ(block.Device, 2u) << "the scratch folder is on C:";
+    EXPECT_EQ(block.DeviceAgain, block.Device);
+    EXPECT_EQ(block.AccessTime, UnixSeconds(access));
+    EXPECT_EQ(block.WriteTime, UnixSeconds(write));
+    // A file system that keeps no creation time reports the write time instead.
+    EXPECT_TRUE(block.CreationTime == UnixSeconds(creation) || block.CreationTime == block.WriteTime)
+        << block.CreationTime;
+}
+
+TEST(FileServicesStatus, FolderBlockAndMissingPath)
+{
+    ScratchFolder scratch;
+    const std::wstring folder = scratch.MakeFolder(L"folder");
+    cipher::StatBlock block;
+    ASSERT_TRUE(files::Stat(folder.c_str(), &block));
+    EXPECT_EQ(block.Mode & 0xF000, 0x4000);
+    EXPECT_EQ(block.Size, 0);
+
+    std::memset(&block, 0xAB, sizeof block);
+    EXPECT_FALSE(files::Stat((scratch / L"absent").c_str(), &block));
+    const cipher::StatBlock zero{};
+    EXPECT_EQ(std::memcmp(&block, &zero, sizeof block), 0) << "a failed status is all zeros";
+}
+
+// Compression is set on a new file of the scratch folder's volume (C:). A volume
+// reports in its flags whether it compresses single files; each test below runs
+// where its kind of volume is found and says so when it is skipped. Under Wine the
+// volume never compresses, so there only the refusal is proven.
+namespace {
+
+bool ScratchVolumeCompresses()
+{
+    files::VolumeInfo volume;
+    EXPECT_TRUE(files::QueryVolume(L"C:\\", &volume));
+    EXPECT_GT(std::wcslen(volume.fileSystemName), 0u);
+    return (volume.flags & files::kVolumeCompressesFiles) != 0;
+}
+
+}  // namespace
+
+TEST(FileServicesVolume, CompressionIsRefusedWhereTheVolumeCannotCompress)
+{
+    if (ScratchVolumeCompresses()) GTEST_SKIP() << "C: compresses single files here";
+    ScratchFolder scratch;
+    const std::wstring file = scratch / L"compress.bin";
+    files::FileHandle out(files::CreateForReadWrite(file.c_str(), files::IfExists::Fail));
+    ASSERT_TRUE(out.IsOpen());
+    SetLastError(0);
+    EXPECT_FALSE(files::SetCompression(out.Get())) << "a volume without compression must refuse it";
+    EXPECT_NE(files::LastError(), 0u);
+    out.Reset();
+    EXPECT_EQ(files::ReadAttributes(file.c_str()) & files::kAttrCompressed, 0u);
+}
+
+TEST(FileServicesVolume, CompressionIsSetWhereTheVolumeCompresses)
+{
+    if (!ScratchVolumeCompresses()) GTEST_SKIP() << "C: does not compress single files here (as under Wine)";
+    ScratchFolder scratch;
+    const std::wstring file = scratch / L"compress.bin";
+    files::FileHandle out(files::CreateForReadWrite(file.c_str(), files::IfExists::Fail));
+    ASSERT_TRUE(out.IsOpen());
+    EXPECT_TRUE(files::SetCompression(out.Get()));
+    out.Reset();
+    EXPECT_NE(files::ReadAttributes(file.c_str()) & files::kAttrCompressed, 0u);
+}
+
+TEST(FileServicesVolume, MissingDriveGivesAnErrorAndEmptyInfo)
+{
+    files::VolumeInfo volume;
+    volume.flags = 0xFFFF;
+    EXPECT_FALSE(files::QueryVolume(L"Q:\\", &volume));
+    EXPECT_NE(files::LastError(), 0u);
+    EXPECT_EQ(volume.flags, 0u);
+}
+
+TEST(FileServicesHandle, ClosesOnScopeExitAndOnMove)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch / L"owned.bin";
+    {
+        files::FileHandle first(files::CreateForReadWrite(file.c_str(), files::IfExists::Fail));
+        ASSERT_TRUE(first.IsOpen());
+        files::FileHandle second(std::move(first));
+        EXPECT_FALSE(first.IsOpen());
+        EXPECT_TRUE(second.IsOpen());
+    }
+    // Exclusive while open: this succeeds only when the handle was closed.
+    files::FileHandle reopened(files::OpenForReading(file.c_str()));
+    EXPECT_TRUE(reopened.IsOpen());
+}

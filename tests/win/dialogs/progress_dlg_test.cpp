@@ -1,0 +1,408 @@
+// The progress dialog: its state when it opens, the percentage arithmetic, the bar's
+// 16-bit bounds, the draining of the thread's messages at every move, a Cancel that
+// only raises a request, and an owner that is disabled exactly while the dialog
+// exists. Last, the dispatcher's part: the dialog around the jobs of a run.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/job_state.h"
+#include "app/vornakel_app.h"
+#include "app/vornakel_view.h"
+#include "dialogs/progress_dlg.h"
+#include "framework/frame_wnd.h"
+#include "platform_seams_fixture.h"
+#include "resources/resource_ids.h"
+#include "scratch_folder.h"
+#include "scripted_questions.h"
+#include "ui_test_helpers.h"
+
+namespace {
+
+constexpr UINT kProbeMessage = WM_APP + 7;
+
+// A plain top-level window to own the dialog; it counts kProbeMessage. It stays
+// hidden: showing and hiding top-level windows is slow under a bare X server.
+class OwnerWindow {
+public:
+    OwnerWindow()
+        : m_hwnd(CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPED, 0, 0, 200, 100, nullptr,
+                                 nullptr, nullptr, nullptr))
+    {
+        probes = 0;
+        s_staticProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc)));
+    }
+    ~OwnerWindow() { DestroyWindow(m_hwnd); }
+    HWND get() const { return m_hwnd; }
+
+    static inline int probes = 0;
+
+private:
+    static LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == kProbeMessage) ++probes;
+        return CallWindowProcW(s_staticProc, hwnd, message, wParam, lParam);
+    }
+    static inline WNDPROC s_staticProc = nullptr;
+    HWND m_hwnd;
+};
+
+std::wstring PercentText(const CProgressDlg& dialog)
+{
+    return dialog.GetItemText(IDC_PROGRESS_PERCENT);
+}
+
+bool QueueIsEmpty()
+{
+    MSG msg{};
+    return !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+}
+
+class ProgressDialogTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dialog.OpenModeless(m_owner.get())); }
+
+    OwnerWindow m_owner;
+    CProgressDlg m_dialog;
+};
+
+TEST_F(ProgressDialogTest, OpensWithEmptyLinesZeroPercentAndTheDefaultCaption)
+{
+    EXPECT_EQ(m_dialog.GetText(), L"処理中．．．");
+    EXPECT_EQ(PercentText(m_dialog), L" 0 %");
+    for (const int id : {IDC_PROGRESS_LINE1, IDC_PROGRESS_LINE2, IDC_PROGRESS_LINE3, IDC_PROGRESS_LINE4}) {
+        EXPECT_EQ(m_dialog.GetItemText(id), L"") << id;
+    }
+    EXPECT_FALSE(IsWindowVisible(m_dialog.GetDlgItem(IDC_PROGRESS_LINE4)));
+    EXPECT_EQ(m_dialog.m_bar.Send(PBM_GETRANGE, TRUE), 0);
+    EXPECT_EQ(m_dialog.m_bar.Send(PBM_GETRANGE, FALSE), 100);
+    EXPECT_EQ(m_dialog.m_bar.GetPos(), 0);
+    EXPECT_EQ(m_dialog.m_cancelRequested, FALSE);
+
+    // The members reach their controls.
+    EXPECT_EQ(m_dialog.m_cancelButton.m_hWnd, m_dialog.GetDlgItem(IDCANCEL));
+    EXPECT_EQ(m_dialog.m_bar.m_hWnd, m_dialog.GetDlgItem(IDC_PROGRESS_BAR));
+    m_dialog.m_pathLine.SetText(L"パス：D:\\DATA\\");
+    m_dialog.m_fileLine.SetText(L"ファイル：a.txt");
+    m_dialog.m_sizeLine.SetText(L"サイズ：1,048,576");
+    m_dialog.m_counterLine.SetText(L"[ 1 / 2 ]");
+    EXPECT_EQ(m_dialog.GetItemText(IDC_PROGRESS_LINE1), L"パス：D:\\DATA\\");
+    EXPECT_EQ(m_dialog.GetItemText(IDC_PROGRESS_LINE2), L"ファイル：a.txt");
+    EXPECT_EQ(m_dialog.GetItemText(IDC_PROGRESS_LINE3), L"サイズ：1,048,576");
+    EXPECT_EQ(m_dialog.GetItemText(IDC_PROGRESS_LINE4), L"[ 1 / 2 ]");
+}
+
+TEST(ProgressDialog, CaptionComesFromTheGivenStringOrIsEmptyWithoutOne)
+{
+    struct CaptionCase {
+        UINT id;
+        const wchar_t* caption;
+    };
+    for (const CaptionCase c : {CaptionCase{0, L"処理中．．．"}, CaptionCase{IDS_APP_TITLE, L"Vornakel"},
+                                CaptionCase{4242, L""}}) {
+        CProgressDlg dialog(c.id);
+        ASSERT_TRUE(dialog.OpenModeless(nullptr));
+        EXPECT_EQ(dialog.GetText(), c.caption) << c.id;
+    }
+}
+
+TEST_F(ProgressDialogTest, OpeningClearsACancelRequest)
+{
+    m_dialog.DestroyWindow();
+    m_dialog.m_cancelRequested = TRUE;
+    ASSERT_TRUE(m_dialog.OpenModeless(m_owner.get()));
+    EXPECT_EQ(m_dialog.m_cancelRequested, FALSE);
+}
+
+TEST_F(ProgressDialogTest, PercentageOfAPosition)
+{
+    struct PercentCase {
+        int lower;
+        int upper;
+        int position;
+        const wchar_t* text;
+    };
+    const PercentCase cases[] = {
+        {0, 3, 0, L"0%"},     {0, 3, 1, L"33%"},   {0, 3, 2, L"66%"},     {0, 3, 3, L"100%"},
+        {0, 3, 4, L"33%"},    {0, 3, -1, L"-33%"}, {0, 100, 37, L"37%"},  {0, 100, 150, L"50%"},
+        {0, 100, -20, L"-20%"}, {0, 100, 200, L"0%"}, {0, 100, 100, L"100%"}, {10, 20, 15, L"50%"},
+        {0, 1, 1, L"100%"},  {0, 70000, 35000, L"50%"}, {0, 70000, 69999, L"99%"},
+    };
+    for (const PercentCase& c : cases) {
+        m_dialog.SetBounds(c.lower, c.upper);
+        m_dialog.MoveTo(c.position);
+        EXPECT_EQ(PercentText(m_dialog), c.text) << c.lower << ".." << c.upper << " at " << c.position;
+    }
+}
+
+TEST_F(ProgressDialogTest, AdvanceStepsAndShowsThePreviousPositionPlusTheIncrement)
+{
+    m_dialog.SetBounds(0, 3);
+    m_dialog.SetIncrement(1);
+    EXPECT_EQ(m_dialog.MoveTo(0), 0);
+    EXPECT_EQ(PercentText(m_dialog), L"0%");
+    const std::vector<std::wstring> expected = {L"33%", L"66%", L"100%"};
+    for (int step = 0; step < 3; ++step) {
+        EXPECT_EQ(m_dialog.Advance(), step);
+        EXPECT_EQ(PercentText(m_dialog), expected[static_cast<size_t>(step)]);
+        EXPECT_EQ(m_dialog.m_bar.GetPos(), step + 1);
+    }
+    EXPECT_EQ(m_dialog.MoveTo(1), 3);
+}
+
+TEST_F(ProgressDialogTest, BarKeepsSixteenBitBoundsWhileThePercentageUsesTheFullOnes)
+{
+    struct BoundsCase {
+        int lower;
+        int upper;
+    };
+    for (const BoundsCase c : {BoundsCase{0, 70000}, BoundsCase{0, 65536}, BoundsCase{70000, 70100}}) {
+        m_dialog.SetBounds(c.lower, c.upper);
+        EXPECT_EQ(m_dialog.m_bar.Send(PBM_GETRANGE, TRUE), c.lower & 0xFFFF);
+        EXPECT_EQ(m_dialog.m_bar.Send(PBM_GETRANGE, FALSE), c.upper & 0xFFFF);
+        EXPECT_EQ(m_dialog.m_lower, c.lower);
+        EXPECT_EQ(m_dialog.m_upper, c.upper);
+        m_dialog.MoveTo(c.lower + (c.upper - c.lower) / 2);
+        EXPECT_EQ(PercentText(m_dialog), L"50%") << c.lower << ".." << c.upper;
+    }
+}
+
+// The percentage static is rewritten only when its text changes.
+TEST_F(ProgressDialogTest, PercentageTextIsWrittenOnlyWhenItChanges)
+{
+    static int writes = 0;
+    static WNDPROC staticProc = nullptr;
+    writes = 0;
+    HWND percent = m_dialog.GetDlgItem(IDC_PROGRESS_PERCENT);
+    staticProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        percent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+            if (message == WM_SETTEXT) ++writes;
+            return CallWindowProcW(staticProc, hwnd, message, wParam, lParam);
+        })));
+    m_dialog.SetBounds(0, 100);
+    const struct {
+        int position;
+        int writesAfter;
+    } steps[] = {{5, 1}, {5, 1}, {105, 1}, {6, 2}, {6, 2}, {100, 3}, {100, 3}};
+    for (const auto& step : steps) {
+        m_dialog.RefreshPercent(step.position);
+        EXPECT_EQ(writes, step.writesAfter) << step.position;
+    }
+    SetWindowLongPtrW(percent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(staticProc));
+}
+
+TEST_F(ProgressDialogTest, EveryMoveOfTheBarDrainsTheThreadsMessages)
+{
+    m_dialog.SetBounds(0, 10);
+    m_dialog.SetIncrement(1);
+    const std::vector<std::function<void()>> moves = {[&] { m_dialog.MoveTo(1); }, [&] { m_dialog.Advance(); },
+                                                      [&] { m_dialog.DrainMessages(); }};
+    int expected = 0;
+    for (const auto& move : moves) {
+        PostMessageW(m_owner.get(), kProbeMessage, 0, 0);
+        PostMessageW(m_owner.get(), kProbeMessage, 0, 0);
+        move();
+        expected += 2;
+        EXPECT_EQ(OwnerWindow::probes, expected);
+        EXPECT_TRUE(QueueIsEmpty());
+    }
+}
+
+// Cancel, Esc and the close box raise the request and leave the dialog open; so do
+// they while a job only moves the bar (Esc arrives through the draining).
+TEST_F(ProgressDialogTest, CancelEscapeAndCloseBoxOnlyRaiseTheRequest)
+{
+    m_dialog.ShowWindow(SW_SHOW);
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Cancel button", [&] { m_dialog.m_cancelButton.Send(BM_CLICK); }},
+        {"Esc", [&] {
+             m_dialog.m_cancelButton.SetFocus();
+             PostMessageW(m_dialog.m_cancelButton.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+             m_dialog.MoveTo(1);
+         }},
+        {"close box", [&] { m_dialog.Send(WM_SYSCOMMAND, SC_CLOSE); }},
+    };
+    for (const auto& [name, way] : ways) {
+        m_dialog.m_cancelRequested = FALSE;
+        way();
+        m_dialog.DrainMessages();
+        EXPECT_EQ(m_dialog.m_cancelRequested, TRUE) << name;
+        EXPECT_TRUE(IsWindow(m_dialog.m_hWnd)) << name;
+        EXPECT_TRUE(m_dialog.IsWindowVisible()) << name;
+    }
+}
+
+TEST_F(ProgressDialogTest, EnterAndOkNeverEndTheDialog)
+{
+    m_dialog.ShowWindow(SW_SHOW);
+    m_dialog.Send(WM_COMMAND, IDOK);
+    EXPECT_EQ(m_dialog.m_cancelRequested, FALSE);
+    m_dialog.SetFocus();
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
+    m_dialog.MoveTo(1);
+    EXPECT_TRUE(IsWindow(m_dialog.m_hWnd));
+    EXPECT_TRUE(m_dialog.IsWindowVisible());
+}
+
+TEST(ProgressDialog, OwnerIsDisabledExactlyWhileTheDialogExists)
+{
+    struct OwnerCase {
+        bool enabledBefore;
+        bool destroyExplicitly;
+    };
+    for (const OwnerCase c : {OwnerCase{true, true}, OwnerCase{true, false}, OwnerCase{false, true},
+                              OwnerCase{false, false}}) {
+        SCOPED_TRACE(testing::Message() << "enabled before " << c.enabledBefore << ", destroy "
+                                        << c.destroyExplicitly);
+        OwnerWindow owner;
+        EnableWindow(owner.get(), c.enabledBefore);
+        {
+            CProgressDlg dialog;
+            ASSERT_TRUE(dialog.OpenModeless(owner.get()));
+            EXPECT_EQ(GetWindow(dialog.m_hWnd, GW_OWNER), owner.get());
+            EXPECT_FALSE(IsWindowEnabled(owner.get()));
+            dialog.MoveTo(50);
+            EXPECT_FALSE(IsWindowEnabled(owner.get()));
+            if (c.destroyExplicitly) {
+                HWND hwnd = dialog.m_hWnd;
+                EXPECT_TRUE(dialog.DestroyWindow());
+                EXPECT_FALSE(IsWindow(hwnd));
+                EXPECT_EQ(IsWindowEnabled(owner.get()) != FALSE, c.enabledBefore);
+            }
+        }
+        EXPECT_EQ(IsWindowEnabled(owner.get()) != FALSE, c.enabledBefore);
+    }
+}
+
+// A creation that fails gives the owner back its input.
+TEST(ProgressDialog, FailedCreationEnablesTheOwnerAgain)
+{
+    OwnerWindow owner;
+    HHOOK hook = SetWindowsHookExW(
+        WH_CBT, [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            // Refuses every new window of this thread.
+            if (code == HCBT_CREATEWND) return 1;
+            return CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    CProgressDlg dialog;
+    const BOOL opened = dialog.OpenModeless(owner.get());
+    UnhookWindowsHookEx(hook);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(owner.get()));
+    EXPECT_EQ(dialog.m_ownerDisabled, FALSE);
+}
+
+// What the dispatcher's dialog looked like at one moment of the run.
+struct ProgressSeen {
+    bool exists = false;
+    HWND window = nullptr;
+    bool visible = true;
+    HWND owner = nullptr;
+    bool mainEnabled = true;
+    int increment = 0;
+    std::wstring caption;
+};
+
+// The dispatcher's part, seen during a whole run that WM_RUNJOBS starts: while the
+// job asks its first question the dialog exists hidden, owned by the main window,
+// which it disables; it still exists while the result dialog is shown; when the run
+// has ended it is gone and the main window takes input again.
+class DispatcherProgressTest : public PlatformSeamsTest {
+protected:
+    void TearDown() override
+    {
+        m_app.reset();
+        DrainQuitMessage();
+        PlatformSeamsTest::TearDown();
+    }
+
+    static ProgressSeen SeeProgress(HWND mainWindow)
+    {
+        ProgressSeen seen;
+        seen.mainEnabled = IsWindowEnabled(mainWindow) != FALSE;
+        CProgressDlg* dialog = theJobState != nullptr ? theJobState->ActiveProgressDlg : nullptr;
+        if (dialog == nullptr || !IsWindow(dialog->m_hWnd)) return seen;
+        seen.exists = true;
+        seen.window = dialog->m_hWnd;
+        seen.visible = dialog->IsWindowVisible() != FALSE;
+        seen.owner = GetWindow(dialog->m_hWnd, GW_OWNER);
+        seen.increment = dialog->m_increment;
+        seen.caption = dialog->GetText();
+        return seen;
+    }
+
+    // Closes the result dialog as soon as it is shown, after noting the progress
+    // dialog as it is then and the result text.
+    static void CALLBACK CloseResultDialog(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        HWND result = FindThreadDialog();
+        if (result == nullptr || GetDlgItem(result, IDC_RESULT_TEXT) == nullptr) return;
+        KillTimer(nullptr, timer);
+        s_atResult = SeeProgress(s_mainWindow);
+        s_resultText = WindowText(GetDlgItem(result, IDC_RESULT_TEXT));
+        SendMessageW(GetDlgItem(result, IDOK), BM_CLICK, 0, 0);
+    }
+
+    std::wstring m_commandLine;
+    std::unique_ptr<CVornakelApp> m_app;
+    static inline HWND s_mainWindow = nullptr;
+    static inline ProgressSeen s_atResult;
+    static inline std::wstring s_resultText;
+};
+
+TEST_F(DispatcherProgressTest, ProgressDialogSurroundsTheJobsOfARun)
+{
+    test_support::ScratchFolder scratch;
+    const std::wstring input = scratch.WriteFile(L"a.txt", "abc");
+    m_app = std::make_unique<CVornakelApp>();
+    m_commandLine = L"vornakel.exe \"" + input + L"\"";
+    m_app->m_commandLine = m_commandLine.c_str();
+    ASSERT_TRUE(m_app->InitInstance());
+    auto* frame = dynamic_cast<CFrameWnd*>(m_app->m_mainWnd);
+    ASSERT_NE(frame, nullptr);
+    s_mainWindow = frame->m_hWnd;
+    s_atResult = ProgressSeen{};
+    s_resultText.clear();
+
+    // The job's first question: the key, answered with Cancel.
+    ScriptedQuestions questions;
+    questions.keys.push_back({IDCANCEL, L"", 'N'});
+    ProgressSeen atKey;
+    questions.onAsk = [&](const ScriptedQuestions::Asked&) { atKey = SeeProgress(frame->m_hWnd); };
+    dialogs::QuestionsOverride answering(questions);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseResultDialog);
+
+    ASSERT_TRUE(PumpUntil([&] { return !record().exitCodes.empty(); }, std::chrono::seconds(30)));
+    KillTimer(nullptr, timer);
+
+    ASSERT_EQ(questions.asked.size(), 1u);
+    ASSERT_TRUE(atKey.exists);
+    EXPECT_FALSE(atKey.visible);
+    EXPECT_EQ(atKey.owner, frame->m_hWnd);
+    EXPECT_FALSE(atKey.mainEnabled);
+    EXPECT_EQ(atKey.increment, 1);
+    EXPECT_EQ(atKey.caption, L"処理中．．．");
+
+    EXPECT_EQ(s_resultText, L"ユーザーの操作により暗号処理を中止しました。\r\n");
+    EXPECT_TRUE(s_atResult.exists) << "the progress dialog is gone before the result dialog";
+    EXPECT_EQ(s_atResult.window, atKey.window);
+    EXPECT_FALSE(s_atResult.mainEnabled);
+
+    EXPECT_EQ(record().exitCodes, std::vector<UINT>{0});
+    EXPECT_FALSE(IsWindow(atKey.window));
+    EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The roll-back of a stopped run on its own: what it deletes and removes, and what
+// it leaves (the destination folder, folders that hold other files, folders above
+// the ones that held containers, folders that were there before the run, files of
+// names whose creation failed), and what the progress dialog shows meanwhile.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/files/file_fault_seam.h"
+#include "encrypt/abort_run.h"
+#include "encrypt/encrypt_run.h"
+#include "encrypt/output_folder.h"
+#include "encrypt_fixture.h"
+
+using namespace test_support;
+
+namespace {
+
+class AbortRunTest : public EncryptTest {
+protected:
+    void SetUp() override
+    {
+        EncryptTest::SetUp();
+        wcscpy_s(theJobState->DestFolder, m_dest.c_str());
+    }
+
+    // A container of the run: its folder made the way the job makes it, the file
+    // listed and created.
+    std::wstring Created(const std::wstring& relative)
+    {
+        const std::wstring path = m_dest + L"\\" + relative;
+        encrypt::CreateOutputFolder(ParentOf(path), m_dest, m_run.createdFolders);
+        view.CreatedContainers.Append(path);
+        WriteBytes(path, "partial");
+        return path;
+    }
+
+    encrypt::EncryptRun m_run;
+};
+
+}  // namespace
+
+TEST_F(AbortRunTest, DeletesTheRunsContainersAndRemovesTheFoldersItMadeForThem)
+{
+    Created(L"x.txt.smk");
+    Created(L"a\\b\\y.txt.smk");          // a\ made for the run but held no container
+    Created(L"c\\z.txt.smk");
+    Created(L"shared\\w.txt.smk");
+    WriteBytes(m_dest + L"\\shared\\other.txt", "not the run's");
+    scratch.MakeFolder(L"dest\\before");  // the user's empty folder, which receives one container
+    Created(L"before\\v.txt.smk");
+    WriteBytes(m_dest + L"\\kept.txt.smk", "an earlier run's container");
+
+    encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
+
+    EXPECT_EQ(NamesOf(TreeOf(m_dest)), (std::vector<std::wstring>{L"a\\", L"before\\", L"kept.txt.smk", L"shared\\",
+                                                                    L"shared\\other.txt"}));
+    std::vector<std::wstring> folders;
+    for (int i = 0; i < view.RollbackFolders.Count(); ++i) folders.push_back(view.RollbackFolders.At(i));
+    EXPECT_EQ(folders, (std::vector<std::wstring>{m_dest, m_dest + L"\\a\\b", m_dest + L"\\c", m_dest + L"\\shared",
+                                                   m_dest + L"\\before"}));
+}
+
+TEST_F(AbortRunTest, KeepsTheDestinationFolderEvenWhenItWasMadeForTheRun)
+{
+    RemoveDirectoryW(m_dest.c_str());
+    Created(L"x.txt.smk");
+    ASSERT_EQ(m_run.createdFolders, std::vector<std::wstring>{});   // the destination is never the run's to remove
+
+    encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
+
+    EXPECT_TRUE(ScratchFolder::IsFolder(m_dest));
+    EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
+}
+
+TEST_F(AbortRunTest, NeverDeletesAFileWhoseCreationFailed)
+{
+    const std::wstring first = Created(L"x.txt.smk");
+    const std::wstring appeared = m_dest + L"\\sub\\y.txt.smk";
+    encrypt::CreateOutputFolder(ParentOf(appeared), m_dest, m_run.createdFolders);
+    view.CreatedContainers.Append(appeared);
+    WriteBytes(appeared, "someone else's file, made just before the run's creation");
+    m_run.uncreatedContainer = appeared;
+
+    encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
+
+    EXPECT_FALSE(ScratchFolder::Exists(first));
+    EXPECT_EQ(ScratchFolder::ReadFile(appeared), "someone else's file, made just before the run's creation");
+}
+
+TEST_F(AbortRunTest, ShowsEachDeletionWithCancelDisabled)
+{
+    Created(L"x.txt.smk");
+    Created(L"sub\\y.dat.smk");
+    m_progress->SetBounds(0, 100);
+    m_progress->MoveTo(50);
+    files::FaultGuard guard;
+    DeletionsShown shown(m_progress);
+
+    encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
+
+    // Each container is named, with the bar moved on for it, before it is deleted.
+    const std::wstring deleting = L"ファイルを削除しています。";
+    EXPECT_EQ(shown.All(), (std::vector<ShownDeletion>{
+                               {deleting, L"パス：" + m_dest, L"ファイル：x.txt.smk", 1, true},
+                               {deleting, L"パス：" + m_dest + L"\\sub", L"ファイル：y.dat.smk", 2, true},
+                           }));
+    EXPECT_EQ(m_progress->m_lower, 0);
+    EXPECT_EQ(m_progress->m_upper, 2);
+    EXPECT_EQ(m_progress->m_bar.GetPos(), 2);
+    EXPECT_FALSE(m_progress->m_cancelButton.IsWindowEnabled());
+    EXPECT_EQ(guard.CalledPaths(files::Op::RemoveFile),
+              (std::vector<std::wstring>{m_dest + L"\\x.txt.smk", m_dest + L"\\sub\\y.dat.smk"}));
+    EXPECT_EQ(guard.CalledPaths(files::Op::RemoveFolder), std::vector<std::wstring>{m_dest + L"\\sub"});
+    // Nothing is logged by the roll-back itself.
+    EXPECT_EQ(theJobState->ResultLog->Count(), 0);
+}
+
+TEST_F(AbortRunTest, FailuresToDeleteAreIgnoredAndTheRestGoesOn)
+{
+    const std::wstring first = Created(L"x.txt.smk");
+    const std::wstring second = Created(L"sub\\y.txt.smk");
+    files::FaultGuard guard;
+    guard.Add(files::Fault::Fail(files::Op::RemoveFile, ERROR_ACCESS_DENIED).ForPath(L"x.txt.smk"));
+
+    encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
+
+    EXPECT_TRUE(ScratchFolder::Exists(first));
+    EXPECT_FALSE(ScratchFolder::Exists(second));
+    EXPECT_FALSE(ScratchFolder::Exists(m_dest + L"\\sub"));
+}
+
+TEST_F(AbortRunTest, GatheredRunDeletesItsContainerAndTheCopyOfALockedSource)
+{
+    m_run.gathered = true;
+    const std::wstring container = m_dest + L"\\all.smk";
+    wcscpy_s(theJobState->GatherPath, container.c_str());
+    WriteBytes(container, "partial");
+    m_run.container = files::FileHandle(CreateFileW(container.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    m_run.tempCopy = m_temp + L"\\locked.txt";
+    WriteBytes(m_run.tempCopy, "copy");
+    SetFileAttributesW(m_run.tempCopy.c_str(), FILE_ATTRIBUTE_READONLY);
+    m_run.source = files::FileHandle(CreateFileW(m_run.tempCopy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(m_run.container.IsOpen());
+    ASSERT_TRUE(m_run.source.IsOpen());
+    view.CreatedContainers.Append(m_dest + L"\\not-in-gathered-mode.smk");
+    WriteBytes(m_dest + L"\\not-in-gathered-mode.smk", "kept");
+
+    encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
+
+    EXPECT_FALSE(m_run.container.IsOpen());
+    EXPECT_FALSE(m_run.source.IsOpen());
+    EXPECT_TRUE(m_run.tempCopy.empty());
+    EXPECT_EQ(NamesOf(TreeOf(m_temp)), std::vector<std::wstring>{});
+    EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{L"not-in-gathered-mode.smk"});
+    EXPECT_EQ(view.RollbackFolders.Count(), 0);
+}

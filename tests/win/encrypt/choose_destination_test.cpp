@@ -1,0 +1,311 @@
+// Choosing the destination of an encryption run: the Save-As dialog or the folder
+// browser as asked, the opening lines, and the write probe in the root of the
+// destination's drive with its first free number, its two messages, Retry and
+// Cancel.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dialogs/files/file_fault_seam.h"
+#include "encrypt/choose_destination.h"
+#include "dialogs/files/write_probe.h"
+#include "encrypt_fixture.h"
+
+using namespace test_support;
+using files::Fault;
+using files::Op;
+
+namespace {
+
+const std::wstring kCancelLine = L"ユーザーの操作により暗号処理を中止しました。\r\n";
+const std::wstring kWriteProtected =
+    L"書き込み保護がかかっています。\n書き込み保護を解除してもう一度フォルダを指定してください。";
+const std::wstring kNotWritable = L"指定のフォルダに書き込むことが出来ません。\n別なフォルダを指定してください。";
+
+class ChooseDestinationTest : public EncryptTest {
+protected:
+    void SetUp() override
+    {
+        EncryptTest::SetUp();
+        m_files = {Source(L"report.txt", "r"), Source(L"other.txt", "o")};
+        BuildTable(m_files);
+    }
+
+    std::vector<std::wstring> SingleFileOpening(const std::wstring& folderLine) const
+    {
+        return {L"\r\n", L"暗号ファイルを作成します。\r\n", L"ファイル数：2\r\n", L"保存フォルダ：" + folderLine + L"\r\n",
+                L"\r\n"};
+    }
+
+    std::vector<ScriptedQuestions::Asked> Messages() const
+    {
+        return questions.AskedOf(ScriptedQuestions::Kind::Message);
+    }
+
+    std::vector<std::wstring> m_files;
+};
+
+}  // namespace
+
+TEST_F(ChooseDestinationTest, GatheredModeTakesThePathFromTheSaveAsDialog)
+{
+    theJobState->GatherIntoOne = 'Y';
+    const std::wstring chosen = m_dest + L"\\result.smk";
+    questions.savePaths.push_back(chosen);
+
+    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
+
+    EXPECT_EQ(std::wstring(theJobState->GatherPath), chosen);
+    EXPECT_EQ(std::wstring(theJobState->DestFolder), m_dest);
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{L"\r\n", L"暗号ファイルを作成します。\r\n", L"ファイル数：2\r\n",
+                                                 L"保存フォルダ：" + m_dest + L"\\\r\n",
+                                                 L"暗号ファイル名：result.smk\r\n", L"\r\n"}));
+    const auto saveAs = questions.AskedOf(ScriptedQuestions::Kind::SaveAs);
+    ASSERT_EQ(saveAs.size(), 1u);
+    EXPECT_EQ(saveAs[0].path, m_source + L"\\report.smk");
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ChooseDestinationTest, GatheredPathThatNamesAnInputIsRefusedAndAskedAgain)
+{
+    theJobState->GatherIntoOne = 'Y';
+    m_table[1].IsContainer = 1;   // a container given as input is an input too
+    wchar_t shortName[MAX_PATH] = {};
+    GetShortPathNameW(m_files[0].c_str(), shortName, MAX_PATH);
+    std::wstring upper = m_files[0];
+    CharUpperW(upper.data());
+    const std::wstring refused[] = {m_files[0], upper, m_source + L"\\.\\report.txt", shortName, m_files[1]};
+    for (const std::wstring& path : refused) questions.savePaths.push_back(path);
+    const std::wstring accepted = m_dest + L"\\report.txt";   // the same name elsewhere is fine
+    questions.savePaths.push_back(accepted);
+    for (size_t i = 0; i < std::size(refused); ++i) questions.messages.push_back(IDOK);
+    const SourceState before = SourceState::Of(m_files[0]);
+
+    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
+
+    EXPECT_EQ(std::wstring(theJobState->GatherPath), accepted);
+    ASSERT_EQ(Messages().size(), std::size(refused));
+    for (const auto& message : Messages()) {
+        EXPECT_EQ(message.text, L"暗号化するファイルと同じ名前では保存できません。\n別な名前を指定してください。");
+        EXPECT_EQ(message.caption, L"Vornakel");
+        EXPECT_EQ(message.type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+    }
+    // The opening lines follow the accepted choice only.
+    EXPECT_EQ(Log().size(), 6u);
+    EXPECT_TRUE(SourceState::Of(m_files[0]) == before);
+}
+
+TEST_F(ChooseDestinationTest, SingleFileModeShowsTheWholeFolderPath)
+{
+    theJobState->GatherIntoOne = 'N';
+    const std::wstring dotted = scratch.MakeFolder(L"dest.v2");
+    questions.folders.push_back(dotted + L"\\");
+
+    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
+
+    EXPECT_EQ(std::wstring(theJobState->DestFolder), dotted);
+    EXPECT_EQ(std::wstring(theJobState->GatherPath), L"");
+    EXPECT_EQ(Log(), SingleFileOpening(dotted));
+}
+
+TEST_F(ChooseDestinationTest, DriveRootBecomesTheDriveAloneAndIsProbedThere)
+{
+    theJobState->GatherIntoOne = 'N';
+    questions.folders.push_back(L"C:\\");
+    files::FaultGuard guard;
+
+    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
+
+    EXPECT_EQ(std::wstring(theJobState->DestFolder), L"C:");
+    EXPECT_EQ(Log(), SingleFileOpening(L"C:"));
+    const std::vector<std::wstring> probes = guard.CalledPaths(Op::Create);
+    ASSERT_EQ(probes.size(), 1u);
+    EXPECT_EQ(probes[0].substr(0, 16), L"C:\\$$$$$$$$.$$$.");
+    EXPECT_EQ(guard.CalledPaths(Op::RemoveFile), probes);
+    EXPECT_FALSE(ScratchFolder::Exists(probes[0]));
+}
+
+TEST_F(ChooseDestinationTest, ProbeTakesTheFirstFreeNumber)
+{
+    const std::wstring drive = m_dest.substr(0, 2);
+    std::vector<std::wstring> leftBehind;
+    for (int n = 0; n < 2; ++n) {
+        const std::wstring name = files::ProbeName(drive, n);
+        if (!ScratchFolder::Exists(name)) {
+            WriteBytes(name, "");
+            leftBehind.push_back(name);
+        }
+    }
+    EXPECT_EQ(files::ProbeName(drive, 7), drive + L"\\$$$$$$$$.$$$.007");
+    EXPECT_EQ(files::FirstFreeProbeName(drive), files::ProbeName(drive, 2));
+    theJobState->GatherIntoOne = 'N';
+    questions.folders.push_back(m_dest);
+    files::FaultGuard guard;
+
+    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
+
+    EXPECT_EQ(guard.CalledPaths(Op::Create), std::vector<std::wstring>{files::ProbeName(drive, 2)});
+    EXPECT_FALSE(ScratchFolder::Exists(files::ProbeName(drive, 2)));
+    for (const std::wstring& name : leftBehind) {
+        EXPECT_TRUE(ScratchFolder::Exists(name));
+        DeleteFileW(name.c_str());
+    }
+}
+
+TEST_F(ChooseDestinationTest, ProbeNameTakenMeanwhileMovesOnWithoutReplacingIt)
+{
+    // Another program's file takes the free name between the probe's look and its
+    // creation: the look is made to miss the file once.
+    const std::wstring drive = m_dest.substr(0, 2);
+    const std::wstring taken = files::FirstFreeProbeName(drive);
+    WriteBytes(taken, "another program's file");
+    theJobState->GatherIntoOne = 'N';
+    questions.folders.push_back(m_dest);
+    files::FaultGuard guard;
+    const size_t missed = guard.Add(Fault::Fail(Op::Exists, ERROR_FILE_NOT_FOUND).ForPath(taken).OnCall(1));
+
+    const encrypt::Destination chosen = encrypt::ChooseDestination(nullptr);
+
+    const std::string takenContent = ScratchFolder::ReadFile(taken);
+    const std::vector<std::wstring> created = guard.CalledPaths(Op::Create);
+    const std::vector<std::wstring> removed = guard.CalledPaths(Op::RemoveFile);
+    DeleteFileW(taken.c_str());
+    EXPECT_EQ(chosen, encrypt::Destination::Chosen);
+    EXPECT_EQ(guard.TimesFired(missed), 1);
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0], taken);
+    EXPECT_NE(created[1], taken);
+    EXPECT_EQ(removed, std::vector<std::wstring>{created[1]});
+    EXPECT_EQ(takenContent, "another program's file");
+    EXPECT_FALSE(ScratchFolder::Exists(created[1]));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ChooseDestinationTest, FailedProbeOffersRetryAndCancel)
+{
+    struct ProbeCase {
+        DWORD error;
+        const std::wstring* text;
+        int answer;
+        encrypt::Destination result;
+    };
+    const ProbeCase cases[] = {
+        {ERROR_WRITE_PROTECT, &kWriteProtected, IDRETRY, encrypt::Destination::Chosen},
+        {ERROR_WRITE_PROTECT, &kWriteProtected, IDCANCEL, encrypt::Destination::Cancelled},
+        {ERROR_ACCESS_DENIED, &kNotWritable, IDRETRY, encrypt::Destination::Chosen},
+        {ERROR_ACCESS_DENIED, &kNotWritable, IDCANCEL, encrypt::Destination::Cancelled},
+    };
+    for (const ProbeCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.error << " answered " << c.answer);
+        for (const char gather : {'N', 'Y'}) {
+            SCOPED_TRACE(gather);
+            theJobState->ResultLog->Clear();
+            questions.asked.clear();
+            theJobState->GatherIntoOne = gather;
+            const bool retried = c.answer == IDRETRY;
+            for (int i = 0; i < (retried ? 2 : 1); ++i) {
+                if (gather == 'Y') {
+                    questions.savePaths.push_back(m_dest + L"\\all.smk");
+                } else {
+                    questions.folders.push_back(m_dest);
+                }
+            }
+            questions.messages.push_back(c.answer);
+            files::FaultGuard guard;
+            guard.Add(Fault::Fail(Op::Create, c.error).ForPath(L"$$$$$$$$.$$$").OnCall(1));
+
+            EXPECT_EQ(encrypt::ChooseDestination(nullptr), c.result);
+
+            ASSERT_EQ(Messages().size(), 1u);
+            EXPECT_EQ(Messages()[0].text, *c.text);
+            EXPECT_EQ(Messages()[0].caption, L"Vornakel");
+            EXPECT_EQ(Messages()[0].type, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONWARNING));
+            const size_t opening = gather == 'Y' ? 6 : 5;
+            const std::vector<std::wstring> log = Log();
+            if (retried) {
+                // Each choice appends its own opening lines.
+                ASSERT_EQ(log.size(), 2 * opening);
+                EXPECT_EQ(std::vector<std::wstring>(log.begin(), log.begin() + opening),
+                          std::vector<std::wstring>(log.begin() + opening, log.end()));
+            } else {
+                ASSERT_EQ(log.size(), opening + 1);
+                EXPECT_EQ(log.back(), kCancelLine);
+            }
+            EXPECT_EQ(guard.Calls(Op::Create), retried ? 2 : 1);
+        }
+    }
+}
+
+TEST_F(ChooseDestinationTest, CancelledDialogsAppendTheCancelLine)
+{
+    theJobState->GatherIntoOne = 'Y';
+    questions.savePaths.push_back(std::nullopt);
+    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Cancelled);
+    EXPECT_EQ(Log(), std::vector<std::wstring>{kCancelLine});
+
+    theJobState->ResultLog->Clear();
+    theJobState->GatherIntoOne = 'N';
+    questions.folders.push_back(std::nullopt);
+    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Cancelled);
+    EXPECT_EQ(Log(), std::vector<std::wstring>{kCancelLine});
+    EXPECT_EQ(std::wstring(theJobState->DestFolder), L"");
+}
+
+// The same file under another name: a hard link, and another drive letter defined
+// for the source folder (as SUBST does). A path comparison sees a new name; the file
+// identity does not, so the source is never replaced by the container.
+TEST_F(ChooseDestinationTest, GatheredPathThatIsAnInputUnderAnotherNameIsRefused)
+{
+    theJobState->GatherIntoOne = 'Y';
+    const std::wstring link = m_dest + L"\\linked.txt";
+    ASSERT_TRUE(CreateHardLinkW(link.c_str(), m_files[0].c_str(), nullptr));
+    std::vector<std::wstring> refused = {link};
+    wchar_t letter[] = L"Q:";
+    for (; letter[0] > L'J' && GetDriveTypeW((std::wstring(letter) + L"\\").c_str()) != DRIVE_NO_ROOT_DIR; --letter[0]) {
+    }
+    // Wine defines the letter but may not resolve file names through it; the hard
+    // link alone is then the other name.
+    const bool defined = DefineDosDeviceW(0, letter, m_source.c_str()) != FALSE;
+    const std::wstring throughLetter = std::wstring(letter) + L"\\report.txt";
+    const bool substituted = defined && ScratchFolder::Exists(throughLetter);
+    if (substituted) refused.push_back(throughLetter);
+    for (const std::wstring& path : refused) {
+        questions.savePaths.push_back(path);
+        questions.messages.push_back(IDOK);
+    }
+    const std::wstring accepted = m_dest + L"\\new.smk";
+    questions.savePaths.push_back(accepted);
+    const SourceState before = SourceState::Of(m_files[0]);
+
+    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
+
+    if (defined) DefineDosDeviceW(DDD_REMOVE_DEFINITION, letter, m_source.c_str());
+    if (!substituted) std::printf("note: no drive letter resolves to the source folder here; hard link only\n");
+    EXPECT_EQ(std::wstring(theJobState->GatherPath), accepted);
+    EXPECT_EQ(Messages().size(), refused.size());
+    EXPECT_TRUE(SourceState::Of(m_files[0]) == before);
+}
+
+TEST_F(EncryptTest, KeyThatAHeaderCannotRecordIsAskedForAgain)
+{
+    // Sixteen double-byte characters are 32 bytes of ANSI text; the check text of a
+    // header holds at most 18 bytes.
+    const std::wstring path = Source(L"a.txt", "a");
+    BuildTable({path});
+    questions.keys.push_back({IDOK, L"あいうえおかきくけこさしすせそた", 'N'});
+    questions.keys.push_back({IDCANCEL, L"", 'N'});
+    questions.messages.push_back(IDOK);
+
+    EXPECT_NE(view.EncryptFiles(), 0);
+
+    const auto messages = questions.AskedOf(ScriptedQuestions::Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, L"この暗号キーは暗号ファイルに記録できません。\n半角英数字で入力してください。");
+    EXPECT_EQ(messages[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+    EXPECT_EQ(questions.AskedOf(ScriptedQuestions::Kind::Key).size(), 2u);
+    EXPECT_EQ(Log(), std::vector<std::wstring>{L"ユーザーの操作により暗号処理を中止しました。\r\n"});
+}

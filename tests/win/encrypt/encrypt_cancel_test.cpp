@@ -1,0 +1,208 @@
+// Cancelling an encryption run: in the key dialog, in the destination dialogs, and
+// with the progress dialog's Cancel button, which the job confirms before the next
+// file and, when it is still pending, at the end. A confirmed cancel rolls the run
+// back and says that its containers were removed.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "encrypt_fixture.h"
+
+using namespace test_support;
+
+namespace {
+
+const std::wstring kCancelLine = L"ユーザーの操作により暗号処理を中止しました。\r\n";
+const std::wstring kCancelQuestion = L"処理を中止します。\nよろしいですか？";
+const std::wstring kRemovedLine = L"処理を中止したため、作成した暗号ファイルを削除しました。\r\n";
+
+class EncryptCancelTest : public EncryptTest {
+protected:
+    void MakeSources()
+    {
+        m_files = {Source(L"a.txt", Pattern(4000, 11)), Source(L"sub\\b.txt", "bbb"), Source(L"c.txt", "ccc")};
+        for (const std::wstring& file : m_files) m_before.push_back(SourceState::Of(file));
+        BuildTable(m_files);
+    }
+
+    void ExpectSourcesUnchanged()
+    {
+        for (size_t i = 0; i < m_files.size(); ++i) EXPECT_TRUE(SourceState::Of(m_files[i]) == m_before[i]);
+    }
+
+    std::vector<ScriptedQuestions::Asked> Messages() const
+    {
+        return questions.AskedOf(ScriptedQuestions::Kind::Message);
+    }
+
+    std::vector<std::wstring> m_files;
+    std::vector<SourceState> m_before;
+};
+
+}  // namespace
+
+TEST_F(EncryptCancelTest, CancelInTheKeyDialogEndsTheRunWithTheCancelLine)
+{
+    MakeSources();
+    questions.keys.push_back({IDCANCEL, L"", 'Y'});
+
+    EXPECT_NE(view.EncryptFiles(), 0);
+
+    EXPECT_EQ(Log(), std::vector<std::wstring>{kCancelLine});
+    EXPECT_EQ(questions.asked.size(), 1u);
+    EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
+}
+
+TEST_F(EncryptCancelTest, CancelInTheDestinationDialogsEndsTheRunWithTheCancelLine)
+{
+    MakeSources();
+    questions.keys.push_back({IDOK, kWideKey, 'Y'});
+    questions.savePaths.push_back(std::nullopt);
+    EXPECT_NE(view.EncryptFiles(), 0);
+    EXPECT_EQ(Log(), std::vector<std::wstring>{kCancelLine});
+
+    questions.keys.push_back({IDOK, kWideKey, 'N'});
+    questions.folders.push_back(std::nullopt);
+    EXPECT_NE(view.EncryptFiles(), 0);
+    EXPECT_EQ(Log(), std::vector<std::wstring>{kCancelLine});
+    EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
+}
+
+TEST_F(EncryptCancelTest, CancelConfirmedBeforeTheNextFileRollsTheRunBack)
+{
+    for (const char gather : {'N', 'Y'}) {
+        SCOPED_TRACE(gather);
+        m_files.clear();
+        m_before.clear();
+        MakeSources();
+        questions.keys.push_back({IDOK, kWideKey, gather});
+        if (gather == 'Y') {
+            questions.savePaths.push_back(m_dest + L"\\all.smk");
+        } else {
+            questions.folders.push_back(m_dest);
+        }
+        questions.messages.push_back(IDYES);
+        questions.asked.clear();
+        PressCancelSoon();   // arrives while the first file is written
+
+        EXPECT_NE(view.EncryptFiles(), 0);
+
+        const size_t opening = gather == 'Y' ? 6 : 5;
+        EXPECT_EQ(LinesAfterOpening(opening),
+                  (std::vector<std::wstring>{L"Success >>> a.txt\r\n", kCancelLine, kRemovedLine}));
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0].text, kCancelQuestion);
+        EXPECT_EQ(Messages()[0].caption, L"Vornakel");
+        EXPECT_EQ(Messages()[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+        EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
+        ExpectSourcesUnchanged();
+    }
+}
+
+TEST_F(EncryptCancelTest, SingleFileRollBackShowsEachDeletion)
+{
+    MakeSources();
+    AnswerSingleFile(m_dest);
+    // Pressed during the first file and withdrawn at the second; pressed again
+    // during the second and confirmed at the third.
+    questions.messages = {IDNO, IDYES};
+    int asks = 0;
+    questions.onAsk = [&](const ScriptedQuestions::Asked& asked) {
+        if (asked.kind == ScriptedQuestions::Kind::Message && ++asks == 1) PressCancelSoon();
+    };
+    PressCancelSoon();
+    DeletionsShown shown(m_progress);
+
+    EXPECT_NE(view.EncryptFiles(), 0);
+
+    EXPECT_EQ(LinesAfterOpening(5), (std::vector<std::wstring>{L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n",
+                                                                 kCancelLine, kRemovedLine}));
+    EXPECT_EQ(Messages().size(), 2u);
+    // Both containers of the run, each named before it is deleted.
+    const std::wstring deleting = L"ファイルを削除しています。";
+    EXPECT_EQ(shown.All(), (std::vector<ShownDeletion>{
+                               {deleting, L"パス：" + m_dest, L"ファイル：a.txt.smk", 1, true},
+                               {deleting, L"パス：" + m_dest + L"\\sub", L"ファイル：b.txt.smk", 2, true},
+                           }));
+    EXPECT_EQ(m_progress->m_upper, 2);
+    EXPECT_FALSE(m_progress->m_cancelButton.IsWindowEnabled());
+    EXPECT_EQ(view.RollbackFolders.Count(), 2);
+    EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
+    ExpectSourcesUnchanged();
+}
+
+TEST_F(EncryptCancelTest, CancelAnsweredNoLetsTheRunGoOn)
+{
+    MakeSources();
+    AnswerSingleFile(m_dest);
+    questions.messages.push_back(IDNO);
+    PressCancelSoon();
+
+    EXPECT_EQ(view.EncryptFiles(), 0);
+
+    EXPECT_EQ(LinesAfterOpening(5), (std::vector<std::wstring>{L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n",
+                                                                 L"Success >>> c.txt\r\n"}));
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_FALSE(m_progress->m_cancelRequested);
+    EXPECT_EQ(NamesOf(TreeOf(m_dest)),
+              (std::vector<std::wstring>{L"a.txt.smk", L"c.txt.smk", L"sub\\", L"sub\\b.txt.smk"}));
+}
+
+// A cancel pressed while the last file is written is asked about like one between
+// files: Yes rolls the run back with the cancel line, No keeps the completed run.
+TEST_F(EncryptCancelTest, CancelPendingAtTheEndIsAskedAbout)
+{
+    struct Case {
+        char gather;
+        int answerAtTheEnd;
+    };
+    int caseNumber = 0;
+    for (const Case c : {Case{'N', IDYES}, Case{'Y', IDYES}, Case{'N', IDNO}, Case{'Y', IDNO}}) {
+        SCOPED_TRACE(testing::Message() << c.gather << (c.answerAtTheEnd == IDYES ? " yes" : " no"));
+        m_files.clear();
+        m_before.clear();
+        const std::wstring dest = scratch.MakeFolder(L"dest" + std::to_wstring(++caseNumber));
+        MakeSources();
+        BuildTable({m_files[0], m_files[1]});   // b is the last file
+        questions.keys.push_back({IDOK, kWideKey, c.gather});
+        if (c.gather == 'Y') {
+            questions.savePaths.push_back(dest + L"\\all.smk");
+        } else {
+            questions.folders.push_back(dest);
+        }
+        questions.asked.clear();
+        // Withdrawn at the last file, and pressed again while it is written.
+        questions.messages = {IDNO, c.answerAtTheEnd};
+        PressCancelSoon();
+        int asks = 0;
+        questions.onAsk = [&](const ScriptedQuestions::Asked& asked) {
+            if (asked.kind == ScriptedQuestions::Kind::Message && ++asks == 1) PressCancelSoon();
+        };
+
+        const int result = view.EncryptFiles();
+
+        const size_t opening = c.gather == 'Y' ? 6 : 5;
+        std::vector<std::wstring> expected = {L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n"};
+        ASSERT_EQ(Messages().size(), 2u);
+        EXPECT_EQ(Messages()[1].text, kCancelQuestion);
+        if (c.answerAtTheEnd == IDYES) {
+            EXPECT_NE(result, 0);
+            expected.push_back(kCancelLine);
+            expected.push_back(kRemovedLine);
+            EXPECT_EQ(NamesOf(TreeOf(dest)), std::vector<std::wstring>{});
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_FALSE(m_progress->m_cancelRequested);
+            const std::vector<std::wstring> kept = c.gather == 'Y'
+                                                       ? std::vector<std::wstring>{L"all.smk"}
+                                                       : std::vector<std::wstring>{L"a.txt.smk", L"sub\\", L"sub\\b.txt.smk"};
+            EXPECT_EQ(NamesOf(TreeOf(dest)), kept);
+        }
+        EXPECT_EQ(LinesAfterOpening(opening), expected);
+        ExpectSourcesUnchanged();
+        questions.onAsk = nullptr;
+    }
+}

@@ -1,0 +1,116 @@
+// The bar of the progress dialog for counts beyond its 16-bit bounds: a file of
+// more than 65,535 chunks still runs the bar from empty to full, one step per
+// several chunks, and every chunk still drains the window messages.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "dialogs/bar_steps.h"
+#include "dialogs/file_progress.h"
+#include "encrypt_fixture.h"
+#include "resources/resource_ids.h"
+
+using namespace test_support;
+
+TEST(BarSteps, BoundsFitSixteenBitsAndTheLastUnitFillsTheBar)
+{
+    struct BarCase {
+        uint64_t units;
+        int upper;
+        uint64_t unitsPerStep;
+    };
+    const BarCase cases[] = {
+        {0, 1, 1},          // an empty file counts one chunk
+        {1, 1, 1},
+        {65535, 65535, 1},
+        {65536, 32768, 2},
+        {200001, 50001, 4},
+        {uint64_t{5} << 20, 64727, 81},   // 5 TiB in 1 MiB chunks
+    };
+    for (const BarCase& c : cases) {
+        SCOPED_TRACE(c.units);
+        const dialogs::BarSteps steps(nullptr, c.units);
+        EXPECT_EQ(steps.Upper(), c.upper);
+        EXPECT_EQ(steps.UnitsPerStep(), c.unitsPerStep);
+        EXPECT_LE(steps.Upper(), 65535);
+        const uint64_t units = c.units == 0 ? 1 : c.units;
+        EXPECT_EQ(steps.PositionAfter(units), c.upper);
+        EXPECT_EQ(steps.PositionAfter(1), 1);
+        EXPECT_EQ(steps.PositionAfter(0), 0);
+    }
+}
+
+TEST_F(EncryptTest, BarIsSetForTheCountAndStepsToFull)
+{
+    m_progress->SetBounds(0, 10);
+    m_progress->MoveTo(7);
+    dialogs::BarSteps steps(m_progress, 3);
+    EXPECT_EQ(m_progress->m_upper, 3);
+    EXPECT_EQ(m_progress->m_bar.GetPos(), 0);
+    for (int i = 0; i < 3; ++i) steps.Step();
+    EXPECT_EQ(m_progress->m_bar.GetPos(), 3);
+    EXPECT_EQ(m_progress->GetItemText(IDC_PROGRESS_PERCENT), L"100%");
+
+    // Beyond the 16-bit bounds: the bar moves once per several units.
+    dialogs::BarSteps many(m_progress, 3 * dialogs::BarSteps::kMaxBarBound + 1);
+    EXPECT_EQ(m_progress->m_upper, many.Upper());
+    many.Step();
+    EXPECT_EQ(m_progress->m_bar.GetPos(), 1);
+    many.Step();
+    many.Step();
+    many.Step();
+    EXPECT_EQ(m_progress->m_bar.GetPos(), 1);
+    many.Step();
+    EXPECT_EQ(m_progress->m_bar.GetPos(), 2);
+}
+
+TEST_F(EncryptTest, EveryStepOfALongFileDrainsTheMessages)
+{
+    // Cancel pressed while a file of more than 65,535 chunks is written reaches
+    // the dialog at the next chunk, not only at the next step of the bar: four
+    // chunks make one step here, so the second chunk leaves the bar where the
+    // first one moved it and only drains the messages.
+    dialogs::BarSteps steps(m_progress, 4 * dialogs::BarSteps::kMaxBarBound);
+    ASSERT_EQ(steps.UnitsPerStep(), 4u);
+    m_progress->m_cancelRequested = FALSE;
+    steps.Step();
+    ASSERT_EQ(m_progress->m_bar.GetPos(), 1);
+    ASSERT_FALSE(m_progress->m_cancelRequested);
+
+    PressCancelSoon();
+    steps.Step();
+    EXPECT_EQ(m_progress->m_bar.GetPos(), 1) << "the second chunk must not move the bar";
+    EXPECT_TRUE(m_progress->m_cancelRequested);
+}
+
+TEST_F(EncryptTest, FileProgressShowsTheSizeWithGroupedDigits)
+{
+    struct SizeCase {
+        int64_t size;
+        const wchar_t* text;
+        int upper;
+    };
+    const SizeCase cases[] = {
+        {0, L"0", 1},
+        {999, L"999", 1},
+        {1000, L"1,000", 1},
+        {1048577, L"1,048,577", 2},
+        {int64_t{70000} * 1048576, L"73,400,320,000", 35000},
+        {int64_t{5} * 1024 * 1024 * 1024 * 1024, L"5,497,558,138,880", 64727},
+    };
+    const files::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(dialogs::GroupedSize(c.size), c.text);
+        const dialogs::BarSteps steps = dialogs::ShowFileProgress(m_progress, source, c.size, 3, 12);
+        EXPECT_EQ(steps.Upper(), c.upper);
+        EXPECT_EQ(m_progress->m_sizeLine.GetText(), std::wstring(L"サイズ：") + c.text);
+        EXPECT_EQ(m_progress->m_pathLine.GetText(), L"パス：C:\\dir\\");
+        EXPECT_EQ(m_progress->m_fileLine.GetText(), L"ファイル：name.ext");
+        EXPECT_EQ(m_progress->m_counterLine.GetText(), L"[ 3 / 12 ]");
+        EXPECT_EQ(m_progress->GetText(), L"暗号処理中... [ 3 / 12 ]");
+    }
+}
