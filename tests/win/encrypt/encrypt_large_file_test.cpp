@@ -20,7 +20,7 @@
 #include "cipher/record_codec.h"
 #include "encrypt_fixture.h"
 
-using namespace testing_support;
+using namespace test_support;
 
 namespace {
 

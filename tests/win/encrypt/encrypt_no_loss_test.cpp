@@ -18,7 +18,7 @@
 #include "encrypt/container_spans.h"
 #include "encrypt_fixture.h"
 
-using namespace testing_support;
+using namespace test_support;
 using files::Fault;
 using files::Op;
 
@@ -37,8 +37,8 @@ std::wstring ErrorText(DWORD code)
 // The path a reader recreates for a stored entry of a gathered container.
 std::wstring RecreatedPath(const StoredEntry& entry)
 {
-    const std::wstring path = entry.WidePath();
-    const std::wstring base = entry.WideBase();
+    const std::wstring path = entry.path;
+    const std::wstring base = entry.base;
     const cipher::ConfinedPath confined =
         cipher::ConfineStoredPath(std::u16string(path.begin(), path.end()), std::u16string(base.begin(), base.end()), 'Y');
     return std::wstring(confined.relative.begin(), confined.relative.end());
