@@ -18,3 +18,7 @@ scripts/wine-run build/windows/bench/scan_bench/scan_bench.exe "Z:$PWD/build/win
 # Wine benchmark of the encryption job through the real program, next to 7-Zip on the
 # same files in tmpfs (see the script for what it measures).
 bench/encrypt_bench/encrypt_bench.sh
+
+# Wine benchmark of the decryption job through the real program, next to 7-Zip
+# extracting the same files in tmpfs (see the script for what it measures).
+bench/decrypt_bench/decrypt_bench.sh

@@ -1,11 +1,12 @@
 # Sourced by every script that starts Wine: one environment for the whole project.
 # A Wine prefix of the project's own under the build tree, Shift-JIS as the ANSI
-# code page, quiet logging, and no prompts for Mono or Gecko.
+# code page, quiet logging, no prompts for Mono or Gecko, and no menu entries or icons
+# made from shortcuts (Wine's menu builder would write them into the Unix home folder).
 vk_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export WINEPREFIX="${VK_WINEPREFIX:-$vk_root/build/windows/wineprefix}"
 export WINEARCH=win64
 export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
 export LC_ALL=ja_JP.UTF-8
 export LANG=ja_JP.UTF-8
 
@@ -19,7 +20,20 @@ vk_wine_prefix() {
       vk_wine_settings
       wineserver -w
     fi
+    vk_wine_private_folders
   ) 9>"$WINEPREFIX.lock"
+}
+
+# Wine links the user's Desktop, Documents and media folders to the Unix home folder.
+# The program writes a desktop shortcut, and tests do so too: the prefix keeps folders
+# of its own instead, so that nothing reaches the home folder.
+vk_wine_private_folders() {
+  local folder
+  for folder in "$WINEPREFIX"/drive_c/users/*/{Desktop,Documents,Downloads,Music,Pictures,Videos}; do
+    if [ -L "$folder" ]; then
+      rm -f "$folder" && mkdir -p "$folder"
+    fi
+  done
 }
 
 # Settings of a new prefix: Wine draws window frames itself and does not wait for a

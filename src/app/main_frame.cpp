@@ -1,15 +1,23 @@
 #include "app/main_frame.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
+#include <cwchar>
 #include <iterator>
+#include <string>
 
+#include "app/job_state.h"
+#include "app/registry_text.h"
+#include "app/shell_link.h"
+#include "dialogs/files/code_page.h"
 #include "resources/resource_ids.h"
 
 namespace {
 
 // The message pane, then the kana, caps lock, num lock and scroll lock indicators.
 constexpr UINT kIndicators[] = {0, ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
 
 }  // namespace
 
@@ -24,5 +32,30 @@ int CMainFrame::OnCreate(CREATESTRUCTW* create)
         !m_statusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators)))) {
         return -1;
     }
+    m_toolBar.EnableDocking(kAlignAny);
+    EnableDocking(kAlignAny);
+    DockControlBar(m_toolBar);
+
+    // Every start points the file type and the Send To entry at this program file.
+    if (theJobState != nullptr) {
+        wchar_t openCommand[512] = {};
+        _snwprintf_s(openCommand, std::size(openCommand), _TRUNCATE, L"\"%s\" \"%%1\"", theJobState->ModulePath);
+        RegisterFileType(L".smk", L"SmokeFile", files::FromAnsi(theJobState->TitleText).c_str(), openCommand);
+    }
     return 0;
+}
+
+void CMainFrame::RegisterFileType(const wchar_t* extension, const wchar_t* typeName, const wchar_t* description,
+                                  const wchar_t* openCommand)
+{
+    const std::wstring type = typeName;
+    const std::wstring icon = std::wstring(theJobState->ModulePath) + L",0";
+    // Each value is written whatever happened to the one before.
+    app::WriteClassesText(extension, typeName);
+    app::WriteClassesText(type.c_str(), description);
+    app::WriteClassesText((type + L"\\DefaultIcon").c_str(), icon.c_str());
+    app::WriteClassesText((type + L"\\shell").c_str(), L"open");
+    app::WriteClassesText((type + L"\\shell\\open\\command").c_str(), openCommand);
+    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    app::WriteProgramShortcut(CSIDL_SENDTO, theJobState->ModulePath, L"");
 }

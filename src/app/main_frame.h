@@ -8,8 +8,18 @@
 class CMainFrame : public CFrameWnd {
 public:
     // The frame's own creation, then the bars. -1 (no main window) when the frame,
-    // the toolbar or the status bar cannot be made.
+    // the toolbar or the status bar cannot be made. Then the toolbar is docked, and
+    // the ".smk" file type and the Send To entry are written for this program file.
     int OnCreate(CREATESTRUCTW* create) override;
+
+    // Makes the program reachable from the shell: the default values of `extension`
+    // (= `typeName`), of `typeName` (= `description`), of its DefaultIcon (ModulePath
+    // ",0"), shell ("open") and shell\open\command (= `openCommand`), each under
+    // HKEY_CLASSES_ROOT or, where that is refused, per user; then the shell hears that
+    // associations changed, and the Send To folder gets the program's shortcut. Every
+    // step is tried whatever happened before; every failure is silent.
+    void RegisterFileType(const wchar_t* extension, const wchar_t* typeName, const wchar_t* description,
+                          const wchar_t* openCommand);
 
     CToolBar m_toolBar;
     CStatusBar m_statusBar;

@@ -1,5 +1,6 @@
 #include "app/vornakel_app.h"
 
+#include "app/about_dlg.h"
 #include "app/main_frame.h"
 #include "app/multi_file_command_line_info.h"
 #include "app/startup.h"
@@ -20,10 +21,36 @@ BOOL CVornakelApp::InitInstance()
     app::TakeInputPaths(commandLine);
     if (!app::CheckOsVersion()) return FALSE;
     app::FillPathsAndTexts();
+    WriteReadme();   // before the main window exists; its outcome does not matter
 
     // Makes document, main frame and view; the view's initial update posts WM_RUNJOBS.
     if (!ProcessShellCommand(commandLine)) return FALSE;
     m_mainWnd->ShowWindow(SW_SHOWMINIMIZED);
     m_mainWnd->UpdateWindow();
     return TRUE;
+}
+
+const MessageMap* CVornakelApp::GetMessageMap() const
+{
+    static const MessageEntry entries[] = {
+        OnCommand<&CVornakelApp::OnAppAbout>(ID_APP_ABOUT),
+        OnCommand<&CVornakelApp::OnFileNew>(ID_FILE_NEW),
+        OnCommand<&CVornakelApp::OnFileOpen>(ID_FILE_OPEN),
+    };
+    static const MessageMap map{CWinApp::GetMessageMap(), entries};
+    return &map;
+}
+
+void CVornakelApp::OnAppAbout()
+{
+    CAboutDlg about;
+    about.DoModal();
+}
+
+void CVornakelApp::OnFileNew()
+{
+}
+
+void CVornakelApp::OnFileOpen()
+{
 }

@@ -183,6 +183,10 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     {
         MessageScope scope(*dialog, message, wParam, lParam);
         if (message == WM_INITDIALOG) {
+            // Every dialog opens where a person looks: over a visible owner, or in the
+            // middle of the screen when the owner is the minimized main window. The
+            // dialog's own initialisation may still move it.
+            dialog->CenterWindow();
             result = dialog->OnInitDialog();
         } else {
             handled = dialog->OnWndMsg(message, wParam, lParam, &result);

@@ -1,7 +1,9 @@
 // CDialog: a dialog built from a numbered template of the program's resources, shown
 // modally (DoModal) or modeless (Create). Messages reach the message map of the
 // derived class; OK and Cancel reach the virtual OnOK and OnCancel; DoDataExchange
-// binds the control members by number when the dialog opens.
+// binds the control members by number when the dialog opens. Every dialog opens
+// centred (CWnd::CenterWindow): over a visible owner, else on the work area of the
+// monitor that holds the main window, never hugging a minimized owner.
 #pragma once
 
 #include <windows.h>

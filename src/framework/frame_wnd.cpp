@@ -117,6 +117,15 @@ void CFrameWnd::RecalcLayout()
     }
 }
 
+bool CFrameWnd::DockControlBar(CToolBar& bar)
+{
+    if ((bar.DockSides() & m_dockSides & kAlignTop) == 0 || bar.m_hWnd == nullptr) return false;
+    SetWindowLongPtrW(bar.m_hWnd, GWL_STYLE, (GetWindowLongPtrW(bar.m_hWnd, GWL_STYLE) & ~CCS_BOTTOM) | CCS_TOP);
+    bar.ShowWindow(SW_SHOWNA);
+    RecalcLayout();
+    return true;
+}
+
 void CFrameWnd::UpdateCommandStates()
 {
     HWND toolBarWindow = GetDlgItem(kIdToolBar);

@@ -10,6 +10,13 @@
 #include "framework/wnd.h"
 
 class CDocument;
+
+// Frame sides a toolbar may be docked at.
+inline constexpr DWORD kAlignLeft = 0x1000;
+inline constexpr DWORD kAlignTop = 0x2000;
+inline constexpr DWORD kAlignRight = 0x4000;
+inline constexpr DWORD kAlignBottom = 0x8000;
+inline constexpr DWORD kAlignAny = kAlignLeft | kAlignTop | kAlignRight | kAlignBottom;
 class CView;
 class CToolBar;
 class CStatusBar;
@@ -48,6 +55,13 @@ public:
     // Places toolbar (top), status bar (bottom) and view (between) in the client area.
     void RecalcLayout();
 
+    // The sides of this frame that accept docked toolbars.
+    void EnableDocking(DWORD sides) { m_dockSides = sides; }
+    // Docks `bar` at the top of the client area, the one dock place of this
+    // framework, when both the bar and the frame allow the top side; it is shown
+    // there and the layout is redone. False when the top is not allowed.
+    bool DockControlBar(CToolBar& bar);
+
     // Enables exactly the toolbar buttons whose commands have a handler, and refreshes
     // the status indicators. Runs whenever the application's message queue empties.
     void UpdateCommandStates();
@@ -78,4 +92,5 @@ private:
     std::unique_ptr<CView> m_view;   // the frame owns its view object
     CCreateContext* m_createContext = nullptr;
     std::wstring m_toolTipText;
+    DWORD m_dockSides = 0;
 };

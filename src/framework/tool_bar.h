@@ -25,6 +25,11 @@ public:
     // Fits the toolbar to the width of its parent; returns its height.
     int Resize();
 
+    // The frame sides (kAlign... of frame_wnd.h) this bar may be docked at.
+    void EnableDocking(DWORD sides) { m_dockSides = sides; }
+    DWORD DockSides() const { return m_dockSides; }
+
 private:
     std::vector<UINT> m_commands;
+    DWORD m_dockSides = 0;
 };

@@ -23,6 +23,16 @@ RECT WorkAreaNear(HWND hwnd)
     return info.rcWork;
 }
 
+// The window whose monitor a window without a visible owner is centred on: the
+// application's main window (a minimized one counts by its restored place), else
+// the window itself.
+HWND MonitorReference(HWND hwnd)
+{
+    CWinApp* app = CWinApp::Current();
+    if (app != nullptr && app->m_mainWnd != nullptr && IsWindow(app->m_mainWnd->m_hWnd)) return app->m_mainWnd->m_hWnd;
+    return hwnd;
+}
+
 }  // namespace
 
 CWnd::~CWnd()
@@ -188,9 +198,12 @@ void CWnd::CenterWindow(HWND alternateOwner)
     HWND center = alternateOwner;
     if (center == nullptr) center = isChild ? ::GetParent(m_hWnd) : GetWindow(m_hWnd, GW_OWNER);
 
-    RECT area = WorkAreaNear(m_hWnd);
+    // A minimized or hidden owner has no place a person looks at: the window goes to
+    // the middle of the work area of the monitor that holds the main window.
+    const bool overCenter = center != nullptr && ::IsWindowVisible(center) && !IsIconic(center);
+    const RECT area = WorkAreaNear(overCenter ? center : MonitorReference(m_hWnd));
     RECT bounds = area;
-    if (center != nullptr && ::IsWindowVisible(center) && !IsIconic(center)) GetWindowRect(center, &bounds);
+    if (overCenter) GetWindowRect(center, &bounds);
 
     RECT window{};
     GetWindowRect(m_hWnd, &window);

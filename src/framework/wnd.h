@@ -65,8 +65,10 @@ public:
     void SetItemText(int id, const wchar_t* text);
     std::wstring GetItemText(int id) const;
 
-    // Centres the window over `alternateOwner`, else over its owner or parent; over the
-    // work area of its monitor when that window is missing, hidden or minimized.
+    // Centres the window over `alternateOwner`, else over its owner or parent. When that
+    // window is missing, hidden or minimized, centres it on the work area of the
+    // monitor that holds the application's main window (its restored place when
+    // minimized), or of its own monitor when there is no main window.
     void CenterWindow(HWND alternateOwner = nullptr);
 
 protected:

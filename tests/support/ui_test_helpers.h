@@ -100,3 +100,12 @@ inline void DrainQuitMessage()
     while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
 }
+
+// Removes the WM_RUNJOBS (WM_USER + 3) that a start-up posted, so that the modal loops
+// of a test do not start the run.
+inline void DropRunMessage()
+{
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, WM_USER + 3, WM_USER + 3, PM_REMOVE)) {
+    }
+}

@@ -1,5 +1,7 @@
 #include "dialogs/files/platform_seams.h"
 
+#include "framework/message_box_placement.h"
+
 namespace files {
 
 namespace {
@@ -20,6 +22,9 @@ PlatformCalls thePlatformCalls = DefaultPlatformCalls();
 
 int ShowMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type)
 {
+    // Over a visible owner, or in the middle of the screen instead of beside the
+    // minimized main window.
+    MessageBoxPlacement placement;
     return thePlatformCalls.messageBox(owner, text, caption, type);
 }
 

@@ -28,7 +28,8 @@ extern PlatformCalls thePlatformCalls;
 // The calls of the real platform.
 PlatformCalls DefaultPlatformCalls();
 
-// A message box through the table.
+// A message box through the table, centred as the program's dialogs are
+// (framework/message_box_placement.h).
 int ShowMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
 
 // Ends the process through the table.

@@ -172,6 +172,27 @@ void ExpectEntryMatchesSource(const StoredEntry& entry, const FileState& source,
     EXPECT_EQ(entry.modeBits & 0xF000, 0x8000) << name << ": not stored as a regular file";
 }
 
+std::vector<std::wstring> NamesBelow(const std::wstring& folder, const std::wstring& relative)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\" + relative + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            names.push_back(relative + name + L"\\");
+            for (const std::wstring& below : NamesBelow(folder, relative + name + L"\\")) names.push_back(below);
+        } else {
+            names.push_back(relative + name);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 StoredContainer ReadContainerFile(const std::wstring& path, const std::string& key)
 {
     return test_support::ReadContainer(ReadFileBytes(path), HeaderKeyInEffect(), key);

@@ -66,6 +66,9 @@ void CloseResultAndExpectExit(TargetProcess& vornakel, HWND resultDialog);
 // restored bytes, size, write and creation time, access time, attributes.
 void ExpectEntryMatchesSource(const StoredEntry& entry, const FileState& source, const std::wstring& sourcePath);
 
+// Every file and folder below `folder` (folders end with a backslash), sorted.
+std::vector<std::wstring> NamesBelow(const std::wstring& folder, const std::wstring& relative = L"");
+
 StoredContainer ReadContainerFile(const std::wstring& path, const std::string& key = kScenarioKey);
 
 }  // namespace e2e::scenario

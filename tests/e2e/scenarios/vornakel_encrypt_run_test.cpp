@@ -74,28 +74,6 @@ int64_t TotalBytes(const SourceTree& tree)
     return total;
 }
 
-// Every file and folder below `folder` (folders end with a backslash), sorted.
-std::vector<std::wstring> NamesBelow(const std::wstring& folder, const std::wstring& relative = L"")
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\" + relative + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            names.push_back(relative + name + L"\\");
-            for (const std::wstring& below : NamesBelow(folder, relative + name + L"\\")) names.push_back(below);
-        } else {
-            names.push_back(relative + name);
-        }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 void ExpectKeyAndHeaderKey(const StoredContainer& container)
 {
     EXPECT_EQ(DecodeBase64(container.keyCheckText), kScenarioKey);

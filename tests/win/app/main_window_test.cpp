@@ -158,11 +158,19 @@ TEST_F(MainWindowTest, ToolbarToggleHidesTheBarAndGivesTheViewItsRoom)
     EXPECT_LT(after.top, before.top);
 }
 
-TEST_F(MainWindowTest, RunWithoutInputsEndsWithExitCodeZero)
+TEST_F(MainWindowTest, RunWithoutInputsShowsTheWelcomeAndEndsWithExitCodeZero)
 {
     ASSERT_NE(Start(L"vornakel.exe"), nullptr);
     EXPECT_EQ(theJobState->InputPaths->Count(), 0);
-    ASSERT_TRUE(PumpUntil([&] { return RunEnded(); }));
+    bool welcomed = false;
+    RunModal([&] { return INT_PTR{PumpUntil([&] { return RunEnded(); }) ? 1 : 0}; },
+             [](HWND dialog) {
+                 EXPECT_EQ(WindowText(dialog), L"ようこそ");
+                 SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);   // Esc
+             },
+             &welcomed);
+    EXPECT_TRUE(welcomed);
+    ASSERT_TRUE(RunEnded());
     EXPECT_EQ(record().exitCodes, std::vector<UINT>{0});
     EXPECT_EQ(theJobState, nullptr);
     EXPECT_TRUE(record().messages.empty());

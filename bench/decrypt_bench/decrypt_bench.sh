@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Decryption benchmark: vornakel.exe under Wine, driven through its decryption-key
+# dialog and folder browser by decrypt_bench.exe, next to 7-Zip extracting the same
+# files ("7z x -p<key>", Debian's p7zip-full), everything on tmpfs (/dev/shm):
+#   - one file of 512 MiB, and 10,000 files of 4 KiB, each restored from one gathered
+#     container made by the program's own encryption in this run; 7-Zip extracts
+#     archives of the same files made in this run ("7z a -mx0 -p<key>"). Each side runs
+#     3 times (DECRYPT_BENCH_ROUNDS), the sides take turns in going first, and the
+#     medians are compared;
+#   - the program's peak working set restoring a 64 MiB and a 1 GiB file.
+# Both sides are timed from the start of their process (see decrypt_bench.cpp for the
+# program's time windows); the verdict is taken on that fair window, and the program's
+# window from the press of OK in the folder browser alone is printed beside it.
+# Restored files are removed after every run, outside the timing.
+# DECRYPT_BENCH_SIZE=small runs the same steps on small inputs (8 MiB, 200 files,
+# 4 MiB and 16 MiB) to see that the benchmark works; its figures mean little.
+# The inputs live in one tmpfs folder that Wine sees as drive V:.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+work=/dev/shm/vornakel-decrypt-bench
+key=Kagi2026bench
+rounds="${DECRYPT_BENCH_ROUNDS:-3}"
+source scripts/wine-env.sh
+drive_link="$WINEPREFIX/dosdevices/v:"
+
+if [ "${DECRYPT_BENCH_SIZE:-full}" = small ]; then
+  big_mib=8 mid_mib=4 huge_mib=16 small_count=200
+else
+  big_mib=512 mid_mib=64 huge_mib=1024 small_count=10000
+fi
+
+cleanup() { rm -f "$drive_link"; rm -rf "$work"; }
+trap cleanup EXIT
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j 2 --target decrypt_bench
+
+rm -rf "$work"
+mkdir -p "$work/in/small" "$work/out" "$work/restore"
+head -c "${big_mib}M" /dev/urandom >"$work/in/big.bin"
+head -c "${mid_mib}M" /dev/urandom >"$work/in/mid.bin"
+head -c "${huge_mib}M" /dev/urandom >"$work/in/huge.bin"
+python3 - "$work/in/small" "$small_count" <<'PY'
+import os, sys
+folder, count = sys.argv[1], int(sys.argv[2])
+for i in range(count):
+    with open(os.path.join(folder, f"f{i:05d}.dat"), "wb") as f:
+        f.write(os.urandom(4096))
+PY
+
+# Wine must have made its prefix before the drive link goes into it.
+[ -d "$WINEPREFIX/dosdevices" ] || scripts/wine-run cmd /c exit 0 >/dev/null 2>&1 || true
+ln -sfn "$work" "$drive_link"
+bench_exe=build/windows/bench/decrypt_bench/decrypt_bench.exe
+
+# The containers, made by the program itself, and 7-Zip's archives of the same files;
+# the inputs of the timed cases are no longer needed after that.
+echo "Making the containers and archives (not timed) ..."
+for name in big mid huge small; do
+  input='V:\in\'"$name"; [ "$name" = small ] || input="$input.bin"
+  scripts/wine-run "$bench_exe" make "$input" 'V:\out\'"$name.smk" | tr -d '\r'
+done
+(cd "$work/in" && 7z a -mx0 "-p$key" "$work/out/big.7z" big.bin >/dev/null)
+(cd "$work/in" && 7z a -mx0 "-p$key" "$work/out/small.7z" small >/dev/null)
+rm -rf "$work/in"
+
+# Seconds of one 7z extraction from its start to its end, its output removed afterwards.
+seven_zip_seconds() {
+  local archive=$1 start end
+  mkdir -p "$work/restore/peer"
+  start=$(date +%s.%N)
+  7z x -y "-p$key" "-o$work/restore/peer" "$archive" >/dev/null
+  end=$(date +%s.%N)
+  rm -rf "$work/restore/peer"
+  echo "$end - $start" | bc -l
+}
+
+# One timed restoration by the program: "fair=... work=... process=... lastfile=...".
+vornakel_figures() {
+  mkdir -p "$work/restore/run"
+  scripts/wine-run "$bench_exe" run "$1" 'V:\restore\run' ${2:+"$2"} | tr -d '\r' | grep '^fair='
+  rm -rf "$work/restore/run"
+}
+
+# Runs one case `rounds` times on each side, 7-Zip first in odd rounds and the
+# program first in even ones, prints every round and then the medians and verdict.
+compare() {
+  local label=$1 goal=$2 archive=$3 container=$4 counter=${5:-}
+  local results=() round seven figures
+  for ((round = 1; round <= rounds; round++)); do
+    if ((round % 2 == 1)); then
+      seven=$(seven_zip_seconds "$archive")
+      figures=$(vornakel_figures "$container" "$counter")
+      results+=("$round 7z-first $seven $figures")
+    else
+      figures=$(vornakel_figures "$container" "$counter")
+      seven=$(seven_zip_seconds "$archive")
+      results+=("$round vornakel-first $seven $figures")
+    fi
+  done
+  python3 - "$label" "$goal" "${results[@]}" <<'PY'
+import statistics, sys
+label, goal = sys.argv[1], float(sys.argv[2])
+rows = []
+for line in sys.argv[3:]:
+    number, order, seven, *pairs = line.split()
+    figures = {key: float(value) for key, value in (pair.split("=") for pair in pairs)}
+    rows.append((int(number), order, float(seven), figures))
+print(f"{label}:")
+for number, order, seven, v in rows:
+    last = f", last file shown {v['lastfile']:.2f} s" if v["lastfile"] >= 0 else ""
+    print(f"  round {number} ({order}): 7z x {seven:7.2f} s | vornakel fair {v['fair']:7.2f} s, "
+          f"OK to result {v['work']:7.2f} s, whole process {v['process']:7.2f} s{last}")
+seven = statistics.median(r[2] for r in rows)
+fair = statistics.median(r[3]["fair"] for r in rows)
+work = statistics.median(r[3]["work"] for r in rows)
+process = statistics.median(r[3]["process"] for r in rows)
+verdict = "met" if fair / seven <= goal else "MISSED"
+print(f"  median of {len(rows)}: 7z x -p {seven:.2f} s (its whole process)")
+print(f"    vornakel from process start, user input excluded {fair:7.2f} s  ratio {fair / seven:5.2f}x"
+      f"  goal <= {goal:.1f}x  {verdict}")
+print(f"    vornakel from the press of OK only               {work:7.2f} s  ratio {work / seven:5.2f}x"
+      f"  (no process start, no header read: not comparable, shown for reference)")
+print(f"    vornakel whole process, dialogs included         {process:7.2f} s")
+PY
+}
+
+echo "Restoration from one gathered container, tmpfs, median of $rounds rounds per side:"
+compare "one file of $big_mib MiB" 1.0 "$work/out/big.7z" 'V:\out\big.smk'
+compare "$small_count files of 4 KiB" 2.0 "$work/out/small.7z" 'V:\out\small.smk' "[ $small_count / $small_count ]"
+
+pictures=build/windows/tests/e2e/pictures
+mkdir -p "$pictures"
+echo "(mid.bin is $mid_mib MiB, huge.bin $huge_mib MiB)"
+scripts/wine-run "$bench_exe" memory 'V:\' "Z:$(realpath "$pictures" | tr / '\\')"

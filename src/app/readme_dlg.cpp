@@ -1,0 +1,71 @@
+#include "app/readme_dlg.h"
+
+#include <vector>
+
+#include "app/job_state.h"
+#include "dialogs/files/file_services.h"
+#include "framework/data_exchange.h"
+#include "resources/resource_ids.h"
+
+namespace app {
+
+namespace {
+
+constexpr UINT kShiftJis = 932;
+
+bool ReadWhole(HANDLE file, std::vector<char>& bytes)
+{
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size) || size.QuadPart > kReadmeSizeLimit) return false;
+    bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD done = 0;
+    while (done < bytes.size()) {
+        DWORD got = 0;
+        if (!files::Read(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got) || got == 0) {
+            return false;
+        }
+        done += got;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadReadmeText(const wchar_t* path, std::wstring& text)
+{
+    text.clear();
+    files::FileHandle file(files::OpenForReading(path));
+    if (!file.IsOpen()) return false;
+    std::vector<char> bytes;
+    if (!ReadWhole(file.Get(), bytes)) return false;
+    if (bytes.empty()) return true;
+    const int length = MultiByteToWideChar(kShiftJis, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    if (length <= 0) return false;
+    text.assign(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(kShiftJis, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), length);
+    return true;
+}
+
+}  // namespace app
+
+CReadmeDlg::CReadmeDlg(HWND parent) : CDialog(IDD_README, parent)
+{
+}
+
+void CReadmeDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    dx->Control(IDC_README_TEXT, m_text);
+}
+
+BOOL CReadmeDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    std::wstring text;
+    if (theJobState != nullptr && app::ReadReadmeText(theJobState->ReadmePath, text)) {
+        m_text.Send(EM_SETLIMITTEXT, 0);   // no limit below what the file holds
+        m_text.SetText(text.c_str());
+    }
+    // The framework centred the dialog already (over its owner, or on the screen).
+    return TRUE;
+}

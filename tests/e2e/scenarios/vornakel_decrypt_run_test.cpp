@@ -1,0 +1,128 @@
+// Decryption from end to end through the real dialogs: containers written by the
+// program's own encryption are given back to vornakel.exe as a double-click gives
+// them, and the restored files are compared with the sources.
+#include "decrypt_scenario_steps.h"
+
+#include <algorithm>
+
+namespace e2e::scenario {
+namespace {
+
+TEST(DecryptRunScenario, DoubleClickOnGatheredContainerRestoresTheTreeBelowTheChosenFolder)
+{
+    MappedDrive drive = MappedDrive::Create();
+    const PlainTree tree = MakePlainTree(drive);
+    CreateFolders(drive.Path(L"OUT"));
+    const std::wstring containerPath = drive.Path(L"OUT\\集約.smk");
+    EncryptGathered(tree.sentFolder, containerPath);
+    const std::wstring restoreFolder = drive.Path(L"RESTORE");
+    CreateFolders(restoreFolder);
+
+    TargetProcess vornakel = StartVornakel({containerPath});
+    HWND keyDialog = WaitForDecryptKeyDialog(vornakel);
+    ASSERT_TRUE(keyDialog) << WideToUtf8(DescribeWindows(vornakel.Id()));
+    EXPECT_EQ(GetControlText(keyDialog, IDC_KEY2_TARGET), containerPath);
+    // One container: the same-key choice means nothing and is disabled.
+    EXPECT_FALSE(IsEnabled(Control(keyDialog, IDC_KEY2_SAME_KEY_CHECK)));
+    ExpectMainWindowBehindDialog(vornakel);
+    EnterDecryptionKey(keyDialog, kScenarioKey, std::nullopt, L"decrypt_key_dialog.png");
+
+    HWND browser = WaitForFolderBrowser(vornakel);
+    ASSERT_TRUE(browser) << WideToUtf8(DescribeWindows(vornakel.Id()));
+    ChooseFolder(vornakel, browser, restoreFolder);
+
+    HWND result = WaitForResultDialog(vornakel);
+    ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
+    const std::vector<std::string> lines = SplitLines(ResultText(result));
+    const std::vector<std::string> opening = RestoreOpening(containerPath, 6, restoreFolder);
+    ASSERT_GE(lines.size(), opening.size()) << ResultText(result);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), opening);
+    EXPECT_EQ(SortedLinesFrom(lines, opening.size()), SortedFileLines(tree, "Success >>> "));
+    SaveWindowPicture(result, PicturePath(L"decrypt_result_gathered.png"));
+    CloseResultAndExpectExit(vornakel, result);
+
+    // A gathered container keeps the paths below the folder that held the sent one.
+    const std::wstring restored = restoreFolder + L"\\proj";
+    ExpectTreeRestored(tree, restored, ReadContainerFile(containerPath));
+    for (const std::wstring& folder : SourceTreeFolders())
+        EXPECT_TRUE(FolderExists(restored + folder)) << WideToUtf8(restored + folder);
+    // Nothing else is written below the chosen folder.
+    std::vector<std::wstring> expected = {L"proj\\", L"proj\\資料\\", L"proj\\空のフォルダ\\"};
+    for (const SourceFile& file : tree.files) expected.push_back(L"proj\\" + file.relative);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesBelow(restoreFolder), expected);
+}
+
+TEST(DecryptRunScenario, SingleFileContainerIsRestoredBesideItself)
+{
+    MappedDrive drive = MappedDrive::Create();
+    const PlainTree tree = MakePlainTree(drive);
+    const std::wstring destination = drive.Path(L"OUT");
+    CreateFolders(destination);
+    EncryptSingleFiles(tree.sentFolder, destination);
+    const SourceFile& file = tree.files[0];   // 報告書.txt
+    const std::wstring containerPath = destination + L"\\proj\\" + file.relative + L".smk";
+    ASSERT_TRUE(FileExists(containerPath));
+    const FileState containerBefore = ReadFileState(containerPath);
+
+    TargetProcess vornakel = StartVornakel({containerPath});
+    EnterDecryptionKey(WaitForDecryptKeyDialog(vornakel), kScenarioKey);
+    // No folder browser: the result comes next.
+    HWND result = WaitForResultDialog(vornakel);
+    ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
+    const std::vector<std::string> lines = SplitLines(ResultText(result));
+    std::vector<std::string> expected = RestoreOpening(containerPath, 1, destination + L"\\proj");
+    expected.push_back("Success >>> " + WideToUtf8(file.relative));
+    EXPECT_EQ(lines, expected) << ResultText(result);
+    SaveWindowPicture(result, PicturePath(L"decrypt_result_single_file.png"));
+    CloseResultAndExpectExit(vornakel, result);
+
+    const StoredContainer stored = ReadContainerFile(containerPath);
+    ASSERT_EQ(stored.files.size(), 1u);
+    ExpectFileRestored(tree.before.at(file.relative), stored.files[0], destination + L"\\proj\\" + file.relative);
+    ExpectSameFileState(containerBefore, ReadFileState(containerPath), containerPath);
+}
+
+TEST(DecryptRunScenario, SecondRestoreOfTheSameContainerSkipsEveryFileAndChangesNothing)
+{
+    MappedDrive drive = MappedDrive::Create();
+    const PlainTree tree = MakePlainTree(drive);
+    CreateFolders(drive.Path(L"OUT"));
+    const std::wstring containerPath = drive.Path(L"OUT\\二度.smk");
+    EncryptGathered(tree.sentFolder, containerPath);
+    const std::wstring restoreFolder = drive.Path(L"RESTORE");
+    CreateFolders(restoreFolder);
+
+    std::map<std::wstring, FileState> firstRun;
+    std::vector<std::wstring> namesAfterFirst;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        TargetProcess vornakel = StartVornakel({containerPath});
+        EnterDecryptionKey(WaitForDecryptKeyDialog(vornakel), kScenarioKey);
+        HWND browser = WaitForFolderBrowser(vornakel);
+        ASSERT_TRUE(browser) << WideToUtf8(DescribeWindows(vornakel.Id()));
+        ChooseFolder(vornakel, browser, restoreFolder);
+        HWND result = WaitForResultDialog(vornakel);
+        ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
+        const std::vector<std::string> lines = SplitLines(ResultText(result));
+        const std::vector<std::string> opening = RestoreOpening(containerPath, 6, restoreFolder);
+        ASSERT_GE(lines.size(), opening.size()) << ResultText(result);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), opening);
+        EXPECT_EQ(SortedLinesFrom(lines, opening.size()),
+                  SortedFileLines(tree, run == 1 ? "Success >>> " : "Skip ---> "));
+        if (run == 2) SaveWindowPicture(result, PicturePath(L"decrypt_result_second_run.png"));
+        CloseResultAndExpectExit(vornakel, result);
+        if (run == 1) {
+            for (const SourceFile& file : tree.files) {
+                const std::wstring path = restoreFolder + L"\\proj\\" + file.relative;
+                firstRun[path] = ReadFileState(path);
+            }
+            namesAfterFirst = NamesBelow(restoreFolder);
+        }
+    }
+    for (const auto& [path, state] : firstRun) ExpectSameFileState(state, ReadFileState(path), path);
+    EXPECT_EQ(NamesBelow(restoreFolder), namesAfterFirst);
+}
+
+}  // namespace
+}  // namespace e2e::scenario

@@ -1,0 +1,306 @@
+// The read-me: written once beside the program in Shift-JIS with its headings and
+// separators, never rewritten, and shown by the program's own viewer, which shows an
+// empty box for a read-me it cannot read.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <iterator>
+#include <vector>
+
+#include "app/job_state.h"
+#include "app/readme_dlg.h"
+#include "app/readme_text.h"
+#include "app/startup.h"
+#include "app/vornakel_app.h"
+#include "dialogs/files/file_fault_seam.h"
+#include "platform_seams_fixture.h"
+#include "resources/resource_ids.h"
+#include "scratch_folder.h"
+#include "ui_test_helpers.h"
+
+namespace {
+
+using test_support::ScratchFolder;
+
+// The section headings in their order, as Shift-JIS bytes with their line end.
+const char* const kHeadings[] = {
+        "\x81yVornakel \x88\xc3\x8d\x86\x95\x9c\x8d\x86\x82\xc9\x82\xc2\x82\xa2\x82\xc4\x81z\r\n",  // 【Vornakel 暗号復号について】
+        "\x81y\x93\xae\x8d\xec\x8a\xc2\x8b\xab\x81z\r\n",  // 【動作環境】
+        "\x81y\x83Z\x83" "b\x83g\x83" "A\x83" "b\x83v\x81z\r\n",  // 【セットアップ】
+        "\x81y\x8bN\x93\xae\x95\xfb\x96@\x81z\r\n",  // 【起動方法】
+        "\x81y\x8fI\x97\xb9\x95\xfb\x96@\x81z\r\n",  // 【終了方法】
+        "\x81y\x95\xe2\x91\xab\x90\xe0\x96\xbe\x81z\r\n",  // 【補足説明】
+        "\x81y\x95\xcf\x8dX\x97\x9a\x97\xf0\x81z\r\n",  // 【変更履歴】
+        "\x81y\x97\xaf\x88\xd3\x8e\x96\x8d\x80\x81z\r\n",  // 【留意事項】
+        "\x81y\x82\xbb\x82\xcc\x91\xbc\x81z\r\n",  // 【その他】
+};
+
+const std::string kSeparatorLine = std::string(80, '-') + "\r\n";
+
+std::string ShiftJis(const std::wstring& text)
+{
+    const int length = WideCharToMultiByte(932, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(932, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
+    return bytes;
+}
+
+// The lines of `bytes`, each with its "\r\n"; false when a line break is anything else.
+bool SplitCrLfLines(const std::string& bytes, std::vector<std::string>& lines)
+{
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) return false;   // a last line without its line end
+        lines.push_back(bytes.substr(start, end + 2 - start));
+        if (lines.back().find_first_of("\r\n") != lines.back().size() - 2) return false;
+        start = end + 2;
+    }
+    return true;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+class ReadmeTest : public PlatformSeamsTest {
+protected:
+    void SetUp() override
+    {
+        PlatformSeamsTest::SetUp();
+        ASSERT_TRUE(app::CreateJobState());
+        app::FillPathsAndTexts();
+        m_path = m_folder / L"Vornakel暗号復号について.txt";
+        wcscpy_s(theJobState->ReadmePath, m_path.c_str());
+    }
+
+    // Opens the viewer, reads its text box, closes it with OK.
+    static std::wstring ViewerText(bool* shown)
+    {
+        std::wstring text = L"<not shown>";
+        CReadmeDlg viewer;
+        RunModal([&] { return viewer.DoModal(); },
+                 [&](HWND dialog) {
+                     EXPECT_EQ(WindowText(dialog), L"Vornakel 暗号復号について");
+                     HWND box = GetDlgItem(dialog, IDC_README_TEXT);
+                     std::wstring all(static_cast<size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+                     all.resize(static_cast<size_t>(GetWindowTextW(box, all.data(), static_cast<int>(all.size()))));
+                     text = all;
+                     SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+                 },
+                 shown);
+        return text;
+    }
+
+    ScratchFolder m_folder;
+    std::wstring m_path;
+    CVornakelApp m_app;
+};
+
+TEST_F(ReadmeTest, IsWrittenOnceAndLeftAloneEvenWhenEdited)
+{
+    ASSERT_TRUE(m_app.WriteReadme());
+    EXPECT_EQ(ScratchFolder::ReadFile(m_path), ShiftJis(app::ReadmeText()));
+
+    EXPECT_FALSE(m_app.WriteReadme());
+    EXPECT_EQ(ScratchFolder::ReadFile(m_path), ShiftJis(app::ReadmeText()));
+
+    WriteBytes(m_path, "edited by its reader\r\n");
+    EXPECT_FALSE(m_app.WriteReadme());
+    EXPECT_EQ(ScratchFolder::ReadFile(m_path), "edited by its reader\r\n");
+}
+
+TEST_F(ReadmeTest, FolderOfTheSameNameIsLeftAlone)
+{
+    CreateDirectoryW(m_path.c_str(), nullptr);
+    EXPECT_FALSE(m_app.WriteReadme());
+    EXPECT_TRUE(ScratchFolder::IsFolder(m_path));
+}
+
+TEST_F(ReadmeTest, HeadingsAndSeparatorsAreShiftJisLinesInTheirOrder)
+{
+    ASSERT_TRUE(m_app.WriteReadme());
+    const std::string bytes = ScratchFolder::ReadFile(m_path);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(SplitCrLfLines(bytes, lines)) << "every line ends with CR LF";
+
+    // The first line is the first heading; every other heading follows a separator.
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], kHeadings[0]);
+    size_t next = 1;
+    int separators = 0;
+    for (size_t index = 1; index < lines.size(); ++index) {
+        if (lines[index] == kSeparatorLine) ++separators;
+        if (next < std::size(kHeadings) && lines[index] == kHeadings[next]) {
+            EXPECT_EQ(lines[index - 1], kSeparatorLine) << "before heading " << next;
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, std::size(kHeadings)) << "headings found in order";
+    // One between each pair of sections, and one before the trademark note at the end.
+    EXPECT_EQ(separators, static_cast<int>(std::size(kHeadings)));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], kSeparatorLine);
+    EXPECT_EQ(lines[lines.size() - 2].substr(0, 4), "(*1)");
+
+    // Valid Shift-JIS throughout, and exactly the text the program composes.
+    const int length = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+                                           nullptr, 0);
+    ASSERT_GT(length, 0);
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), text.data(), length);
+    EXPECT_EQ(text, app::ReadmeText());
+}
+
+TEST_F(ReadmeTest, FailedOrShortWriteLeavesNoFileAndTheNextStartWritesIt)
+{
+    {
+        files::FaultGuard guard;
+        guard.Add(files::Fault::Short(files::Op::Write, 100).ForPath(L"Vornakel暗号復号"));
+        EXPECT_FALSE(m_app.WriteReadme());
+        EXPECT_EQ(guard.TimesFired(0), 1);
+        EXPECT_FALSE(ScratchFolder::Exists(m_path));
+    }
+    {
+        files::FaultGuard guard;
+        guard.Add(files::Fault::Fail(files::Op::Write, ERROR_DISK_FULL));
+        EXPECT_FALSE(m_app.WriteReadme());
+        EXPECT_EQ(guard.TimesFired(0), 1);
+        EXPECT_FALSE(ScratchFolder::Exists(m_path));
+    }
+    EXPECT_TRUE(m_app.WriteReadme());
+    EXPECT_EQ(ScratchFolder::ReadFile(m_path), ShiftJis(app::ReadmeText()));
+}
+
+// Whether the read-me beside this test program existed when the first top-level
+// window (the main frame) was being created.
+std::wstring theWatchedReadme;
+int theReadmeAtFirstWindow = -1;
+
+LRESULT CALLBACK WatchFirstWindow(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND && theReadmeAtFirstWindow == -1 &&
+        (reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs->style & WS_CHILD) == 0) {
+        theReadmeAtFirstWindow = ScratchFolder::Exists(theWatchedReadme) ? 1 : 0;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(ReadmeTest, StartWritesTheReadmeBeforeTheMainWindowExists)
+{
+    app::FreeJobState();
+    ASSERT_TRUE(app::CreateJobState());
+    app::FillPathsAndTexts();
+    theWatchedReadme = theJobState->ReadmePath;
+    app::FreeJobState();
+    ASSERT_FALSE(theWatchedReadme.empty());
+    DeleteFileW(theWatchedReadme.c_str());
+
+    theReadmeAtFirstWindow = -1;
+    HHOOK hook = SetWindowsHookExW(WH_CBT, &WatchFirstWindow, nullptr, GetCurrentThreadId());
+    {
+        CVornakelApp app;
+        app.m_commandLine = L"vornakel.exe";
+        EXPECT_TRUE(app.InitInstance());
+        UnhookWindowsHookEx(hook);
+    }
+    DrainQuitMessage();
+    EXPECT_EQ(theReadmeAtFirstWindow, 1) << "the read-me existed when the main window was created";
+    EXPECT_EQ(ScratchFolder::ReadFile(theWatchedReadme), ShiftJis(app::ReadmeText()));
+    DeleteFileW(theWatchedReadme.c_str());
+}
+
+TEST_F(ReadmeTest, ViewerShowsTheReadmeText)
+{
+    ASSERT_TRUE(m_app.WriteReadme());
+    bool shown = false;
+    EXPECT_EQ(ViewerText(&shown), app::ReadmeText());
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(ReadmeTest, ViewerShowsAnEmptyBoxForAReadmeItCannotRead)
+{
+    enum class Kind { Missing, Folder, HeldOpen, TooLarge, FailingRead };
+    struct Case {
+        const char* what;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"missing", Kind::Missing},
+        {"a folder", Kind::Folder},
+        {"held open by another program that shares nothing", Kind::HeldOpen},
+        {"larger than any read-me", Kind::TooLarge},
+        {"a read that fails", Kind::FailingRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        const std::wstring path = folder / L"Vornakel暗号復号について.txt";
+        wcscpy_s(theJobState->ReadmePath, path.c_str());
+        HANDLE held = INVALID_HANDLE_VALUE;
+        files::FaultGuard guard;
+        switch (c.kind) {
+        case Kind::Missing:
+            break;
+        case Kind::Folder:
+            CreateDirectoryW(path.c_str(), nullptr);
+            break;
+        case Kind::HeldOpen:
+            held = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+            break;
+        case Kind::TooLarge: {
+            HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            LARGE_INTEGER size{};
+            size.QuadPart = app::kReadmeSizeLimit + 1;
+            SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+            SetEndOfFile(file);
+            CloseHandle(file);
+            break;
+        }
+        case Kind::FailingRead:
+            WriteBytes(path, "text\r\n");
+            guard.Add(files::Fault::Fail(files::Op::Read, ERROR_READ_FAULT));
+            break;
+        }
+        bool shown = false;
+        EXPECT_EQ(ViewerText(&shown), L"");
+        EXPECT_TRUE(shown);
+        if (c.kind == Kind::FailingRead) {
+            EXPECT_EQ(guard.TimesFired(0), 1);
+        }
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    }
+}
+
+TEST_F(ReadmeTest, ViewerShowsBytesThatAreNotShiftJisWithoutHarm)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::wstring starts;
+    };
+    const Case cases[] = {
+        {"empty", std::string(), L""},
+        {"stray bytes", std::string("abc\xff\xfe\xfd\x80\xa0 def\r\n", 13), L"abc"},
+        {"lead byte without its trail at the end", std::string("abc\x81", 4), L"abc"},
+        {"lead byte before a zero byte", std::string("abc\x82\x00xyz", 8), L"abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(m_path, c.bytes);
+        bool shown = false;
+        const std::wstring text = ViewerText(&shown);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(text.substr(0, c.starts.size()), c.starts);
+        EXPECT_GE(text.size(), c.starts.size());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The file type and the shortcuts, against the real registry and shell under Wine:
+// the five values after a start, a moved program, a program in a drive root, an
+// existing shortcut, a refused HKEY_CLASSES_ROOT and a refused single value.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/job_state.h"
+#include "app/main_frame.h"
+#include "app/registry_text.h"
+#include "app/shell_link.h"
+#include "app/startup.h"
+#include "app/vornakel_app.h"
+#include "platform_seams_fixture.h"
+#include "shell_readback.h"
+#include "ui_test_helpers.h"
+
+namespace {
+
+using shell_readback::Default;
+using shell_readback::LoadShortcut;
+using shell_readback::ShortcutPath;
+
+constexpr wchar_t kTitle[] = L"Vornakel 暗号復号";
+
+std::wstring OpenCommandFor(const std::wstring& program)
+{
+    return L"\"" + program + L"\" \"%1\"";
+}
+
+class ShellRegistrationTest : public PlatformSeamsTest {
+protected:
+    void SetUp() override
+    {
+        PlatformSeamsTest::SetUp();
+        DeleteFileW(ShortcutPath(CSIDL_SENDTO).c_str());
+    }
+
+    void TearDown() override
+    {
+        app::theRegistryCalls = app::DefaultRegistryCalls();
+        m_app.reset();
+        DrainQuitMessage();
+        // Nothing of a made-up program stays behind for other tests.
+        DeleteFileW(ShortcutPath(CSIDL_SENDTO).c_str());
+        DeleteFileW(ShortcutPath(CSIDL_DESKTOPDIRECTORY).c_str());
+        for (const wchar_t* key : {L".vkperuser", L"VornakelPerUserTest", L".vkonefails", L"VornakelOneFailsTest"}) {
+            shell_readback::RemoveTree(HKEY_CLASSES_ROOT, key);
+            shell_readback::RemoveTree(HKEY_CURRENT_USER, std::wstring(L"Software\\Classes\\") + key);
+        }
+        PlatformSeamsTest::TearDown();
+    }
+
+    // JobState as start-up leaves it, with `program` as the program file.
+    void PrepareJobState(const std::wstring& program)
+    {
+        if (theJobState == nullptr) {
+            ASSERT_TRUE(app::CreateJobState());
+            app::FillPathsAndTexts();
+        }
+        wcscpy_s(theJobState->ModulePath, program.c_str());
+    }
+
+    // The five values of `extension` and `type` below `root` match `program`.
+    static void ExpectFiveValues(HKEY root, const std::wstring& prefix, const std::wstring& extension,
+                                 const std::wstring& type, const std::wstring& program)
+    {
+        EXPECT_EQ(Default(root, prefix + extension), type);
+        EXPECT_EQ(Default(root, prefix + type), kTitle);
+        EXPECT_EQ(Default(root, prefix + type + L"\\DefaultIcon"), program + L",0");
+        EXPECT_EQ(Default(root, prefix + type + L"\\shell"), L"open");
+        EXPECT_EQ(Default(root, prefix + type + L"\\shell\\open\\command"), OpenCommandFor(program));
+    }
+
+    static void ExpectProgramShortcut(const std::wstring& path, const std::wstring& program,
+                                      const std::wstring& workingFolder, const std::wstring& description)
+    {
+        const shell_readback::Shortcut shortcut = LoadShortcut(path);
+        ASSERT_TRUE(shortcut.loaded) << testing::PrintToString(path);
+        EXPECT_EQ(shortcut.target, program);
+        EXPECT_EQ(shortcut.arguments, L"");
+        EXPECT_EQ(shortcut.workingFolder, workingFolder);
+        EXPECT_EQ(shortcut.description, description);
+        EXPECT_EQ(shortcut.iconPath, L"");
+        EXPECT_EQ(shortcut.iconIndex, 0);
+        EXPECT_EQ(shortcut.showCommand, SW_SHOWNORMAL);
+    }
+
+    std::unique_ptr<CVornakelApp> m_app;
+};
+
+TEST_F(ShellRegistrationTest, StartWritesTheFiveValuesAndTheSendToShortcut)
+{
+    m_app = std::make_unique<CVornakelApp>();
+    m_app->m_commandLine = L"vornakel.exe";
+    ASSERT_TRUE(m_app->InitInstance());
+
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    ExpectFiveValues(HKEY_CLASSES_ROOT, L"", L".smk", L"SmokeFile", program);
+
+    const std::wstring folder = std::wstring(program).substr(0, std::wstring(program).rfind(L'\\'));
+    ExpectProgramShortcut(ShortcutPath(CSIDL_SENDTO), program, L"\"" + folder + L"\"", L"");
+}
+
+TEST_F(ShellRegistrationTest, EveryStartPointsValuesAndSendToAtTheProgramThatRan)
+{
+    struct Place {
+        std::wstring program;
+        std::wstring workingFolder;
+    };
+    // One program file moved from place to place; the drive root keeps no backslash.
+    const Place places[] = {
+        {L"C:\\Program Files\\Tool\\tool.exe", L"\"C:\\Program Files\\Tool\""},
+        {L"D:\\tool.exe", L"\"D:\""},
+        {L"C:\\新しいフォルダ\\暗号\\vornakel.exe", L"\"C:\\新しいフォルダ\\暗号\""},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(testing::PrintToString(place.program));
+        PrepareJobState(place.program);
+        CMainFrame frame;
+        frame.RegisterFileType(L".smk", L"SmokeFile", kTitle, OpenCommandFor(place.program).c_str());
+        ExpectFiveValues(HKEY_CLASSES_ROOT, L"", L".smk", L"SmokeFile", place.program);
+        ExpectProgramShortcut(ShortcutPath(CSIDL_SENDTO), place.program, place.workingFolder, L"");
+    }
+}
+
+TEST_F(ShellRegistrationTest, ExistingSendToShortcutIsOverwritten)
+{
+    const std::wstring path = ShortcutPath(CSIDL_SENDTO);
+    HANDLE junk = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(junk, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(junk, "not a shortcut", 14, &written, nullptr);
+    CloseHandle(junk);
+    ASSERT_FALSE(LoadShortcut(path).loaded);
+
+    PrepareJobState(L"C:\\Tools\\vornakel.exe");
+    CMainFrame frame;
+    frame.RegisterFileType(L".smk", L"SmokeFile", kTitle, OpenCommandFor(L"C:\\Tools\\vornakel.exe").c_str());
+    ExpectProgramShortcut(path, L"C:\\Tools\\vornakel.exe", L"\"C:\\Tools\"", L"");
+}
+
+TEST_F(ShellRegistrationTest, RefusedClassesRootPutsTheSameValuesUnderTheUsersClasses)
+{
+    // A standard user may not create keys below HKEY_CLASSES_ROOT.
+    app::theRegistryCalls.createKey = [](HKEY root, LPCWSTR subKey, DWORD reserved, LPWSTR className, DWORD options,
+                                         REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY key,
+                                         LPDWORD disposition) -> LSTATUS {
+        if (root == HKEY_CLASSES_ROOT) return ERROR_ACCESS_DENIED;
+        return RegCreateKeyExW(root, subKey, reserved, className, options, access, security, key, disposition);
+    };
+    const std::wstring program = L"C:\\Users\\Standard\\vornakel.exe";
+    PrepareJobState(program);
+    CMainFrame frame;
+    frame.RegisterFileType(L".vkperuser", L"VornakelPerUserTest", kTitle, OpenCommandFor(program).c_str());
+
+    ExpectFiveValues(HKEY_CURRENT_USER, L"Software\\Classes\\", L".vkperuser", L"VornakelPerUserTest", program);
+    EXPECT_EQ(Default(HKEY_LOCAL_MACHINE, L"Software\\Classes\\.vkperuser"), L"<missing>");
+    // The refusal stops nothing else.
+    ExpectProgramShortcut(ShortcutPath(CSIDL_SENDTO), program, L"\"C:\\Users\\Standard\"", L"");
+}
+
+TEST_F(ShellRegistrationTest, OneValueThatCannotBeWrittenStopsNeitherTheOthersNorTheShortcut)
+{
+    app::theRegistryCalls.createKey = [](HKEY root, LPCWSTR subKey, DWORD reserved, LPWSTR className, DWORD options,
+                                         REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY key,
+                                         LPDWORD disposition) -> LSTATUS {
+        if (wcsstr(subKey, L"DefaultIcon") != nullptr) return ERROR_ACCESS_DENIED;
+        return RegCreateKeyExW(root, subKey, reserved, className, options, access, security, key, disposition);
+    };
+    const std::wstring program = L"C:\\Tools\\vornakel.exe";
+    PrepareJobState(program);
+    CMainFrame frame;
+    frame.RegisterFileType(L".vkonefails", L"VornakelOneFailsTest", kTitle, OpenCommandFor(program).c_str());
+
+    EXPECT_EQ(Default(HKEY_CLASSES_ROOT, L".vkonefails"), L"VornakelOneFailsTest");
+    EXPECT_EQ(Default(HKEY_CLASSES_ROOT, L"VornakelOneFailsTest"), kTitle);
+    EXPECT_EQ(Default(HKEY_CLASSES_ROOT, L"VornakelOneFailsTest\\DefaultIcon"), L"<missing>");
+    EXPECT_EQ(Default(HKEY_CLASSES_ROOT, L"VornakelOneFailsTest\\shell"), L"open");
+    EXPECT_EQ(Default(HKEY_CLASSES_ROOT, L"VornakelOneFailsTest\\shell\\open\\command"), OpenCommandFor(program));
+    ExpectProgramShortcut(ShortcutPath(CSIDL_SENDTO), program, L"\"C:\\Tools\"", L"");
+}
+
+TEST_F(ShellRegistrationTest, DesktopShortcutCarriesItsDescription)
+{
+    const std::wstring path = ShortcutPath(CSIDL_DESKTOPDIRECTORY);
+    DeleteFileW(path.c_str());
+    ASSERT_TRUE(app::WriteProgramShortcut(CSIDL_DESKTOPDIRECTORY, L"D:\\tool.exe", app::kDesktopShortcutDescription));
+    ExpectProgramShortcut(path, L"D:\\tool.exe", L"\"D:\"", L"ファイルやフォルダをドラッグアンドドロップしてください");
+}
+
+TEST(ShortcutWorkingFolder, IsTheQuotedDriveAndFolderWithoutTrailingBackslash)
+{
+    struct Case {
+        const wchar_t* program;
+        const wchar_t* folder;
+    };
+    const Case cases[] = {
+        {L"C:\\Program Files\\Tool\\tool.exe", L"\"C:\\Program Files\\Tool\""},
+        {L"D:\\tool.exe", L"\"D:\""},
+        {L"\\\\server\\share\\tool.exe", L"\"\\\\server\\share\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(app::ShortcutWorkingFolder(c.program), c.folder) << testing::PrintToString(std::wstring(c.program));
+    }
+}
+
+}  // namespace

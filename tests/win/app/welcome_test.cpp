@@ -1,0 +1,221 @@
+// The welcome dialog and the about box in the test process: texts, colours, the
+// ticked check box, OK with and without the desktop shortcut, Esc, Enter opening the
+// read-me, and the about box from its command.
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/init_dlg.h"
+#include "app/job_state.h"
+#include "app/startup.h"
+#include "app/vornakel_app.h"
+#include "framework/frame_wnd.h"
+#include "platform_seams_fixture.h"
+#include "resources/resource_ids.h"
+#include "scratch_folder.h"
+#include "shell_readback.h"
+#include "ui_test_helpers.h"
+
+namespace {
+
+using test_support::ScratchFolder;
+
+constexpr wchar_t kWelcomeCaption[] = L"ようこそ";
+constexpr wchar_t kViewerCaption[] = L"Vornakel 暗号復号について";
+
+// The text colour a dialog sets for one of its controls when asked to paint it.
+COLORREF TextColourOf(HWND dialog, int controlId)
+{
+    HWND control = GetDlgItem(dialog, controlId);
+    HDC dc = GetDC(control);
+    SetTextColor(dc, RGB(1, 2, 3));
+    SendMessageW(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+    const COLORREF colour = GetTextColor(dc);
+    ReleaseDC(control, dc);
+    return colour;
+}
+
+class WelcomeTest : public PlatformSeamsTest {
+protected:
+    void SetUp() override
+    {
+        PlatformSeamsTest::SetUp();
+        ASSERT_TRUE(app::CreateJobState());
+        app::FillPathsAndTexts();
+        wcscpy_s(theJobState->ModulePath, L"C:\\Tools\\vornakel.exe");
+        m_desktopShortcut = shell_readback::ShortcutPath(CSIDL_DESKTOPDIRECTORY);
+        DeleteFileW(m_desktopShortcut.c_str());
+    }
+    void TearDown() override
+    {
+        DeleteFileW(m_desktopShortcut.c_str());
+        m_app.reset();
+        DrainQuitMessage();
+        PlatformSeamsTest::TearDown();
+    }
+
+    std::wstring m_desktopShortcut;
+    std::unique_ptr<CVornakelApp> m_app;
+};
+
+TEST_F(WelcomeTest, ShowsItsTextsInTheirColoursWithTheBoxTicked)
+{
+    CInitDlg welcome;
+    const INT_PTR result = RunModal([&] { return welcome.DoModal(); }, [&](HWND dialog) {
+        EXPECT_EQ(WindowText(dialog), kWelcomeCaption);
+        EXPECT_EQ(GetWindowLongPtrW(dialog, GWL_STYLE) & WS_SYSMENU, 0) << "no close box";
+        EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_WELCOME_THANKS)),
+                  L"Vornakel 暗号復号をご利用いただきありがとうございます。");
+        EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_WELCOME_README)), L"「Vornakel 暗号復号について」を読む");
+        EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_WELCOME_NOTE)),
+                  L"【重要】\r\n　1.暗号キーは第三者に推測されにくいものにしてください。");
+        EXPECT_EQ(SendMessageW(GetDlgItem(dialog, IDC_WELCOME_SHORTCUT), BM_GETCHECK, 0, 0), BST_CHECKED);
+        EXPECT_EQ(welcome.CreateDesktopShortcut, 1);
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDCANCEL)));
+        // Enter presses the read-me button, not OK.
+        EXPECT_EQ(LOWORD(SendMessageW(dialog, DM_GETDEFID, 0, 0)), IDC_WELCOME_README);
+
+        EXPECT_EQ(TextColourOf(dialog, IDC_WELCOME_THANKS), RGB(0, 0, 192));
+        EXPECT_EQ(TextColourOf(dialog, IDC_WELCOME_NOTE), RGB(192, 0, 0));
+        const COLORREF other = TextColourOf(dialog, IDC_WELCOME_SHORTCUT);
+        EXPECT_NE(other, RGB(0, 0, 192));
+        EXPECT_NE(other, RGB(192, 0, 0));
+        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(WelcomeTest, OnlyOkWithTheBoxTickedMakesTheDesktopShortcut)
+{
+    struct Case {
+        const char* what;
+        bool clearBox;
+        int button;
+        bool shortcut;
+    };
+    const Case cases[] = {
+        {"OK, box ticked", false, IDOK, true},
+        {"OK, box cleared", true, IDOK, false},
+        {"Esc", false, IDCANCEL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(m_desktopShortcut.c_str());
+        CInitDlg welcome;
+        const INT_PTR result = RunModal([&] { return welcome.DoModal(); }, [&](HWND dialog) {
+            if (c.clearBox) SendMessageW(GetDlgItem(dialog, IDC_WELCOME_SHORTCUT), BM_CLICK, 0, 0);
+            SendMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(c.button), 0);
+        });
+        EXPECT_EQ(result, c.button);
+        EXPECT_EQ(welcome.CreateDesktopShortcut, c.clearBox ? 0 : 1);
+        EXPECT_EQ(ScratchFolder::Exists(m_desktopShortcut), c.shortcut);
+        if (c.shortcut) {
+            const shell_readback::Shortcut shortcut = shell_readback::LoadShortcut(m_desktopShortcut);
+            ASSERT_TRUE(shortcut.loaded);
+            EXPECT_EQ(shortcut.target, L"C:\\Tools\\vornakel.exe");
+            EXPECT_EQ(shortcut.workingFolder, L"\"C:\\Tools\"");
+            EXPECT_EQ(shortcut.arguments, L"");
+            EXPECT_EQ(shortcut.description, L"ファイルやフォルダをドラッグアンドドロップしてください");
+            EXPECT_EQ(shortcut.showCommand, SW_SHOWNORMAL);
+        }
+    }
+}
+
+// Steps of the Enter scenario, driven by a timer inside the dialogs' own loops.
+struct EnterScenario {
+    int stage = 0;             // 0: press Enter, 1: wait for the viewer, 2: viewer closed, 3: done
+    std::wstring viewerText;
+    HWND viewerOwner = nullptr;
+    HWND welcome = nullptr;
+};
+EnterScenario theEnterScenario;
+
+void CALLBACK StepEnterScenario(HWND, UINT, UINT_PTR, DWORD)
+{
+    EnterScenario& s = theEnterScenario;
+    if (s.stage == 0) {
+        s.welcome = FindThreadDialog(kWelcomeCaption);
+        if (s.welcome == nullptr) return;
+        s.stage = 1;
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
+    } else if (s.stage == 1) {
+        HWND viewer = FindThreadDialog(kViewerCaption);
+        if (viewer == nullptr) return;
+        s.stage = 2;
+        s.viewerOwner = GetWindow(viewer, GW_OWNER);
+        s.viewerText = WindowText(GetDlgItem(viewer, IDC_README_TEXT));
+        PostMessageW(viewer, WM_COMMAND, IDOK, 0);
+    } else if (s.stage == 2 && FindThreadDialog(kViewerCaption) == nullptr) {
+        // The welcome dialog is still open after the read-me.
+        if (FindThreadDialog(kWelcomeCaption) == nullptr) return;
+        s.stage = 3;
+        PostMessageW(s.welcome, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+TEST_F(WelcomeTest, EnterOpensTheReadmeInTheOwnViewerWhenNoProgramOpensItAndTheWelcomeStays)
+{
+    ScratchFolder folder;
+    // An extension no program is associated with.
+    const std::wstring readme = folder.WriteFile(L"readme.vknoassociation", "first line\r\n");
+    wcscpy_s(theJobState->ReadmePath, readme.c_str());
+    theEnterScenario = EnterScenario{};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 30, &StepEnterScenario);
+    CInitDlg welcome;
+    const INT_PTR result = welcome.DoModal();
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(theEnterScenario.stage, 3);
+    EXPECT_EQ(theEnterScenario.viewerText, L"first line\r\n");
+    EXPECT_EQ(theEnterScenario.viewerOwner, theEnterScenario.welcome);
+    EXPECT_STREQ(theJobState->ReadmeViewerPath, L"");
+}
+
+TEST(ReadmeCommandLine, QuotesViewerAndReadmeOrTheReadmeAlone)
+{
+    EXPECT_EQ(app::ReadmeCommandLine(L"C:\\A\\read me.txt", L"C:\\Windows\\notepad.exe", 1024),
+              L"\"C:\\Windows\\notepad.exe\" \"C:\\A\\read me.txt\"");
+    EXPECT_EQ(app::ReadmeCommandLine(L"C:\\A\\open.cmd", L"c:\\a\\OPEN.CMD", 1024), L"\"C:\\A\\open.cmd\"");
+    // The 36 characters of the full command line need a capacity of 37.
+    EXPECT_EQ(app::ReadmeCommandLine(L"C:\\A\\read me.txt", L"C:\\B\\viewer.exe", 34), L"");
+    EXPECT_EQ(app::ReadmeCommandLine(L"C:\\A\\read me.txt", L"C:\\B\\viewer.exe", 37).size(), 36u);
+}
+
+TEST_F(WelcomeTest, AboutBoxOpensFromItsCommand)
+{
+    m_app = std::make_unique<CVornakelApp>();
+    m_app->m_commandLine = L"vornakel.exe";
+    ASSERT_TRUE(m_app->InitInstance());
+    DropRunMessage();   // the run itself is not part of this test
+    auto* frame = dynamic_cast<CFrameWnd*>(m_app->m_mainWnd);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->HasCommandHandler(ID_APP_ABOUT));
+    EXPECT_TRUE(frame->HasCommandHandler(ID_FILE_NEW));
+    EXPECT_TRUE(frame->HasCommandHandler(ID_FILE_OPEN));
+
+    bool shown = false;
+    HWND owner = nullptr;
+    std::wstring caption;
+    bool hasVersionText = false;
+    RunModal([&] { return frame->Send(WM_COMMAND, ID_APP_ABOUT, 0); },
+             [&](HWND dialog) {
+                 caption = WindowText(dialog);
+                 owner = GetWindow(dialog, GW_OWNER);
+                 for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+                     if (WindowText(child) == L"Vornakel 暗号復号 Version 1.03") hasVersionText = true;
+                 }
+                 SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+             },
+             &shown);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(caption, L"バージョン情報");
+    EXPECT_TRUE(hasVersionText);
+    EXPECT_EQ(owner, frame->m_hWnd);
+}
+
+}  // namespace
