@@ -3,6 +3,7 @@
 #include <new>
 
 #include "dialogs/files/platform_seams.h"
+#include "dialogs/files/wipe.h"
 #include "framework/string_array.h"
 
 JobState* theJobState = nullptr;
@@ -23,7 +24,13 @@ bool AllocateJobState()
 void FreeJobState()
 {
     if (theJobState == nullptr) return;
-    if (theJobState->WorkBuffer != nullptr) GlobalFree(theJobState->WorkBuffer);
+    // Keys and the last chunk of content leave nothing behind in freed memory.
+    files::WipeBytes(theJobState->CurrentKey, sizeof theJobState->CurrentKey);
+    files::WipeBytes(theJobState->KeyEntryArea, sizeof theJobState->KeyEntryArea);
+    if (theJobState->WorkBuffer != nullptr) {
+        files::WipeBytes(theJobState->WorkBuffer, kWorkBufferSize);
+        GlobalFree(theJobState->WorkBuffer);
+    }
     GlobalFree(theJobState);
     theJobState = nullptr;
 }

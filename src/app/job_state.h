@@ -59,8 +59,9 @@ namespace app {
 // failed; theJobState is then null, or holds the block made so far.
 bool AllocateJobState();
 
-// Frees WorkBuffer and the block, each only if set, and clears theJobState. The
-// lists stay: the process ends right after.
+// Wipes the keys (CurrentKey, KeyEntryArea) and WorkBuffer with a clear the compiler
+// keeps, frees WorkBuffer and the block, each only if set, and clears theJobState.
+// The lists stay: the process ends right after.
 void FreeJobState();
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "framework/data_exchange.h"
 #include "resources/resource_ids.h"
 #include "dialogs/files/code_page.h"
+#include "dialogs/files/wipe.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ const wchar_t kEnterKeyText[] = L"暗号キーを入力してください。";
 const wchar_t kKeyLengthText[] = L"暗号キーは４～１６文字入力してください。";
 const wchar_t kEnterConfirmationText[] = L"確認用暗号キーを入力してください。";
 const wchar_t kRetypeConfirmationText[] = L"確認用暗号キーをもう一度入力してください。";
+const wchar_t kUnstorableCharacterText[] =
+    L"暗号キーに使用できない文字が含まれています。\n別の文字で入力してください。";
 
 void ClearKeyEntryArea()
 {
@@ -80,8 +83,17 @@ void CKeyDlg::OnOK()
 {
     ClearKeyEntryArea();
 
-    const std::wstring typedKey = m_keyEdit.GetText();
-    const std::string key = files::ToAnsi(typedKey);
+    std::wstring typedKey = m_keyEdit.GetText();
+    std::string key;
+    const files::WipeOnExit wipeTypedKey(typedKey);
+    const files::WipeOnExit wipeKey(key);
+    // A character the code page lacks would be stored as a stand-in ('?'), so two
+    // different keys would open the same containers: such a key is refused.
+    if (!files::ToAnsiExact(typedKey, key)) {
+        ShowInputError(kUnstorableCharacterText);
+        FocusAndSelectAll(m_keyEdit);
+        return;
+    }
     if (key.empty()) {
         ShowInputError(kEnterKeyText);
         m_keyEdit.SetFocus();
@@ -97,7 +109,15 @@ void CKeyDlg::OnOK()
     }
     StoreInKeyEntryArea(kKeySlotOffset, key);
 
-    const std::string confirmation = files::ToAnsi(m_confirmEdit.GetText());
+    std::wstring typedConfirmation = m_confirmEdit.GetText();
+    std::string confirmation;
+    const files::WipeOnExit wipeTypedConfirmation(typedConfirmation);
+    const files::WipeOnExit wipeConfirmation(confirmation);
+    if (!files::ToAnsiExact(typedConfirmation, confirmation)) {
+        ShowInputError(kUnstorableCharacterText);
+        FocusAndSelectAll(m_confirmEdit);
+        return;
+    }
     if (confirmation.empty()) {
         ShowInputError(kEnterConfirmationText);
         FocusAndSelectAll(m_confirmEdit);
@@ -105,7 +125,7 @@ void CKeyDlg::OnOK()
     }
     const char* storedConfirmation = StoreInKeyEntryArea(kConfirmSlotOffset, confirmation);
 
-    if (key != confirmation) {
+    if (key != confirmation || typedKey != typedConfirmation) {
         ShowInputError(kRetypeConfirmationText);
         FocusAndSelectAll(m_confirmEdit);
         return;
@@ -116,6 +136,11 @@ void CKeyDlg::OnOK()
     // shared record for the rest of the run.
     ClearKeyEntryArea();
     EndDialog(IDOK);
+}
+
+CKeyDlg::~CKeyDlg()
+{
+    files::WipeText(m_key);
 }
 
 void CKeyDlg::OnCancel()

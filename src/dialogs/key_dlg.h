@@ -18,6 +18,8 @@ class CKeyDlg : public CDialog {
 public:
     // Owner: the application's main window, unless `parent` names another.
     explicit CKeyDlg(HWND parent = nullptr);
+    // Wipes m_key: the typed key leaves no copy behind in freed memory.
+    ~CKeyDlg();
 
     void DoDataExchange(CDataExchange* dx) override;
     // Limits both edits to 16 characters, empties m_key, sets GatherIntoOne to 'N'

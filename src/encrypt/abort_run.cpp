@@ -7,6 +7,7 @@
 #include "dialogs/files/file_services.h"
 #include "dialogs/progress_dlg.h"
 #include "dialogs/bar_steps.h"
+#include "encrypt/encrypt_log.h"
 #include "encrypt/encrypt_run.h"
 #include "dialogs/files/path_split.h"
 #include "encrypt/source_access.h"
@@ -65,7 +66,24 @@ void RemoveEmptiedFolders(const EncryptRun& run, const CStringArray& rollbackFol
     }
 }
 
+bool AnyContainerCreated(const EncryptRun& run, const CStringArray& createdContainers)
+{
+    for (int i = 0; i < createdContainers.Count(); ++i) {
+        if (!files::SameIgnoringCase(createdContainers.At(i), run.uncreatedContainer)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+void DiscardGatheredContainer(EncryptRun& run)
+{
+    run.container.Reset();
+    if (run.gatherWorkPath.empty()) return;
+    files::RemoveFile(run.gatherWorkPath.c_str());
+    run.gatherWorkPath.clear();
+    LogContainersRemoved();
+}
 
 void AbortRun(EncryptRun& run, const CStringArray& createdContainers, CStringArray& rollbackFolders)
 {
@@ -73,11 +91,12 @@ void AbortRun(EncryptRun& run, const CStringArray& createdContainers, CStringArr
     run.container.Reset();
     DeleteTempCopy(run.tempCopy);
     if (run.gathered) {
-        files::RemoveFile(theJobState->GatherPath);
+        DiscardGatheredContainer(run);
         return;
     }
     DeleteContainers(run, createdContainers, rollbackFolders);
     RemoveEmptiedFolders(run, rollbackFolders);
+    if (AnyContainerCreated(run, createdContainers)) LogContainersRemoved();
 }
 
 }  // namespace encrypt

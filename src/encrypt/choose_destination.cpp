@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include <cwchar>
+#include <optional>
 #include <string>
 
 #include "app/job_state.h"
@@ -102,6 +103,29 @@ bool ChooseFolder(HWND viewWindow)
     return true;
 }
 
+// The volume serial number and file index of an existing file: the same for every
+// name of it (another drive letter for the same folder, a junction, a hard link).
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const wchar_t* path)
+{
+    // No access is asked for, so a file another program holds can still be told.
+    HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information) != FALSE;
+    CloseHandle(file);
+    if (!known) return std::nullopt;
+    return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+}
+
 }  // namespace
 
 bool IsInputFile(const wchar_t* path)
@@ -111,11 +135,14 @@ bool IsInputFile(const wchar_t* path)
     const DWORD attributes = files::ReadAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     const std::wstring target = LongFullPath(path);
+    const std::optional<FileIdentity> targetIdentity = IdentityOf(path);
     for (int i = 0; i < theJobState->FileCount; ++i) {
         const scan::InputEntry& entry = theJobState->EntryTable[i];
         if (entry.IsFolder) continue;
         const std::wstring input = scan::WideFieldText(entry, scan::kPathWOffset);
-        if (!input.empty() && files::SameIgnoringCase(LongFullPath(input.c_str()), target)) return true;
+        if (input.empty()) continue;
+        if (files::SameIgnoringCase(LongFullPath(input.c_str()), target)) return true;
+        if (targetIdentity && IdentityOf(input.c_str()) == targetIdentity) return true;
     }
     return false;
 }

@@ -31,7 +31,9 @@ enum class Destination { Chosen, Cancelled };
 Destination ChooseDestination(HWND viewWindow);
 
 // True when `path` names an existing file that is one of the entry table's file
-// entries (compared by full long path, without regard to letter case).
+// entries: the same full long path (without regard to letter case), or the same
+// file under another name (volume serial number and file index), as through a
+// substituted or mapped drive, a junction or a hard link.
 bool IsInputFile(const wchar_t* path);
 
 }  // namespace encrypt

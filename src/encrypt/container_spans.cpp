@@ -48,7 +48,11 @@ bool WriteSpan(HANDLE container, void* bytes, DWORD length, const char* key, con
 {
     uint8_t nothing = 0;
     if (bytes == nullptr) bytes = &nothing;
-    cipher::EncipherBuffer(bytes, length, key);
+    // A cipher that refuses leaves the bytes plain: they never reach the container.
+    if (cipher::EncipherBuffer(bytes, length, key) < 0) {
+        dialogs::LogError(ERROR_INVALID_PARAMETER, subject);
+        return false;
+    }
     return WriteBytes(container, bytes, length, subject);
 }
 

@@ -22,7 +22,9 @@ namespace encrypt {
 // returns false.
 bool WriteBytes(HANDLE container, const void* bytes, DWORD length, const std::wstring& subject);
 
-// Enciphers `bytes` in place under `key` as one span, then WriteBytes.
+// Enciphers `bytes` in place under `key` as one span, then WriteBytes. A failure of
+// the cipher is a failed write ("Error：<text of ERROR_INVALID_PARAMETER> ---> <subject>"):
+// nothing is written.
 bool WriteSpan(HANDLE container, void* bytes, DWORD length, const char* key, const std::wstring& subject);
 
 // The stored bytes of a container header under HeaderKey with the CurrentKey's

@@ -2,6 +2,7 @@
 // one gathered container for the run or one single-file container per source, with
 // the key and destination the user chose. A run that stops early is rolled back.
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "dialogs/files/code_page.h"
@@ -11,6 +12,7 @@
 #include "cipher/key_check_text.h"
 #include "decrypt/scan/entry_wide_fields.h"
 #include "decrypt/scan/input_entry.h"
+#include "decrypt/scan/left_out.h"
 #include "dialogs/files/file_services.h"
 #include "dialogs/modal_questions.h"
 #include "dialogs/progress_dlg.h"
@@ -19,8 +21,10 @@
 #include "encrypt/choose_destination.h"
 #include "encrypt/container_spans.h"
 #include "encrypt/encrypt_one_file.h"
+#include "encrypt/gathered_base.h"
 #include "encrypt/encrypt_run.h"
 #include "dialogs/files/path_split.h"
+#include "dialogs/files/wipe.h"
 #include "dialogs/result_log.h"
 #include "encrypt/encrypt_log.h"
 #include "framework/string_array.h"
@@ -33,6 +37,11 @@ constexpr int kRunCompleted = 0;
 constexpr int kRunStopped = 1;
 
 constexpr wchar_t kCancelQuestion[] = L"処理を中止します。\nよろしいですか？";
+constexpr wchar_t kKeyCharacterText[] =
+    L"暗号キーに使用できない文字が含まれています。\n別の文字で入力してください。";
+constexpr wchar_t kNoCommonFolderText[] =
+    L"異なるドライブやネットワーク上のファイルは１つの暗号ファイルにまとめることができません。\n"
+    L"１つにまとめずに暗号化してください。";
 constexpr wchar_t kKeyNotStorableText[] =
     L"この暗号キーは暗号ファイルに記録できません。\n半角英数字で入力してください。";
 
@@ -48,16 +57,23 @@ bool CancelRequested()
 
 // The key, asked until it is one a container header can record (its
 // check text holds at most 18 bytes of ANSI text, so a key of 16 double-byte
-// characters is refused and asked again instead of written unreadable).
+// characters is refused and asked again instead of written unreadable). A key with
+// a character the code page lacks is refused too: it would be stored as '?'.
 bool AskKey(HWND owner)
 {
     for (;;) {
         std::wstring key;
+        std::string narrow;
+        const files::WipeOnExit wipeKey(key);
+        const files::WipeOnExit wipeNarrow(narrow);
         if (dialogs::Questions().AskEncryptionKey(key) != IDOK) {
             LogEncryptionCancelled();
             return false;
         }
-        const std::string narrow = files::ToAnsi(key);
+        if (!files::ToAnsiExact(key, narrow)) {
+            dialogs::Questions().AskMessage(owner, kKeyCharacterText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
+            continue;
+        }
         if (!narrow.empty() && narrow.size() <= cipher::kMaxCheckableKeyBytes) {
             std::memcpy(theJobState->CurrentKey, narrow.data(), narrow.size());
             return true;
@@ -66,25 +82,83 @@ bool AskKey(HWND owner)
     }
 }
 
+// The key and the mode, asked again while a gathered container cannot hold the
+// inputs: `base` receives the base folder its entries need (see gathered_base.h).
+bool AskKeyAndMode(HWND owner, std::wstring& base)
+{
+    for (;;) {
+        if (!AskKey(owner)) return false;
+        if (theJobState->GatherIntoOne != cipher::kGatheredKind) return true;
+        const std::optional<std::wstring> common =
+            GatheredBaseFolder(theJobState->EntryTable, theJobState->FileCount + theJobState->FolderCount);
+        if (common) {
+            base = *common;
+            return true;
+        }
+        files::WipeBytes(theJobState->CurrentKey, sizeof theJobState->CurrentKey);
+        dialogs::Questions().AskMessage(owner, kNoCommonFolderText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
+    }
+}
+
+// A name beside GatherPath that nothing has: "<GatherPath>.<n>.tmp", or, where that
+// would not fit a path, "~vk<n>.tmp" in the same folder. The file is created here, so
+// the name is the run's own.
+files::FileHandle CreateGatherWorkFile(std::wstring& workPath)
+{
+    const std::wstring folder = files::SplitIntoParts(theJobState->GatherPath).Parent();
+    for (int n = 0; n < 1000; ++n) {
+        std::wstring candidate = std::wstring(theJobState->GatherPath) + L"." + std::to_wstring(n) + L".tmp";
+        if (candidate.size() >= kPathCapacity) candidate = folder + L"\\~vk" + std::to_wstring(n) + L".tmp";
+        HANDLE created = files::CreateForWriting(candidate.c_str(), files::IfExists::Fail);
+        if (created != INVALID_HANDLE_VALUE) {
+            workPath = candidate;
+            return files::FileHandle(created);
+        }
+        const DWORD error = files::LastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return files::FileHandle();
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return files::FileHandle();
+}
+
 // The gathered container with its first header. On failure nothing of it
 // is left.
 bool OpenGatheredContainer(EncryptRun& run)
 {
     const std::wstring name = files::SplitIntoParts(theJobState->GatherPath).FileName();
     run.lastOutputName = name;
-    // The Save-As dialog has asked before replacing a file of this name.
-    run.container = files::FileHandle(files::CreateForWriting(theJobState->GatherPath, files::IfExists::Replace));
+    // A file of this name that the Save-As dialog agreed to replace stays as it is
+    // until the new container is whole.
+    run.container = CreateGatherWorkFile(run.gatherWorkPath);
     if (!run.container.IsOpen()) {
         dialogs::LogError(files::LastError(), name);
         return false;
     }
     if (!WriteHeader(run.container.Get(), cipher::kGatheredKind, theJobState->PlainFileCount, theJobState->PlainByteTotal,
                      name)) {
-        run.container.Reset();
-        files::RemoveFile(theJobState->GatherPath);
+        DiscardGatheredContainer(run);
         return false;
     }
     return true;
+}
+
+// What the scan left out is named here, so nobody takes its absence from the run
+// for a success: input paths that are not there (or cannot be read), paths too long
+// for the table, and folder links whose contents were not taken.
+void LogLeftOutInputs()
+{
+    const CStringArray& inputs = *theJobState->InputPaths;
+    for (int i = 0; i < inputs.Count(); ++i) {
+        const std::wstring& path = inputs.At(i);
+        if (files::ReadAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        dialogs::LogWarning(files::LastError(), path);
+    }
+    for (const scan::LeftOutPath& leftOut : scan::LeftOutPaths()) {
+        const wchar_t* why = leftOut.reason == scan::LeftOutReason::PathTooLong
+                                 ? L"Warning：パスが長すぎるため暗号化の対象外としました。---> "
+                                 : L"Warning：リンクのフォルダ内は暗号化の対象ではありません。---> ";
+        dialogs::LogLine(why + leftOut.path + L"\r\n");
+    }
 }
 
 // Before each file: a pending cancel request is confirmed or withdrawn.
@@ -103,7 +177,7 @@ bool CancelConfirmed(HWND owner)
     return false;
 }
 
-enum class LoopEnd { Finished, Stopped };
+enum class LoopEnd { Finished, Cancelled, Stopped };
 
 // Every plain file entry of the table, in table order; containers given as
 // input and folders are passed over.
@@ -114,7 +188,7 @@ LoopEnd RunFileLoop(EncryptRun& run, HWND owner, CStringArray& createdContainers
     for (int i = 0; i < theJobState->FileCount; ++i) {
         const scan::InputEntry& entry = theJobState->EntryTable[i];
         if (entry.IsFolder || entry.IsContainer) continue;
-        if (CancelConfirmed(owner)) break;
+        if (CancelConfirmed(owner)) return LoopEnd::Cancelled;
         if (EncryptOneFile(run, entry, createdContainers) == FileResult::Stop) return LoopEnd::Stopped;
     }
     return LoopEnd::Finished;
@@ -161,39 +235,75 @@ bool RestateGatheredHeader(EncryptRun& run)
            FlushContainer(container, name);
 }
 
-// The folder entries and the restated header; on failure the container is
-// deleted.
+// The whole container takes the place of GatherPath: it replaces a file there only
+// when one was there when the run began (the Save-As dialog asked about it), never
+// a file that appeared since.
+bool PutGatheredContainerInPlace(EncryptRun& run)
+{
+    run.container.Reset();
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (run.replaceGatherPath ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (MoveFileExW(run.gatherWorkPath.c_str(), theJobState->GatherPath, flags)) {
+        run.gatherWorkPath.clear();
+        return true;
+    }
+    dialogs::LogError(GetLastError(), files::SplitIntoParts(theJobState->GatherPath).FileName());
+    return false;
+}
+
+// The folder entries, the restated header, and the container in its place; on
+// failure the container is deleted and a file it was to replace stays.
 bool FinishGatheredContainer(EncryptRun& run)
 {
-    if (WriteFolderEntries(run) && RestateGatheredHeader(run)) return true;
-    run.container.Reset();
-    files::RemoveFile(theJobState->GatherPath);
+    if (WriteFolderEntries(run) && RestateGatheredHeader(run) && PutGatheredContainerInPlace(run)) return true;
+    DiscardGatheredContainer(run);
     return false;
 }
 
 }  // namespace
 
-int EncryptFiles(HWND view, CStringArray& createdContainers, CStringArray& rollbackFolders)
+namespace {
+
+int RunEncryption(HWND view, CStringArray& createdContainers, CStringArray& rollbackFolders)
 {
     EncryptRun run;
     const HWND owner = CWnd::GetSafeOwner(view);
     std::memset(theJobState->CurrentKey, 0, sizeof theJobState->CurrentKey);
     theJobState->ResultLog->Clear();
 
-    if (!AskKey(owner)) return kRunStopped;
+    std::wstring gatheredBase;
+    if (!AskKeyAndMode(owner, gatheredBase)) return kRunStopped;
     if (ChooseDestination(view) != Destination::Chosen) return kRunStopped;
+    LogLeftOutInputs();
     run.gathered = theJobState->GatherIntoOne == cipher::kGatheredKind;
+    if (run.gathered && !gatheredBase.empty()) {
+        RebaseEntries(theJobState->EntryTable, theJobState->FileCount + theJobState->FolderCount, gatheredBase);
+    }
     run.layout = ChooseOutputLayout(theJobState->EntryTable, theJobState->FileCount);
-    if (run.gathered && !OpenGatheredContainer(run)) return kRunStopped;
+    if (run.gathered) {
+        run.replaceGatherPath = files::Exists(theJobState->GatherPath);
+        if (!OpenGatheredContainer(run)) return kRunStopped;
+    }
 
-    // A cancel still pending after the last file (pressed while it was written, or
-    // confirmed before a file) rolls the run back without another question.
-    if (RunFileLoop(run, owner, createdContainers) == LoopEnd::Stopped || CancelRequested()) {
+    LoopEnd end = RunFileLoop(run, owner, createdContainers);
+    // A cancel pressed while the last file was written is asked about like one
+    // between files: Yes rolls the run back, No keeps the completed run.
+    if (end == LoopEnd::Finished && CancelConfirmed(owner)) end = LoopEnd::Cancelled;
+    if (end != LoopEnd::Finished) {
         AbortRun(run, createdContainers, rollbackFolders);
         return kRunStopped;
     }
     if (run.gathered && !FinishGatheredContainer(run)) return kRunStopped;
     return kRunCompleted;
+}
+
+}  // namespace
+
+int EncryptFiles(HWND view, CStringArray& createdContainers, CStringArray& rollbackFolders)
+{
+    const int result = RunEncryption(view, createdContainers, rollbackFolders);
+    // The key is needed no longer: the decryption asks for its own.
+    files::WipeBytes(theJobState->CurrentKey, sizeof theJobState->CurrentKey);
+    return result;
 }
 
 }  // namespace encrypt

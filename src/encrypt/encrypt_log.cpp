@@ -14,4 +14,9 @@ void LogRecyclerSkipped(const std::wstring& drive)
     dialogs::LogLine(L"Warning " + drive + L"\\RECYCLER 内のファイルは暗号化の対象ではありません。\r\n");
 }
 
+void LogContainersRemoved()
+{
+    dialogs::LogLine(L"処理を中止したため、作成した暗号ファイルを削除しました。\r\n");
+}
+
 }  // namespace encrypt

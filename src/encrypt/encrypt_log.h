@@ -9,5 +9,8 @@ namespace encrypt {
 void LogEncryptionCancelled();
 // "Warning <drive>\\RECYCLER 内のファイルは暗号化の対象ではありません。\r\n"
 void LogRecyclerSkipped(const std::wstring& drive);
+// "処理を中止したため、作成した暗号ファイルを削除しました。\r\n": the containers of a stopped
+// run were removed, so none of its Success lines stands for a container.
+void LogContainersRemoved();
 
 }  // namespace encrypt

@@ -1,5 +1,9 @@
 #include "decrypt/scan/folder_listing.h"
 
+#include <winioctl.h>
+
+#include <cstring>
+
 #include "dialogs/files/file_services.h"
 
 namespace scan {
@@ -14,6 +18,14 @@ bool JoinListingPath(std::wstring_view folder, std::wstring_view name, std::wstr
     return false;
 }
 
+std::wstring JoinedPath(std::wstring_view folder, std::wstring_view name)
+{
+    std::wstring joined(folder);
+    if (folder.empty() || folder.back() != L'\\') joined.push_back(L'\\');
+    joined.append(name);
+    return joined;
+}
+
 bool IsDotItem(const WIN32_FIND_DATAW& item)
 {
     const wchar_t* name = item.cFileName;
@@ -24,6 +36,56 @@ bool IsFolderLink(DWORD attributes)
 {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool LeaveUnwalked(DWORD attributes, DWORD reparseTag, std::wstring_view mountTarget)
+{
+    if (!IsFolderLink(attributes)) return false;
+    // A reparse point whose tag the platform does not tell may be a link: the walk
+    // must end, so it is not entered.
+    if (reparseTag == 0) return true;
+    if (!IsReparseTagNameSurrogate(reparseTag)) return false;
+    if (reparseTag != IO_REPARSE_TAG_MOUNT_POINT) return true;
+    // A junction names a folder; a mounted volume names the volume itself.
+    constexpr std::wstring_view kVolumePrefix = L"\\??\\Volume{";
+    return mountTarget.substr(0, kVolumePrefix.size()) != kVolumePrefix;
+}
+
+namespace {
+
+// The substitute name of a mount-point reparse point: its buffer holds the tag (4
+// bytes), two lengths and a reserved word, then the offsets and lengths of the
+// substitute and print names, then the names.
+std::wstring MountTargetOf(const std::wstring& path)
+{
+    HANDLE folder = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) return std::wstring();
+    alignas(4) BYTE buffer[MAXIMUM_REPARSE_DATA_BUFFER_SIZE] = {};
+    DWORD got = 0;
+    const bool read = DeviceIoControl(folder, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer, sizeof buffer, &got, nullptr);
+    CloseHandle(folder);
+    constexpr DWORD kNamesStart = 16;
+    if (!read || got < kNamesStart) return std::wstring();
+    const WORD offset = *reinterpret_cast<const WORD*>(buffer + 8);
+    const WORD length = *reinterpret_cast<const WORD*>(buffer + 10);
+    if (kNamesStart + DWORD(offset) + length > got) return std::wstring();
+    std::wstring target(length / sizeof(wchar_t), L'\0');
+    std::memcpy(target.data(), buffer + kNamesStart + offset, target.size() * sizeof(wchar_t));
+    return target;
+}
+
+}  // namespace
+
+bool IsUnwalkedLink(const std::wstring& path)
+{
+    WIN32_FIND_DATAW item{};
+    HANDLE found = FindFirstFileW(path.c_str(), &item);
+    if (found == INVALID_HANDLE_VALUE) return IsFolderLink(GetFileAttributesW(path.c_str()));
+    FindClose(found);
+    const DWORD tag = (item.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? item.dwReserved0 : 0;
+    const std::wstring target = tag == IO_REPARSE_TAG_MOUNT_POINT ? MountTargetOf(path) : std::wstring();
+    return LeaveUnwalked(item.dwFileAttributes, tag, target);
 }
 
 FolderListing::FolderListing(const std::wstring& searchString)

@@ -17,7 +17,9 @@ inline constexpr wchar_t kAllItems[] = L"*.*";
 
 // `folder` and `name` joined by one backslash, or directly when the folder already
 // ends in one. A result longer than 259 characters is cut to 259; the return value
-// tells whether it fitted uncut.
+// tells whether it fitted uncut. A cut path names another item: callers leave such
+// an item out (see left_out.h) and keep the whole path from JoinedPath.
+std::wstring JoinedPath(std::wstring_view folder, std::wstring_view name);
 bool JoinListingPath(std::wstring_view folder, std::wstring_view name, std::wstring& joined);
 
 // True for the "." and ".." items that folder listings hold.
@@ -26,6 +28,18 @@ bool IsDotItem(const WIN32_FIND_DATAW& item);
 // True for a folder that is a link (symbolic link, junction, mount point): what it
 // holds lies somewhere else, possibly above it in the very tree being walked.
 bool IsFolderLink(DWORD attributes);
+
+// The decision for one folder of the walk, from its attributes, its reparse tag
+// (meaningful only with FILE_ATTRIBUTE_REPARSE_POINT) and, for a mount-point tag, the
+// target the reparse point names ("\??\Volume{...}\" for a mounted volume). Only a
+// name surrogate is left unwalked: a symbolic link, or a junction to a folder.
+// Mounted volumes and other reparse points (cloud placeholders, deduplicated or
+// offline files) are walked like any folder. A reparse point without a tag (a
+// platform that does not report it) is taken for a link.
+bool LeaveUnwalked(DWORD attributes, DWORD reparseTag, std::wstring_view mountTarget);
+
+// LeaveUnwalked for the folder at `path`, reading its attributes, tag and target.
+bool IsUnwalkedLink(const std::wstring& path);
 
 // One directory listing, read item by item:
 //

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "decrypt/scan/folder_listing.h"
+#include "decrypt/scan/left_out.h"
 #include "framework/string_array.h"
 
 namespace scan {
@@ -18,7 +19,10 @@ int ListFolderFiles(CStringArray& fileList, const wchar_t* folder, const wchar_t
     FolderListing listing(searchString);
     for (const WIN32_FIND_DATAW* item = listing.First(); item != nullptr; item = listing.Next()) {
         if (item->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        JoinListingPath(folder, item->cFileName, file);
+        if (!JoinListingPath(folder, item->cFileName, file)) {
+            NoteLeftOut(JoinedPath(folder, item->cFileName), LeftOutReason::PathTooLong);
+            continue;
+        }
         fileList.Append(file);
         ++appended;
     }

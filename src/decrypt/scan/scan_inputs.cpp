@@ -15,6 +15,7 @@
 #include "decrypt/scan/folder_listing.h"
 #include "decrypt/scan/gather_names.h"
 #include "decrypt/scan/input_entry_fill.h"
+#include "decrypt/scan/left_out.h"
 #include "decrypt/scan/scan_codes.h"
 #include "dialogs/files/file_services.h"
 #include "dialogs/search_dlg.h"
@@ -108,7 +109,7 @@ void ExpandFolder(const scan::ScanLists& lists, const std::wstring& folder)
         const std::wstring& subfolder = lists.folders.At(index);
         // A link below the input is listed as a folder, but what it holds belongs to
         // another place (perhaps this very tree) and is not taken.
-        if (scan::IsFolderLink(files::ReadAttributes(subfolder.c_str()))) continue;
+        if (scan::IsUnwalkedLink(subfolder)) continue;
         scan::ListFolderFiles(lists.files, subfolder.c_str(), scan::kAllItems);
     }
     lists.folders.Append(folder);
@@ -126,6 +127,11 @@ const std::wstring* ExpandInputs(const scan::ScanLists& lists)
         // A path that is not there (or cannot be read) is left out, as if it had not
         // been given; the first path that is there decides the names below.
         if (attributes == INVALID_FILE_ATTRIBUTES) continue;
+        // A cut path would name another file or folder.
+        if (path.size() > scan::kMaxListedPathLength) {
+            scan::NoteLeftOut(path, scan::LeftOutReason::PathTooLong);
+            continue;
+        }
         const bool isFirst = firstInput == nullptr;
         if (isFirst) firstInput = &path;
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -165,6 +171,7 @@ int ScanInputs(HWND owner, HWND searchOwner, const ScanLists& lists)
 {
     lists.folders.Clear();
     lists.files.Clear();
+    scan::ForgetLeftOutPaths();
     const CStringArray& inputs = *theJobState->InputPaths;
     if (inputs.Count() == 0) return scan::kNoInputPaths;
 

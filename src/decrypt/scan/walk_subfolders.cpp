@@ -5,6 +5,7 @@
 #include <string>
 
 #include "decrypt/scan/folder_listing.h"
+#include "decrypt/scan/left_out.h"
 #include "framework/string_array.h"
 
 namespace scan {
@@ -19,13 +20,21 @@ int WalkSubfolders(CStringArray& folderList, const wchar_t* folder)
     for (const WIN32_FIND_DATAW* item = listing.First(); item != nullptr; item = listing.Next()) {
         if (!(item->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || IsDotItem(*item)) continue;
         std::wstring subfolder;
-        const bool fitted = JoinListingPath(folder, item->cFileName, subfolder);
+        // A path that had to be cut names another folder: neither it nor anything
+        // below it is taken.
+        if (!JoinListingPath(folder, item->cFileName, subfolder)) {
+            NoteLeftOut(JoinedPath(folder, item->cFileName), LeftOutReason::PathTooLong);
+            continue;
+        }
         folderList.Append(subfolder);
         ++directSubfolders;
         // A link is listed but not entered: it may lead back into this tree, and the
-        // walk must end. A path that had to be cut names another folder, and walking
-        // it could repeat the same cut path forever.
-        if (fitted && !IsFolderLink(item->dwFileAttributes)) WalkSubfolders(folderList, subfolder.c_str());
+        // walk must end.
+        if (IsUnwalkedLink(subfolder)) {
+            NoteLeftOut(subfolder, LeftOutReason::LinkNotFollowed);
+            continue;
+        }
+        WalkSubfolders(folderList, subfolder.c_str());
     }
     return directSubfolders;
 }

@@ -18,6 +18,30 @@ std::string ToAnsi(const std::wstring& text)
     return narrow;
 }
 
+bool ToAnsiExact(const std::wstring& text, std::string& narrow)
+{
+    narrow.clear();
+    if (text.empty()) return true;
+    const int size = static_cast<int>(text.size());
+    BOOL usedDefault = FALSE;
+    const int length =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0, nullptr, &usedDefault);
+    if (length <= 0 || usedDefault) return false;
+    narrow.assign(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), size, narrow.data(), length, nullptr, &usedDefault);
+    // The way back must give the same text: no character stood in for another.
+    const int backLength = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow.data(), length, nullptr, 0);
+    std::wstring back(static_cast<size_t>(backLength > 0 ? backLength : 0), L'\0');
+    if (backLength > 0) MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow.data(), length, back.data(), backLength);
+    const bool exact = !usedDefault && back == text;
+    SecureZeroMemory(back.data(), back.size() * sizeof(wchar_t));
+    if (!exact) {
+        SecureZeroMemory(narrow.data(), narrow.size());
+        narrow.clear();
+    }
+    return exact;
+}
+
 std::wstring FromAnsi(const char* narrow)
 {
     if (narrow == nullptr) return std::wstring();

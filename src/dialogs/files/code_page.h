@@ -14,6 +14,11 @@ inline constexpr int kAnsiFieldCapacity = 260;
 // platform's default replacement (keys: lengths and comparisons count these bytes).
 std::string ToAnsi(const std::wstring& text);
 
+// The ANSI form of `text` into `narrow` only when it holds every character exactly:
+// false (and `narrow` empty) when a character has no form in the code page and would
+// become a stand-in such as '?', or a near look-alike.
+bool ToAnsiExact(const std::wstring& text, std::string& narrow);
+
 // The UTF-16 form of NUL-terminated narrow text; empty for a null or empty text.
 std::wstring FromAnsi(const char* narrow);
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 
@@ -305,6 +307,49 @@ bool FindEnd(HANDLE listing)
     return !Injected(decision) && closed;
 }
 
+namespace {
+
+// The Win32 code of a failed status read, which the run-time library reports in errno.
+DWORD StatErrorCode(int error)
+{
+    switch (error) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case EACCES: return ERROR_ACCESS_DENIED;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case EINVAL: return ERROR_INVALID_NAME;
+    default: return ERROR_GEN_FAILURE;
+    }
+}
+
+// Signed seconds since 1970-01-01 00:00:00 UTC of a file-system time (100-ns steps
+// since 1601).
+int64_t UnixSeconds(const FILETIME& time)
+{
+    constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
+    const uint64_t steps = (uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return int64_t(steps / 10000000) - kSecondsFrom1601To1970;
+}
+
+void TakeTime(const FILETIME& fileSystemTime, int64_t& stored)
+{
+    // The library's times cover 1970 to 2106; outside that it reports a stand-in.
+    const int64_t seconds = UnixSeconds(fileSystemTime);
+    if (seconds < 0 || seconds > int64_t(UINT32_MAX)) stored = seconds;
+}
+
+// Times before 1970 or after 2106 are taken from the file system, so a stored status
+// keeps the file's real dates instead of the library's stand-in.
+void TakeTimesTheLibraryCannotExpress(const wchar_t* path, cipher::StatBlock& block)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return;
+    TakeTime(data.ftLastAccessTime, block.AccessTime);
+    TakeTime(data.ftLastWriteTime, block.WriteTime);
+    TakeTime(data.ftCreationTime, block.CreationTime);
+}
+
+}  // namespace
+
 bool Stat(const wchar_t* path, cipher::StatBlock* block)
 {
     std::memset(block, 0, sizeof *block);
@@ -313,9 +358,11 @@ bool Stat(const wchar_t* path, cipher::StatBlock* block)
     }
     struct _stat64 status;
     if (_wstat64(path, &status) != 0) {
+        SetLastError(StatErrorCode(errno));
         return false;
     }
     std::memcpy(block, &status, sizeof *block);
+    TakeTimesTheLibraryCannotExpress(path, *block);
     return true;
 }
 

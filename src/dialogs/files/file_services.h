@@ -110,7 +110,10 @@ bool FindNext(HANDLE listing, WIN32_FIND_DATAW* item);
 bool FindEnd(HANDLE listing);
 
 // The run-time library's 64-bit status of a wide path, stored as the container's
-// status block. On failure the block is zero-filled and false is returned.
+// status block; times before 1970 or after 2106, which the library cannot express,
+// are taken from the file system instead (signed seconds since 1970). On failure the
+// block is zero-filled, the thread's last error holds the reason (2 when the file
+// is not there) and false is returned.
 bool Stat(const wchar_t* path, cipher::StatBlock* block);
 
 // True when a file or folder exists at the path.

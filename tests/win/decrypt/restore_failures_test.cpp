@@ -209,3 +209,40 @@ TEST_F(RestoreFailureTest, StoredTimesNoFileCanCarryGiveAWarning)
 }
 
 }  // namespace
+
+// The disk fills up at each write of the restore in turn: the file being written is
+// gone, the files restored before it stay whole, the line names the full disk, and
+// the container is byte for byte as it was.
+TEST_F(RestoreFailureTest, DiskFullAtAnyWriteRemovesThePartialOutputOnly)
+{
+    const std::string containerBefore = ScratchFolder::ReadFile(m_container);
+    const std::vector<std::pair<std::wstring, std::string>> outputs = {
+        {L"a.txt", "alpha"}, {L"sub\\b.bin", m_b}, {L"c.txt", "gamma"}};
+    // Writes: a.txt 1, b.bin 2 and 3 (two chunks), c.txt 4.
+    const int writeOfFile[] = {0, 0, 1, 1, 2};
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        theJobState->ResultLog->Clear();
+        int fired = 0;
+        const int result = Run(Fault::Fail(Op::Write, ERROR_DISK_FULL).OnCall(n), &fired);
+        EXPECT_EQ(fired, 1);
+        EXPECT_EQ(result, 856);
+        const size_t failing = static_cast<size_t>(writeOfFile[n]);
+        const std::wstring failingName = outputs[failing].first.substr(outputs[failing].first.find_last_of(L'\\') + 1);
+        const std::vector<std::wstring> log = Log();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2], ErrorLine(ERROR_DISK_FULL, failingName));
+        const auto tree = TreeOf(m_out);
+        for (size_t k = 0; k < outputs.size(); ++k) {
+            if (k < failing) {
+                EXPECT_EQ(tree.at(outputs[k].first), outputs[k].second);
+            } else {
+                EXPECT_EQ(tree.count(outputs[k].first), 0u) << k;
+            }
+        }
+        EXPECT_EQ(tree.at(L"mine.txt"), "the user's own");
+        EXPECT_TRUE(ScratchFolder::ReadFile(m_container) == containerBefore);
+        for (const auto& output : outputs) DeleteFileW((m_out + L"\\" + output.first).c_str());
+        RemoveDirectoryW((m_out + L"\\sub").c_str());
+    }
+}

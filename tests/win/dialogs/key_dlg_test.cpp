@@ -26,6 +26,7 @@ const wchar_t kEnterKeyText[] = L"暗号キーを入力してください。";
 const wchar_t kKeyLengthText[] = L"暗号キーは４～１６文字入力してください。";
 const wchar_t kEnterConfirmationText[] = L"確認用暗号キーを入力してください。";
 const wchar_t kRetypeConfirmationText[] = L"確認用暗号キーをもう一度入力してください。";
+const wchar_t kUnstorableCharacterText[] = L"暗号キーに使用できない文字が含まれています。\n別の文字で入力してください。";
 
 class KeyDialogTest : public PlatformSeamsTest {
 protected:
@@ -146,6 +147,11 @@ TEST_F(KeyDialogTest, EachRuleRefusesOkWithItsMessageFocusAndSelection)
         {L"abcd", L"abcde", kRetypeConfirmationText, IDC_KEY_CONFIRM_EDIT, {0, 5}, "abcd", "abcde"},
         {L"abcd", L"abce", kRetypeConfirmationText, IDC_KEY_CONFIRM_EDIT, {0, 4}, "abcd", "abce"},
         {L"abcd", L"ABCD", kRetypeConfirmationText, IDC_KEY_CONFIRM_EDIT, {0, 4}, "abcd", "ABCD"},
+        // Characters code page 932 lacks would all be stored as '?': "ab😀cd" and
+        // "ab😁cd" would be one key.
+        {L"ab\U0001F600cd", L"ab\U0001F601cd", kUnstorableCharacterText, IDC_KEY_EDIT, {0, 6}, "", ""},
+        {L"abcd", L"ab\U0001F600cd", kUnstorableCharacterText, IDC_KEY_CONFIRM_EDIT, {0, 6}, "abcd", ""},
+        {L"ab\u00E9cd", L"ab\u00E9cd", kUnstorableCharacterText, IDC_KEY_EDIT, {0, 5}, "", ""},
         // 17 characters put in from outside the keyboard, past the edit's limit.
         {L"abcdefghijklmnopq", L"abcdefghijklmnopq", kKeyLengthText, IDC_KEY_EDIT, {0, 17}, "", ""},
     };

@@ -115,8 +115,9 @@ TEST_F(AbortRunTest, ShowsEachDeletionWithCancelDisabled)
     EXPECT_EQ(guard.CalledPaths(files::Op::RemoveFile),
               (std::vector<std::wstring>{m_dest + L"\\x.txt.smk", m_dest + L"\\sub\\y.dat.smk"}));
     EXPECT_EQ(guard.CalledPaths(files::Op::RemoveFolder), std::vector<std::wstring>{m_dest + L"\\sub"});
-    // Nothing is logged by the roll-back itself.
-    EXPECT_EQ(theJobState->ResultLog->Count(), 0);
+    // The roll-back says that the run's containers were removed.
+    ASSERT_EQ(theJobState->ResultLog->Count(), 1);
+    EXPECT_EQ(theJobState->ResultLog->At(0), L"処理を中止したため、作成した暗号ファイルを削除しました。\r\n");
 }
 
 TEST_F(AbortRunTest, FailuresToDeleteAreIgnoredAndTheRestGoesOn)
@@ -136,8 +137,12 @@ TEST_F(AbortRunTest, FailuresToDeleteAreIgnoredAndTheRestGoesOn)
 TEST_F(AbortRunTest, GatheredRunDeletesItsContainerAndTheCopyOfALockedSource)
 {
     m_run.gathered = true;
-    const std::wstring container = m_dest + L"\\all.smk";
-    wcscpy_s(theJobState->GatherPath, container.c_str());
+    // The run writes beside the chosen name; the file under that name is an earlier
+    // one that the finished run would have replaced, and it stays.
+    wcscpy_s(theJobState->GatherPath, (m_dest + L"\\all.smk").c_str());
+    WriteBytes(m_dest + L"\\all.smk", "an earlier container");
+    const std::wstring container = m_dest + L"\\all.smk.0.tmp";
+    m_run.gatherWorkPath = container;
     WriteBytes(container, "partial");
     m_run.container = files::FileHandle(CreateFileW(container.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -157,6 +162,7 @@ TEST_F(AbortRunTest, GatheredRunDeletesItsContainerAndTheCopyOfALockedSource)
     EXPECT_FALSE(m_run.source.IsOpen());
     EXPECT_TRUE(m_run.tempCopy.empty());
     EXPECT_EQ(NamesOf(TreeOf(m_temp)), std::vector<std::wstring>{});
-    EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{L"not-in-gathered-mode.smk"});
+    EXPECT_EQ(NamesOf(TreeOf(m_dest)), (std::vector<std::wstring>{L"all.smk", L"not-in-gathered-mode.smk"}));
+    EXPECT_EQ(ScratchFolder::ReadFile(m_dest + L"\\all.smk"), "an earlier container");
     EXPECT_EQ(view.RollbackFolders.Count(), 0);
 }

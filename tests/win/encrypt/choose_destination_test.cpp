@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,41 @@ TEST_F(ChooseDestinationTest, CancelledDialogsAppendTheCancelLine)
     EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Cancelled);
     EXPECT_EQ(Log(), std::vector<std::wstring>{kCancelLine});
     EXPECT_EQ(std::wstring(theJobState->DestFolder), L"");
+}
+
+// The same file under another name: a hard link, and another drive letter defined
+// for the source folder (as SUBST does). A path comparison sees a new name; the file
+// identity does not, so the source is never replaced by the container.
+TEST_F(ChooseDestinationTest, GatheredPathThatIsAnInputUnderAnotherNameIsRefused)
+{
+    theJobState->GatherIntoOne = 'Y';
+    const std::wstring link = m_dest + L"\\linked.txt";
+    ASSERT_TRUE(CreateHardLinkW(link.c_str(), m_files[0].c_str(), nullptr));
+    std::vector<std::wstring> refused = {link};
+    wchar_t letter[] = L"Q:";
+    for (; letter[0] > L'J' && GetDriveTypeW((std::wstring(letter) + L"\\").c_str()) != DRIVE_NO_ROOT_DIR; --letter[0]) {
+    }
+    // Wine defines the letter but may not resolve file names through it; the hard
+    // link alone is then the other name.
+    const bool defined = DefineDosDeviceW(0, letter, m_source.c_str()) != FALSE;
+    const std::wstring throughLetter = std::wstring(letter) + L"\\report.txt";
+    const bool substituted = defined && ScratchFolder::Exists(throughLetter);
+    if (substituted) refused.push_back(throughLetter);
+    for (const std::wstring& path : refused) {
+        questions.savePaths.push_back(path);
+        questions.messages.push_back(IDOK);
+    }
+    const std::wstring accepted = m_dest + L"\\new.smk";
+    questions.savePaths.push_back(accepted);
+    const SourceState before = SourceState::Of(m_files[0]);
+
+    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
+
+    if (defined) DefineDosDeviceW(DDD_REMOVE_DEFINITION, letter, m_source.c_str());
+    if (!substituted) std::printf("note: no drive letter resolves to the source folder here; hard link only\n");
+    EXPECT_EQ(std::wstring(theJobState->GatherPath), accepted);
+    EXPECT_EQ(Messages().size(), refused.size());
+    EXPECT_TRUE(SourceState::Of(m_files[0]) == before);
 }
 
 TEST_F(EncryptTest, KeyThatAHeaderCannotRecordIsAskedForAgain)

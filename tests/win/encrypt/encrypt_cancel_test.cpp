@@ -1,7 +1,7 @@
 // Cancelling an encryption run: in the key dialog, in the destination dialogs, and
 // with the progress dialog's Cancel button, which the job confirms before the next
-// file and which rolls the run back without a question when it is still pending
-// at the end.
+// file and, when it is still pending, at the end. A confirmed cancel rolls the run
+// back and says that its containers were removed.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@ namespace {
 
 const std::wstring kCancelLine = L"ユーザーの操作により暗号処理を中止しました。\r\n";
 const std::wstring kCancelQuestion = L"処理を中止します。\nよろしいですか？";
+const std::wstring kRemovedLine = L"処理を中止したため、作成した暗号ファイルを削除しました。\r\n";
 
 class EncryptCancelTest : public EncryptTest {
 protected:
@@ -90,7 +91,8 @@ TEST_F(EncryptCancelTest, CancelConfirmedBeforeTheNextFileRollsTheRunBack)
         EXPECT_NE(view.EncryptFiles(), 0);
 
         const size_t opening = gather == 'Y' ? 6 : 5;
-        EXPECT_EQ(LinesAfterOpening(opening), (std::vector<std::wstring>{L"Success >>> a.txt\r\n", kCancelLine}));
+        EXPECT_EQ(LinesAfterOpening(opening),
+                  (std::vector<std::wstring>{L"Success >>> a.txt\r\n", kCancelLine, kRemovedLine}));
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_EQ(Messages()[0].text, kCancelQuestion);
         EXPECT_EQ(Messages()[0].caption, L"Vornakel");
@@ -117,7 +119,7 @@ TEST_F(EncryptCancelTest, SingleFileRollBackShowsEachDeletion)
     EXPECT_NE(view.EncryptFiles(), 0);
 
     EXPECT_EQ(LinesAfterOpening(5), (std::vector<std::wstring>{L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n",
-                                                                 kCancelLine}));
+                                                                 kCancelLine, kRemovedLine}));
     EXPECT_EQ(Messages().size(), 2u);
     // Both containers of the run, each named before it is deleted.
     const std::wstring deleting = L"ファイルを削除しています。";
@@ -162,35 +164,57 @@ TEST_F(EncryptCancelTest, CancelAnsweredNoLetsTheRunGoOn)
               (std::vector<std::wstring>{L"a.txt.smk", L"c.txt.smk", L"sub\\", L"sub\\b.txt.smk"}));
 }
 
-TEST_F(EncryptCancelTest, CancelPendingAtTheEndRollsBackWithoutAQuestion)
+// A cancel pressed while the last file is written is asked about like one between
+// files: Yes rolls the run back with the cancel line, No keeps the completed run.
+TEST_F(EncryptCancelTest, CancelPendingAtTheEndIsAskedAbout)
 {
-    for (const char gather : {'N', 'Y'}) {
-        SCOPED_TRACE(gather);
+    struct Case {
+        char gather;
+        int answerAtTheEnd;
+    };
+    int caseNumber = 0;
+    for (const Case c : {Case{'N', IDYES}, Case{'Y', IDYES}, Case{'N', IDNO}, Case{'Y', IDNO}}) {
+        SCOPED_TRACE(testing::Message() << c.gather << (c.answerAtTheEnd == IDYES ? " yes" : " no"));
         m_files.clear();
         m_before.clear();
+        const std::wstring dest = scratch.MakeFolder(L"dest" + std::to_wstring(++caseNumber));
         MakeSources();
         BuildTable({m_files[0], m_files[1]});   // b is the last file
-        questions.keys.push_back({IDOK, kWideKey, gather});
-        if (gather == 'Y') {
-            questions.savePaths.push_back(m_dest + L"\\all.smk");
+        questions.keys.push_back({IDOK, kWideKey, c.gather});
+        if (c.gather == 'Y') {
+            questions.savePaths.push_back(dest + L"\\all.smk");
         } else {
-            questions.folders.push_back(m_dest);
+            questions.folders.push_back(dest);
         }
         questions.asked.clear();
         // Withdrawn at the last file, and pressed again while it is written.
-        questions.messages.push_back(IDNO);
+        questions.messages = {IDNO, c.answerAtTheEnd};
         PressCancelSoon();
+        int asks = 0;
         questions.onAsk = [&](const ScriptedQuestions::Asked& asked) {
-            if (asked.kind == ScriptedQuestions::Kind::Message) PressCancelSoon();
+            if (asked.kind == ScriptedQuestions::Kind::Message && ++asks == 1) PressCancelSoon();
         };
 
-        EXPECT_NE(view.EncryptFiles(), 0);
+        const int result = view.EncryptFiles();
 
-        const size_t opening = gather == 'Y' ? 6 : 5;
-        EXPECT_EQ(LinesAfterOpening(opening),
-                  (std::vector<std::wstring>{L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n"}));
-        EXPECT_EQ(Messages().size(), 1u);
-        EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
+        const size_t opening = c.gather == 'Y' ? 6 : 5;
+        std::vector<std::wstring> expected = {L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n"};
+        ASSERT_EQ(Messages().size(), 2u);
+        EXPECT_EQ(Messages()[1].text, kCancelQuestion);
+        if (c.answerAtTheEnd == IDYES) {
+            EXPECT_NE(result, 0);
+            expected.push_back(kCancelLine);
+            expected.push_back(kRemovedLine);
+            EXPECT_EQ(NamesOf(TreeOf(dest)), std::vector<std::wstring>{});
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_FALSE(m_progress->m_cancelRequested);
+            const std::vector<std::wstring> kept = c.gather == 'Y'
+                                                       ? std::vector<std::wstring>{L"all.smk"}
+                                                       : std::vector<std::wstring>{L"a.txt.smk", L"sub\\", L"sub\\b.txt.smk"};
+            EXPECT_EQ(NamesOf(TreeOf(dest)), kept);
+        }
+        EXPECT_EQ(LinesAfterOpening(opening), expected);
         ExpectSourcesUnchanged();
         questions.onAsk = nullptr;
     }

@@ -38,6 +38,8 @@ std::wstring ShortLine(const std::wstring& subject)
     return L"Error：書き込んだサイズが正しくありません。---> " + subject + L"\r\n";
 }
 
+const std::wstring kRemovedLine = L"処理を中止したため、作成した暗号ファイルを削除しました。\r\n";
+
 struct FailureCase {
     const char* what;
     Fault fault;
@@ -69,9 +71,11 @@ TEST_F(EncryptFailureTest, SingleFileRunStopsAndRemovesItsContainersAndFolders)
 {
     const std::wstring b = L"b.txt.smk";
     const std::vector<std::wstring> before = {L"Success >>> a.txt\r\n", L"Skip ---> pre.txt.smk\r\n"};
+    // a.txt.smk was made before every failure: the roll-back says it was removed.
     auto lines = [&](const std::wstring& last) {
         std::vector<std::wstring> all = before;
         all.push_back(last);
+        all.push_back(kRemovedLine);
         return all;
     };
     const std::vector<FailureCase> cases = {
@@ -130,30 +134,32 @@ TEST_F(EncryptFailureTest, GatheredRunDeletesItsContainerOnEveryFailure)
     const std::vector<std::wstring> threeDone = {aDone, preDone, L"Success >>> b.txt\r\n", L"Success >>> c.txt\r\n"};
     auto after = [](std::vector<std::wstring> lines, const std::wstring& last) {
         lines.push_back(last);
+        lines.push_back(kRemovedLine);
         return lines;
     };
+    const std::vector<std::wstring> none;
     // Writes to the container: header 1; a 2-5; pre 6-9; b 10-13; c 14-17; the
     // folder entry 18-20; the restated header 21.
     const std::vector<FailureCase> cases = {
         {"container creation", Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(all),
          {ErrorLine(ERROR_ACCESS_DENIED, all)}},
         {"header write", Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(all).OnCall(1),
-         {ErrorLine(ERROR_DISK_FULL, all)}},
-        {"header short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(1), {ShortLine(all)}},
+         after(none, ErrorLine(ERROR_DISK_FULL, all))},
+        {"header short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(1), after(none, ShortLine(all))},
         {"entry header write", Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(all).OnCall(10),
-         {aDone, preDone, ErrorLine(ERROR_DISK_FULL, b)}},
-        {"entry header short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(10), {aDone, preDone, ShortLine(b)}},
+         after({aDone, preDone}, ErrorLine(ERROR_DISK_FULL, b))},
+        {"entry header short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(10), after({aDone, preDone}, ShortLine(b))},
         {"path string write", Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(all).OnCall(11),
-         {aDone, preDone, ErrorLine(ERROR_DISK_FULL, b)}},
-        {"path string short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(11), {aDone, preDone, ShortLine(b)}},
+         after({aDone, preDone}, ErrorLine(ERROR_DISK_FULL, b))},
+        {"path string short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(11), after({aDone, preDone}, ShortLine(b))},
         {"base string write", Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(all).OnCall(12),
-         {aDone, preDone, ErrorLine(ERROR_DISK_FULL, b)}},
-        {"base string short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(12), {aDone, preDone, ShortLine(b)}},
+         after({aDone, preDone}, ErrorLine(ERROR_DISK_FULL, b))},
+        {"base string short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(12), after({aDone, preDone}, ShortLine(b))},
         {"content write", Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(all).OnCall(13),
-         {aDone, preDone, ErrorLine(ERROR_DISK_FULL, b)}},
-        {"content short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(13), {aDone, preDone, ShortLine(b)}},
+         after({aDone, preDone}, ErrorLine(ERROR_DISK_FULL, b))},
+        {"content short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(13), after({aDone, preDone}, ShortLine(b))},
         {"content read", Fault::Fail(Op::Read, ERROR_READ_FAULT).ForPath(L"src\\sub\\b.txt"),
-         {aDone, preDone, ErrorLine(ERROR_READ_FAULT, L"b.txt")}},
+         after({aDone, preDone}, ErrorLine(ERROR_READ_FAULT, L"b.txt"))},
         // Folder entries name the last file's container name, as the run does.
         {"folder entry write", Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(all).OnCall(18),
          after(threeDone, ErrorLine(ERROR_DISK_FULL, L"c.txt.smk"))},
@@ -199,40 +205,48 @@ TEST_F(EncryptFailureTest, SourceThatEndsBeforeItsRecordedSizeStopsTheRun)
     WriteBytes(m_files[2], "cut");
     m_before[m_files[2]] = SourceState::Of(m_files[2]);
     AnswerGathered(m_dest + L"\\all.smk");
-    // The fresh status read fails, so the scan's larger size stands: the file
-    // shrank after its status was read.
-    files::FaultGuard statusKept;
-    statusKept.Add(Fault::Fail(Op::Stat, ERROR_ACCESS_DENIED).ForPath(L"src\\sub\\b.txt"));
+    // The file ends where its status said it goes on: every read of it moves nothing,
+    // as after a shrink between the status and the reading.
+    files::FaultGuard endsEarly;
+    endsEarly.Add(Fault::Short(Op::Read, 0).ForPath(L"src\\sub\\b.txt"));
 
     EXPECT_NE(view.EncryptFiles(), 0);
 
-    EXPECT_EQ(Log().back(), ErrorLine(ERROR_HANDLE_EOF, L"b.txt"));
+    EXPECT_EQ(LinesAfterOpening(6), (std::vector<std::wstring>{L"Success >>> a.txt\r\n", L"Success >>> pre.txt\r\n",
+                                                                 ErrorLine(ERROR_HANDLE_EOF, L"b.txt"), kRemovedLine}));
     EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
     ExpectSourcesUnchanged();
 }
 
-TEST_F(EncryptFailureTest, BytesAddedAfterTheStatusWasReadAreNotStored)
+// A size the run cannot read afresh is not guessed: the file is an Error, never a
+// container entry of a size that may be wrong (such as a 0-byte "Success").
+TEST_F(EncryptFailureTest, StatusThatCannotBeReadAfreshIsAnError)
 {
-    MakeSources();
-    BuildTable(m_files, {m_source + L"\\sub"});
-    const std::string recorded = ScratchFolder::ReadFile(m_files[0]);
-    AnswerGathered(m_dest + L"\\all.smk");
-    // The first file grows after its status was recorded; the fresh status read is
-    // made to fail, so the recorded size stands as if the file had grown between
-    // the status and the reading.
-    WriteBytes(m_files[0], recorded + "grown");
-    m_before[m_files[0]] = SourceState::Of(m_files[0]);
-    files::FaultGuard statusKept;
-    statusKept.Add(Fault::Fail(Op::Stat, ERROR_ACCESS_DENIED).ForPath(L"src\\a.txt"));
+    for (const char gather : {'Y', 'N'}) {
+        SCOPED_TRACE(gather);
+        const std::wstring dest = scratch.MakeFolder(gather == 'Y' ? L"destY" : L"destN");
+        m_files.clear();
+        m_before.clear();
+        MakeSources();
+        BuildTable(m_files, {m_source + L"\\sub"});
+        questions.keys.push_back({IDOK, kWideKey, gather});
+        if (gather == 'Y') {
+            questions.savePaths.push_back(dest + L"\\all.smk");
+        } else {
+            questions.folders.push_back(dest);
+        }
+        files::FaultGuard guard;
+        const size_t fault = guard.Add(Fault::Fail(Op::Stat, ERROR_ACCESS_DENIED).ForPath(L"src\\pre.txt"));
 
-    EXPECT_EQ(view.EncryptFiles(), 0);
+        EXPECT_NE(view.EncryptFiles(), 0);
 
-    const StoredContainer stored = ReadBack(m_dest + L"\\all.smk");
-    ASSERT_TRUE(stored.readable) << stored.problem;
-    EXPECT_TRUE(stored.files.at(0).content == recorded);
-    EXPECT_EQ(stored.files.size(), 4u);
-    EXPECT_EQ(stored.folders.size(), 1u);
-    ExpectSourcesUnchanged();
+        EXPECT_EQ(guard.TimesFired(fault), 1);
+        EXPECT_EQ(LinesAfterOpening(gather == 'Y' ? 6 : 5),
+                  (std::vector<std::wstring>{L"Success >>> a.txt\r\n", ErrorLine(ERROR_ACCESS_DENIED, L"pre.txt"),
+                                             kRemovedLine}));
+        EXPECT_EQ(NamesOf(TreeOf(dest)), std::vector<std::wstring>{});
+        ExpectSourcesUnchanged();
+    }
 }
 
 TEST_F(EncryptFailureTest, ContainerThatAppearsAfterTheExistenceCheckIsNeitherReplacedNorDeleted)
@@ -249,8 +263,67 @@ TEST_F(EncryptFailureTest, ContainerThatAppearsAfterTheExistenceCheckIsNeitherRe
 
     EXPECT_NE(view.EncryptFiles(), 0);
 
-    EXPECT_EQ(Log().back(), ErrorLine(ERROR_FILE_EXISTS, L"b.txt.smk"));
+    const std::vector<std::wstring> log = Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(std::vector<std::wstring>(log.end() - 2, log.end()),
+              (std::vector<std::wstring>{ErrorLine(ERROR_FILE_EXISTS, L"b.txt.smk"), kRemovedLine}));
     EXPECT_EQ(ScratchFolder::ReadFile(appeared), "another program's file");
     EXPECT_EQ(NamesOf(TreeOf(m_dest)), (std::vector<std::wstring>{L"sub\\", L"sub\\b.txt.smk"}));
     ExpectSourcesUnchanged();
+}
+
+// The disk fills up at every write of a run in turn, in both modes: the run stops
+// with the error line of the full disk and the line that its containers were removed,
+// no partial container is left, and the sources are exactly as they were.
+TEST_F(EncryptFailureTest, DiskFullAtAnyWriteLeavesNoPartialContainer)
+{
+    MakeSources();
+    BuildTable(m_files, {m_source + L"\\sub"});
+    const std::wstring fullDisk = L"Error：" + ErrorText(ERROR_DISK_FULL) + L" ---> ";
+    for (const char gather : {'Y', 'N'}) {
+        SCOPED_TRACE(gather);
+        const std::wstring dest = scratch.MakeFolder(gather == 'Y' ? L"fullY" : L"fullN");
+        auto answer = [&] {
+            questions.keys.push_back({IDOK, kWideKey, gather});
+            if (gather == 'Y') {
+                questions.savePaths.push_back(dest + L"\\all.smk");
+            } else {
+                questions.folders.push_back(dest);
+            }
+        };
+        // The writes of a whole run, counted without a fault.
+        int writes = 0;
+        {
+            const std::wstring counted = scratch.MakeFolder(gather == 'Y' ? L"countY" : L"countN");
+            questions.keys.push_back({IDOK, kWideKey, gather});
+            if (gather == 'Y') {
+                questions.savePaths.push_back(counted + L"\\all.smk");
+            } else {
+                questions.folders.push_back(counted);
+            }
+            files::FaultGuard guard;
+            ASSERT_EQ(view.EncryptFiles(), 0);
+            writes = guard.Calls(Op::Write);
+        }
+        ASSERT_GT(writes, 10);
+        for (int n = 1; n <= writes; ++n) {
+            SCOPED_TRACE(n);
+            answer();
+            int result = 0;
+            {
+                files::FaultGuard guard;
+                const size_t fault = guard.Add(Fault::Fail(Op::Write, ERROR_DISK_FULL).OnCall(n));
+                result = view.EncryptFiles();
+                EXPECT_EQ(guard.TimesFired(fault), 1);
+            }
+            EXPECT_NE(result, 0);
+            const std::vector<std::wstring> log = Log();
+            ASSERT_GE(log.size(), 2u);
+            EXPECT_EQ(log[log.size() - 2].compare(0, fullDisk.size(), fullDisk), 0);
+            EXPECT_EQ(log.back(), kRemovedLine);
+            EXPECT_EQ(NamesOf(TreeOf(dest)), std::vector<std::wstring>{});
+            ExpectSourcesUnchanged();
+            EXPECT_EQ(NamesOf(TreeOf(m_temp)), std::vector<std::wstring>{});
+        }
+    }
 }

@@ -89,7 +89,9 @@ TEST_F(EncryptTest, SingleFileRunMirrorsTheSourceFoldersBelowTheDestination)
     EXPECT_EQ(browse.text, L"暗号化ファイルを保存するフォルダを指定してください。");
     EXPECT_EQ(browse.type, static_cast<UINT>(BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_STATUSTEXT));
     EXPECT_EQ(browse.path, m_source + L"\\");
-    EXPECT_STREQ(theJobState->CurrentKey, kKey);
+    // The key was used (the containers read back under it) and is wiped now.
+    EXPECT_EQ(std::string(theJobState->CurrentKey, sizeof theJobState->CurrentKey),
+              std::string(sizeof theJobState->CurrentKey, '\0'));
 }
 
 TEST_F(EncryptTest, GatheredRunHoldsEveryFileAndThenEveryScannedFolder)
