@@ -30,11 +30,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_run.h"
 #include "e2e_driver.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Required;
+using bench::RunFigures;
+using bench::SecondsBetween;
+
 constexpr e2e::Milliseconds kRunLimit{30 * 60 * 1000};
 constexpr wchar_t kKey[] = L"Kagi2026bench";
 constexpr wchar_t kResultCaption[] = L"Vornakel 暗号復号 処理結果";
@@ -44,26 +49,6 @@ constexpr int kConfirmEdit = 1001;
 constexpr int kGatherCheck = 1031;
 constexpr int kDecryptKeyEdit = 1006;
 constexpr int kResultText = 1007;
-
-struct RunFigures {
-    double fairSeconds = 0;
-    double workSeconds = 0;
-    double lastFileShownSeconds = -1;   // from the OK press to the last file's counter
-    double processSeconds = 0;
-    SIZE_T peakWorkingSet = 0;
-};
-
-double SecondsBetween(Clock::time_point start, Clock::time_point end)
-{
-    return std::chrono::duration<double>(end - start).count();
-}
-
-HWND Required(HWND window, const char* what, const e2e::TargetProcess& process)
-{
-    if (window) return window;
-    throw std::runtime_error(std::string("no ") + what + "; windows:\n" +
-                             e2e::WideToUtf8(e2e::DescribeWindows(process.Id())));
-}
 
 e2e::TargetProcess StartVornakel(const std::wstring& argument)
 {
