@@ -1,15 +1,18 @@
-// A file over 4 GiB through the encryption job: a 4.5 GiB sparse source with marks
-// at both ends and across the 4 GiB boundary becomes a single-file container whose
-// header, entry size field and every enciphered chunk are checked against the source
-// byte for byte, and the progress bar counts one step per chunk.
+// A file over 4 GiB through both jobs: a 4.5 GiB sparse source with marks at both
+// ends and across the 4 GiB boundary becomes a single-file container whose header,
+// entry size field and every enciphered chunk are checked against the source byte
+// for byte; the container is then restored, and the restored file is compared with
+// the source byte for byte, with its size and write time.
 //
-// The container is written in full (4.5 GiB on the disk, some minutes under Wine), so
-// the test runs only when VORNAKEL_LARGE_FILE_TEST=1 (scripts/large-file-test.sh).
+// The container and the restored file are written in full (9 GiB on the disk, many
+// minutes under Wine), so the test runs only when VORNAKEL_LARGE_FILE_TEST=1
+// (scripts/large-file-test.sh).
 #include <windows.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,7 +21,7 @@
 #include "cipher/buffer_cipher.h"
 #include "cipher/container_header.h"
 #include "cipher/record_codec.h"
-#include "encrypt_fixture.h"
+#include "decrypt_fixture.h"
 
 using namespace test_support;
 
@@ -77,25 +80,54 @@ bool ReadExactly(HANDLE file, void* buffer, DWORD length)
     return true;
 }
 
+HANDLE OpenForReading(const std::wstring& path)
+{
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                       nullptr);
+}
+
+// The marks as they appear in `chunk`, the bytes at `offset` onwards.
+std::string MarksIn(const std::vector<char>& chunk, uint64_t offset, uint64_t length)
+{
+    std::string seen;
+    for (const Mark& mark : Marks()) {
+        for (size_t k = 0; k < mark.bytes.size(); ++k) {
+            const uint64_t at = mark.offset + k;
+            if (at >= offset && at < offset + length) seen += chunk[at - offset];
+        }
+    }
+    return seen;
+}
+
+const std::string kAllMarks = "BEGIN of the large sourceACROSS the 4 GiB lineEND";
+
+// Whether `file` is at its end.
+bool AtEnd(HANDLE file)
+{
+    char extra = 0;
+    DWORD got = 0;
+    return ReadFile(file, &extra, 1, &got, nullptr) && got == 0;
+}
+
 LRESULT CALLBACK CountSteps(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR count)
 {
     if (message == PBM_STEPIT) ++*reinterpret_cast<int*>(count);
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-class LargeFileTest : public EncryptTest {
+class LargeFileTest : public DecryptTest {
 protected:
     void SetUp() override
     {
         const char* wanted = std::getenv("VORNAKEL_LARGE_FILE_TEST");
         if (wanted == nullptr || std::string(wanted) != "1") GTEST_SKIP() << "set VORNAKEL_LARGE_FILE_TEST=1 to run";
-        EncryptTest::SetUp();
+        DecryptTest::SetUp();
     }
 };
 
 }  // namespace
 
-TEST_F(LargeFileTest, SourceOverFourGiBIsStoredWholeChunkByChunk)
+TEST_F(LargeFileTest, SourceOverFourGiBIsStoredAndRestoredWhole)
 {
     const std::wstring source = m_source + L"\\large.bin";
     ASSERT_TRUE(MakeSparseSource(source));
@@ -115,10 +147,9 @@ TEST_F(LargeFileTest, SourceOverFourGiBIsStoredWholeChunkByChunk)
     EXPECT_EQ(static_cast<uint64_t>(m_progress->m_upper), kSize / kChunk);
     EXPECT_EQ(static_cast<uint64_t>(barSteps), 1 + kSize / kChunk);
 
-    HANDLE container = CreateFileW((m_dest + L"\\large.bin.smk").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    HANDLE plain = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const std::wstring containerPath = m_dest + L"\\large.bin.smk";
+    HANDLE container = OpenForReading(containerPath);
+    HANDLE plain = OpenForReading(source);
     ASSERT_NE(container, INVALID_HANDLE_VALUE);
     ASSERT_NE(plain, INVALID_HANDLE_VALUE);
 
@@ -149,18 +180,50 @@ TEST_F(LargeFileTest, SourceOverFourGiBIsStoredWholeChunkByChunk)
         ASSERT_TRUE(ReadExactly(plain, original.data(), length));
         cipher::DecipherBuffer(stored.data(), length, kKey);
         if (std::memcmp(stored.data(), original.data(), length) != 0) ++differingChunks;
-        for (const Mark& mark : Marks()) {
-            for (size_t k = 0; k < mark.bytes.size(); ++k) {
-                const uint64_t at = mark.offset + k;
-                if (at >= offset && at < offset + length) marksSeen += stored[at - offset];
-            }
-        }
+        marksSeen += MarksIn(stored, offset, length);
     }
-    char extra = 0;
-    DWORD got = 0;
-    EXPECT_TRUE(ReadFile(container, &extra, 1, &got, nullptr) && got == 0) << "bytes after the content";
+    EXPECT_TRUE(AtEnd(container)) << "bytes after the content";
     CloseHandle(container);
     CloseHandle(plain);
     EXPECT_EQ(differingChunks, 0u);
-    EXPECT_EQ(marksSeen, "BEGIN of the large sourceACROSS the 4 GiB lineEND");
+    EXPECT_EQ(marksSeen, kAllMarks);
+
+    // The restore: the single-file container comes back beside itself.
+    theJobState->ResultLog->Clear();
+    AnswerKey();
+    barSteps = 0;
+    SetWindowSubclass(m_progress->m_bar.m_hWnd, &CountSteps, 0, reinterpret_cast<DWORD_PTR>(&barSteps));
+    const int restoreResult = Decrypt(containerPath);
+    RemoveWindowSubclass(m_progress->m_bar.m_hWnd, &CountSteps, 0);
+    ASSERT_EQ(restoreResult, 0);
+    ASSERT_FALSE(Log().empty());
+    EXPECT_EQ(Log().back(), L"Success >>> large.bin\r\n");
+    EXPECT_EQ(static_cast<uint64_t>(m_progress->m_upper), kSize / kChunk);
+
+    const std::wstring restoredPath = m_dest + L"\\large.bin";
+    WIN32_FILE_ATTRIBUTE_DATA restoredData{};
+    WIN32_FILE_ATTRIBUTE_DATA sourceData{};
+    ASSERT_TRUE(GetFileAttributesExW(restoredPath.c_str(), GetFileExInfoStandard, &restoredData));
+    ASSERT_TRUE(GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &sourceData));
+    EXPECT_EQ((static_cast<uint64_t>(restoredData.nFileSizeHigh) << 32) | restoredData.nFileSizeLow, kSize);
+    EXPECT_EQ(CompareFileTime(&restoredData.ftLastWriteTime, &sourceData.ftLastWriteTime), 0);
+
+    HANDLE restored = OpenForReading(restoredPath);
+    plain = OpenForReading(source);
+    ASSERT_NE(restored, INVALID_HANDLE_VALUE);
+    ASSERT_NE(plain, INVALID_HANDLE_VALUE);
+    differingChunks = 0;
+    marksSeen.clear();
+    for (uint64_t offset = 0; offset < kSize; offset += kChunk) {
+        const DWORD length = static_cast<DWORD>(std::min<uint64_t>(kChunk, kSize - offset));
+        ASSERT_TRUE(ReadExactly(restored, stored.data(), length)) << "restored chunk at " << offset;
+        ASSERT_TRUE(ReadExactly(plain, original.data(), length));
+        if (std::memcmp(stored.data(), original.data(), length) != 0) ++differingChunks;
+        marksSeen += MarksIn(stored, offset, length);
+    }
+    EXPECT_TRUE(AtEnd(restored)) << "bytes after the restored content";
+    CloseHandle(restored);
+    CloseHandle(plain);
+    EXPECT_EQ(differingChunks, 0u);
+    EXPECT_EQ(marksSeen, kAllMarks);
 }
