@@ -190,7 +190,9 @@ TEST(EntryRecordFuzz, RandomRecordsNeverReadOutsideTheirBuffers)
         const cipher::ConfinedPath confined =
             cipher::ConfineStoredNames(check.header.WideNames == 1, names.subspan(0, pathBytes),
                                        names.subspan(pathBytes, baseBytes), round % 2 ? 'Y' : 'N', Latin1ToUtf16);
-        if (confined.refusal == RecordRefusal::None) ASSERT_TRUE(StaysBelowTheDestination(confined.relative));
+        if (confined.refusal == RecordRefusal::None) {
+            ASSERT_TRUE(StaysBelowTheDestination(confined.relative));
+        }
     }
 }
 

@@ -141,7 +141,9 @@ TEST_F(DecryptContainerTest, EveryEarlyEndHasItsCodeAndLine)
         EXPECT_TRUE(questions.decryptionKeys.empty());
         EXPECT_TRUE(questions.folders.empty());
         // The container was closed on the way out: it can be removed at once.
-        if (!c.bytes.empty()) EXPECT_TRUE(DeleteFileW(container.c_str()));
+        if (!c.bytes.empty()) {
+            EXPECT_TRUE(DeleteFileW(container.c_str()));
+        }
     }
 }
 

@@ -194,7 +194,9 @@ TEST_F(RoundTripTest, ContainersOfTheTestsOwnWriterRestoreExactly)
         EXPECT_EQ(restored.attributes, file.attributes);
         EXPECT_EQ(restored.writeTime, file.writeTime);
         EXPECT_EQ(restored.accessTime, file.accessTime);
-        if (CreationTimesKept(m_out)) EXPECT_EQ(restored.creationTime, file.creationTime);
+        if (CreationTimesKept(m_out)) {
+            EXPECT_EQ(restored.creationTime, file.creationTime);
+        }
     }
     EXPECT_TRUE(ScratchFolder::IsFolder(m_out + L"\\A\\S"));
 }
