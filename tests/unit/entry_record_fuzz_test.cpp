@@ -166,7 +166,9 @@ TEST(EntryRecordFuzz, AcceptedPathsStayBelowTheDestination)
         // The relative part is the stored path's own tail, never something made up.
         ASSERT_GE(path.size(), confined.relative.size());
         ASSERT_EQ(path.compare(path.size() - confined.relative.size(), std::u16string::npos, confined.relative), 0);
-        if (kind == 'N') ASSERT_EQ(confined.relative.find(u'\\'), std::u16string::npos);
+        if (kind == 'N') {
+            ASSERT_EQ(confined.relative.find(u'\\'), std::u16string::npos);
+        }
     }
     EXPECT_GT(accepted, kRounds / 100);
 }

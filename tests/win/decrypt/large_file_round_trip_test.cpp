@@ -101,6 +101,11 @@ std::string MarksIn(const std::vector<char>& chunk, uint64_t offset, uint64_t le
 
 const std::string kAllMarks = "BEGIN of the large sourceACROSS the 4 GiB lineEND";
 
+uint64_t WholeSeconds(const FILETIME& time)
+{
+    return ((static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 10000000;
+}
+
 // Whether `file` is at its end.
 bool AtEnd(HANDLE file)
 {
@@ -206,7 +211,8 @@ TEST_F(LargeFileTest, SourceOverFourGiBIsStoredAndRestoredWhole)
     ASSERT_TRUE(GetFileAttributesExW(restoredPath.c_str(), GetFileExInfoStandard, &restoredData));
     ASSERT_TRUE(GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &sourceData));
     EXPECT_EQ((static_cast<uint64_t>(restoredData.nFileSizeHigh) << 32) | restoredData.nFileSizeLow, kSize);
-    EXPECT_EQ(CompareFileTime(&restoredData.ftLastWriteTime, &sourceData.ftLastWriteTime), 0);
+    // The container keeps whole seconds.
+    EXPECT_EQ(WholeSeconds(restoredData.ftLastWriteTime), WholeSeconds(sourceData.ftLastWriteTime));
 
     HANDLE restored = OpenForReading(restoredPath);
     plain = OpenForReading(source);
