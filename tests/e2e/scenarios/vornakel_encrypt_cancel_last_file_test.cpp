@@ -1,7 +1,8 @@
-// Cancel pressed while the last file is encrypted. The request is honoured between
-// files, and after the last file there is none: the program must still ask, and
-// keep its word either way. Yes: the cancel line, the roll-back and its line, and
-// no container. No: the completed run with its Success lines and a whole container.
+// Cancel pressed while the last file is encrypted, in both modes. The request is
+// honoured between files, and after the last file there is none: the program must
+// still ask, and keep its word either way. Yes: the cancel line, the roll-back and
+// its line, and no container. No: the completed run with its Success lines and whole
+// containers.
 #include "encrypt_scenario_steps.h"
 
 #include <cstring>
@@ -30,7 +31,8 @@ std::string BigContent(size_t length)
 
 struct CancelCase {
     const char* name;
-    int answer;   // IDYES or IDNO to the cancel question
+    bool gathered;   // one gathered container, or one container per file
+    int answer;      // IDYES or IDNO to the cancel question
 };
 
 class EncryptCancelLastFileScenario : public testing::TestWithParam<CancelCase> {};
@@ -53,10 +55,16 @@ TEST_P(EncryptCancelLastFileScenario, QuestionIsAskedAndTheAnswerKept)
 
     // Given in this order, the big file is the last one of the run.
     TargetProcess vornakel = StartVornakel({small, big});
-    EnterKey(vornakel, kScenarioKey, true);
-    HWND saveAs = WaitForFileDialog(vornakel);
-    ASSERT_TRUE(saveAs) << WideToUtf8(DescribeWindows(vornakel.Id()));
-    SaveAs(saveAs, containerPath);
+    EnterKey(vornakel, kScenarioKey, cancel.gathered);
+    if (cancel.gathered) {
+        HWND saveAs = WaitForFileDialog(vornakel);
+        ASSERT_TRUE(saveAs) << WideToUtf8(DescribeWindows(vornakel.Id()));
+        SaveAs(saveAs, containerPath);
+    } else {
+        HWND browser = WaitForFolderBrowser(vornakel);
+        ASSERT_TRUE(browser) << WideToUtf8(DescribeWindows(vornakel.Id()));
+        ChooseFolder(vornakel, browser, drive.Path(L"OUT"));
+    }
 
     HWND progress = WaitForTopLevelWindow(vornakel, [](HWND window) {
         return ClassNameOf(window) == kDialogClass && CaptionOf(window) == L"暗号処理中... [ 2 / 2 ]";
@@ -80,17 +88,20 @@ TEST_P(EncryptCancelLastFileScenario, QuestionIsAskedAndTheAnswerKept)
 
     HWND result = WaitForResultDialog(vornakel);
     ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
-    std::vector<std::string> expected = {"", "暗号ファイルを作成します。", "ファイル数：2",
-                                         "保存フォルダ：" + WideToUtf8(drive.Path(L"OUT\\")),
-                                         "暗号ファイル名：run.smk", "", "Success >>> small.txt",
-                                         "Success >>> big.bin"};
+    std::vector<std::string> expected = {"", "暗号ファイルを作成します。", "ファイル数：2"};
+    if (cancel.gathered) {
+        expected.push_back("保存フォルダ：" + WideToUtf8(drive.Path(L"OUT\\")));
+        expected.push_back("暗号ファイル名：run.smk");
+    } else {
+        expected.push_back("保存フォルダ：" + WideToUtf8(drive.Path(L"OUT")));
+    }
+    for (const char* line : {"", "Success >>> small.txt", "Success >>> big.bin"}) expected.push_back(line);
     if (rolledBack) {
         expected.push_back(kCancelLine);
         expected.push_back(kRollbackLine);
     }
     EXPECT_EQ(SplitLines(ResultText(result)), expected) << ResultText(result);
-    SaveWindowPicture(result, PicturePath(rolledBack ? L"cancel_last_file_yes_result.png"
-                                                     : L"cancel_last_file_no_result.png"));
+    SaveWindowPicture(result, PicturePath(L"cancel_last_file_" + Utf8ToWide(cancel.name) + L"_result.png"));
     CloseResultAndExpectExit(vornakel, result);
 
     ExpectSameFileState(smallBefore, ReadFileState(small), small);
@@ -100,7 +111,25 @@ TEST_P(EncryptCancelLastFileScenario, QuestionIsAskedAndTheAnswerKept)
         EXPECT_EQ(NamesBelow(drive.Path(L"OUT")), std::vector<std::wstring>{}) << "the run left a file behind";
         return;
     }
-    EXPECT_EQ(NamesBelow(drive.Path(L"OUT")), std::vector<std::wstring>{L"run.smk"});
+    // The completed run stays: its containers hold the sources byte for byte.
+    std::vector<std::pair<std::wstring, const FileState*>> containers;
+    if (cancel.gathered) {
+        containers = {{L"run.smk", nullptr}};
+    } else {
+        containers = {{L"big.bin.smk", &bigBefore}, {L"small.txt.smk", &smallBefore}};
+    }
+    std::vector<std::wstring> names;
+    for (const auto& [name, source] : containers) names.push_back(name);
+    EXPECT_EQ(NamesBelow(drive.Path(L"OUT")), names);
+    if (!cancel.gathered) {
+        for (const auto& [name, source] : containers) {
+            const StoredContainer stored = ReadContainerFile(drive.Path(L"OUT\\" + name));
+            EXPECT_EQ(stored.kind, 'N');
+            ASSERT_EQ(stored.files.size(), 1u);
+            ExpectEntryMatchesSource(stored.files[0], *source, stored.files[0].path);
+        }
+        return;
+    }
     const StoredContainer stored = ReadContainerFile(containerPath);
     EXPECT_EQ(stored.kind, 'Y');
     ASSERT_EQ(stored.files.size(), 2u);
@@ -111,7 +140,9 @@ TEST_P(EncryptCancelLastFileScenario, QuestionIsAskedAndTheAnswerKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, EncryptCancelLastFileScenario,
-                         testing::Values(CancelCase{"Yes", IDYES}, CancelCase{"No", IDNO}),
+                         testing::Values(CancelCase{"GatheredYes", true, IDYES}, CancelCase{"GatheredNo", true, IDNO},
+                                         CancelCase{"SingleFileYes", false, IDYES},
+                                         CancelCase{"SingleFileNo", false, IDNO}),
                          [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
