@@ -15,7 +15,7 @@ constexpr char kSourceAsContainerMessage[] =
     "暗号化するファイルと同じ名前では保存できません。\n別な名前を指定してください。";
 
 // The program's own message box, after the Save-As dialog's question whether an
-// existing file is to be replaced (answered Yes, as the trial did) when it asks one.
+// existing file is to be replaced (answered Yes, as a hurried user does) when it asks one.
 HWND WaitForRefusalAfterReplaceQuestion(const TargetProcess& vornakel, bool& replaceAsked)
 {
     replaceAsked = false;
@@ -56,7 +56,7 @@ TEST(EncryptSameFileScenario, InputTypedThroughAnotherDriveLetterIsRefusedAndSta
     const std::wstring folder = drive.Path(L"sv");
     CreateFolders(folder);
     WriteNewFile(folder + L"\\one.txt", "the first file\r\n");
-    WriteNewFile(folder + L"\\two.txt", "the second file, which the trial lost\r\n");
+    WriteNewFile(folder + L"\\two.txt", "the second file, the one typed in Save-As\r\n");
     const FileState one = ReadFileState(folder + L"\\one.txt");
     const FileState two = ReadFileState(folder + L"\\two.txt");
     const std::wstring twoThroughZ = UnixToWinePath(drive.UnixFolder()) + L"\\sv\\two.txt";
