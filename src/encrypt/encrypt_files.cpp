@@ -142,25 +142,6 @@ bool OpenGatheredContainer(EncryptRun& run)
     return true;
 }
 
-// What the scan left out is named here, so nobody takes its absence from the run
-// for a success: input paths that are not there (or cannot be read), paths too long
-// for the table, and folder links whose contents were not taken.
-void LogLeftOutInputs()
-{
-    const CStringArray& inputs = *theJobState->InputPaths;
-    for (int i = 0; i < inputs.Count(); ++i) {
-        const std::wstring& path = inputs.At(i);
-        if (files::ReadAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
-        dialogs::LogWarning(files::LastError(), path);
-    }
-    for (const scan::LeftOutPath& leftOut : scan::LeftOutPaths()) {
-        const wchar_t* why = leftOut.reason == scan::LeftOutReason::PathTooLong
-                                 ? L"Warning：パスが長すぎるため暗号化の対象外としました。---> "
-                                 : L"Warning：リンクのフォルダ内は暗号化の対象ではありません。---> ";
-        dialogs::LogLine(why + leftOut.path + L"\r\n");
-    }
-}
-
 // Before each file: a pending cancel request is confirmed or withdrawn.
 bool CancelConfirmed(HWND owner)
 {
@@ -273,7 +254,8 @@ int RunEncryption(HWND view, CStringArray& createdContainers, CStringArray& roll
     std::wstring gatheredBase;
     if (!AskKeyAndMode(owner, gatheredBase)) return kRunStopped;
     if (ChooseDestination(view) != Destination::Chosen) return kRunStopped;
-    LogLeftOutInputs();
+    // What the scan left out is named here, before the files of the run.
+    scan::LogLeftOutInputs(scan::kEncryptionLeftOutTexts);
     run.gathered = theJobState->GatherIntoOne == cipher::kGatheredKind;
     if (run.gathered && !gatheredBase.empty()) {
         RebaseEntries(theJobState->EntryTable, theJobState->FileCount + theJobState->FolderCount, gatheredBase);

@@ -123,15 +123,18 @@ const std::wstring* ExpandInputs(const scan::ScanLists& lists)
     const std::wstring* firstInput = nullptr;
     for (int index = 0; index < inputs.Count(); ++index) {
         const std::wstring& path = inputs.At(index);
-        const DWORD attributes = files::ReadAttributes(path.c_str());
-        // A path that is not there (or cannot be read) is left out, as if it had not
-        // been given; the first path that is there decides the names below.
-        if (attributes == INVALID_FILE_ATTRIBUTES) continue;
-        // A cut path would name another file or folder.
+        // A cut path would name another file or folder. The length is looked at
+        // first: a system without long paths cannot read such a path at all, and
+        // would call it missing.
         if (path.size() > scan::kMaxListedPathLength) {
             scan::NoteLeftOut(path, scan::LeftOutReason::PathTooLong);
             continue;
         }
+        const DWORD attributes = files::ReadAttributes(path.c_str());
+        // A path that is not there (or cannot be read) is left out, as if it had not
+        // been given (the run names it in its log); the first path that is there
+        // decides the names below.
+        if (attributes == INVALID_FILE_ATTRIBUTES) continue;
         const bool isFirst = firstInput == nullptr;
         if (isFirst) firstInput = &path;
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) {

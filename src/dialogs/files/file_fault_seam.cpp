@@ -80,9 +80,10 @@ Fault Fault::Fail(Op op, DWORD errorCode)
 
 Fault Fault::Short(Op op, DWORD maxBytes)
 {
-    // A short transfer only exists for reads and writes; anything else is a mistake
-    // in the test that arms it, and a silent no-op would let that test pass vacuously.
-    if (op != Op::Read && op != Op::Write) {
+    // A short transfer only exists for reads and writes, a short size for a status;
+    // anything else is a mistake in the test that arms it, and a silent no-op would
+    // let that test pass vacuously.
+    if (op != Op::Read && op != Op::Write && op != Op::Stat) {
         std::abort();
     }
     return Fault(op, true, 0, maxBytes);

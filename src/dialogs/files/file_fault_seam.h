@@ -40,9 +40,13 @@
 //   INVALID_FILE_ATTRIBUTES). Exceptions that keep tests clean: Close and FindEnd
 //   still release the real handle (callers ignore their result, and a leaked handle
 //   would lock the test's files), they only report failure.
-// - Short (Read and Write only): the platform call is made for at most the given
+// - Short (Read and Write): the platform call is made for at most the given
 //   number of bytes and the service reports success with that smaller count, exactly
 //   as a real short transfer looks; the file position moves by the bytes moved.
+// - Short (Stat): the status is read, and its size reports at most the given number
+//   of bytes, as a status taken just before the file grew: the file then holds more
+//   than its status says. (Another program cannot grow a source while a run reads
+//   it, because the run opens it with read sharing only.)
 // - Volume (QueryVolume only): the platform is not called; the query succeeds with
 //   the given flags and file-system name. That is how a job's steps for volumes that
 //   compress files or support the file system's encryption are reached on a system
@@ -97,7 +101,7 @@ enum class Op : uint8_t {
 class Fault {
 public:
     static Fault Fail(Op op, DWORD errorCode);
-    static Fault Short(Op op, DWORD maxBytes);   // op must be Read or Write
+    static Fault Short(Op op, DWORD maxBytes);   // op must be Read, Write or Stat
     static Fault Volume(DWORD flags, std::wstring fileSystemName);   // a QueryVolume answer
 
     Fault& OnCall(int nth);                      // 1-based; 0 means every matching call

@@ -353,13 +353,17 @@ void TakeTimesTheLibraryCannotExpress(const wchar_t* path, cipher::StatBlock& bl
 bool Stat(const wchar_t* path, cipher::StatBlock* block)
 {
     std::memset(block, 0, sizeof *block);
-    if (Injected(Check(Op::Stat, path))) {
+    const FaultDecision decision = Check(Op::Stat, path);
+    if (Injected(decision)) {
         return false;
     }
     struct _stat64 status;
     if (_wstat64(path, &status) != 0) {
         SetLastError(StatErrorCode(errno));
         return false;
+    }
+    if (decision.action == FaultDecision::Action::Short && status.st_size > static_cast<__int64>(decision.maxBytes)) {
+        status.st_size = decision.maxBytes;
     }
     std::memcpy(block, &status, sizeof *block);
     TakeTimesTheLibraryCannotExpress(path, *block);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "decrypt/scan/left_out.h"
 #include "decrypt_fixture.h"
 
 using namespace test_support;
@@ -17,6 +18,18 @@ namespace {
 
 class DecryptionPhaseTest : public DecryptTest {
 protected:
+    void SetUp() override
+    {
+        DecryptTest::SetUp();
+        scan::ForgetLeftOutPaths();   // no earlier scan's paths
+    }
+
+    void TearDown() override
+    {
+        scan::ForgetLeftOutPaths();
+        DecryptTest::TearDown();
+    }
+
     scan::InputEntry Container(const std::wstring& path)
     {
         scan::InputEntry entry = MakeEntry(path, ParentOf(path), false);
@@ -105,6 +118,43 @@ TEST_F(DecryptionPhaseTest, CancelButtonWorksForTheDecryptionAfterARolledBackEnc
     EXPECT_EQ(log[log.size() - 2], L"Success >>> first.bin\r\n");
     EXPECT_EQ(log.back(), kDecryptionCancelled);
     EXPECT_EQ(NamesOf(TreeOf(m_out)), std::vector<std::wstring>{L"first.bin"});
+}
+
+// A run that only decrypts names, before its first container, the inputs it does not
+// handle: those that are not there and those the scan left out. A run that encrypts
+// has named them in the encryption's log already.
+TEST_F(DecryptionPhaseTest, RunThatOnlyDecryptsNamesTheInputsItLeavesOut)
+{
+    const std::wstring container = Single(L"1.smk", L"one.txt");
+    const std::wstring missing = m_source + L"\\gone.txt";
+    const std::wstring tooLong = m_source + L"\\" + std::wstring(270, L'n') + L".smk";
+    const std::wstring link = m_source + L"\\link";
+    theJobState->InputPaths->Append(container);
+    theJobState->InputPaths->Append(missing);
+    theJobState->InputPaths->Append(tooLong);
+    scan::NoteLeftOut(tooLong, scan::LeftOutReason::PathTooLong);
+    scan::NoteLeftOut(link, scan::LeftOutReason::LinkNotFollowed);
+    m_table = {Container(container)};
+    theJobState->EntryTable = m_table.data();
+    theJobState->FileCount = 1;
+    theJobState->ContainerCount = 1;
+    for (const int plainFiles : {0, 1}) {
+        SCOPED_TRACE(plainFiles);
+        theJobState->PlainFileCount = plainFiles;
+        theJobState->ResultLog->Clear();
+        DeleteFileW((m_in + L"\\one.txt").c_str());
+        AnswerKey(kWideKey, false);
+
+        view.RunDecryptionPhase();
+
+        const std::vector<std::wstring> restored = Joined(Start(container, 1, m_in), {L"Success >>> one.txt\r\n"});
+        EXPECT_EQ(Log(), plainFiles != 0
+                             ? restored
+                             : Joined({WarningLine(ERROR_FILE_NOT_FOUND, missing),
+                                       L"Warning：パスが長すぎるため処理の対象外としました。---> " + tooLong + L"\r\n",
+                                       L"Warning：リンクのフォルダ内は処理の対象ではありません。---> " + link + L"\r\n"},
+                                      restored));
+    }
 }
 
 TEST_F(DecryptionPhaseTest, NoContainersMeansNoDecryption)

@@ -12,6 +12,7 @@
 
 #include "decrypt/scan/folder_listing.h"
 #include "decrypt/scan/left_out.h"
+#include "dialogs/files/file_fault_seam.h"
 #include "dialogs/files/file_services.h"
 #include "scan_fixture.h"
 
@@ -66,6 +67,26 @@ TEST_F(ScanTest, PathsLongerThanTheTableHoldsAreLeftOutWholeAndNoted)
     std::vector<std::wstring> expected = {just, longer, longFolder, cutInput};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(tooLong, expected);
+}
+
+// A system without long paths cannot even read the attributes of such an input: it
+// is still named for its length, once, and not as a file that is not there.
+TEST_F(ScanTest, InputTooLongToReadIsNamedForItsLengthOnly)
+{
+    const std::wstring file = m_scratch.WriteFile(L"short.txt", "s");
+    const std::wstring tooLong = m_scratch / (std::wstring(262, L'n') + L".txt");
+    files::FaultGuard noLongPaths;
+    noLongPaths.Add(files::Fault::Fail(files::Op::ReadAttributes, ERROR_FILENAME_EXCED_RANGE).ForPath(tooLong));
+    theJobState->ResultLog->Clear();
+
+    Scan({file, tooLong});
+    scan::LogLeftOutInputs(scan::kEncryptionLeftOutTexts);
+
+    EXPECT_EQ(Files(), std::vector<std::wstring>{file});
+    EXPECT_EQ(LeftOut(scan::LeftOutReason::PathTooLong), std::vector<std::wstring>{tooLong});
+    ASSERT_EQ(theJobState->ResultLog->Count(), 1);
+    EXPECT_EQ(theJobState->ResultLog->At(0),
+              L"Warning：パスが長すぎるため暗号化の対象外としました。---> " + tooLong + L"\r\n");
 }
 
 TEST(FolderWalkDecision, OnlyNameSurrogatesAreLeftUnwalked)

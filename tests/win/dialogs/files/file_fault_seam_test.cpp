@@ -76,6 +76,29 @@ TEST(FileFaultSeam, ShortReadMovesTheFilePositionByWhatItReports)
     EXPECT_EQ(std::string(buffer, got), "456789");
 }
 
+TEST(FileFaultSeam, ShortStatusReportsAtMostTheGivenSizeAndKeepsTheRest)
+{
+    ScratchFolder scratch;
+    const std::wstring grown = scratch.WriteFile(L"grown.bin", "0123456789");
+    const std::wstring small = scratch.WriteFile(L"small.bin", "012");
+    cipher::StatBlock real{};
+    ASSERT_TRUE(files::Stat(grown.c_str(), &real));
+    FaultGuard guard;
+    const size_t fault = guard.Add(Fault::Short(Op::Stat, 4));
+
+    cipher::StatBlock stale{};
+    EXPECT_TRUE(files::Stat(grown.c_str(), &stale));
+    EXPECT_EQ(int64_t{stale.Size}, 4);
+    EXPECT_EQ(int64_t{stale.WriteTime}, int64_t{real.WriteTime}) << "only the size is stale";
+    EXPECT_EQ(unsigned{stale.Mode}, unsigned{real.Mode});
+    cipher::StatBlock smaller{};
+    EXPECT_TRUE(files::Stat(small.c_str(), &smaller));
+    EXPECT_EQ(int64_t{smaller.Size}, 3) << "a size below the limit stays as it is";
+    EXPECT_EQ(guard.TimesFired(fault), 2);
+    // The file itself is untouched: it holds more than its status says.
+    EXPECT_EQ(ScratchFolder::ReadFile(grown), "0123456789");
+}
+
 TEST(FileFaultSeam, OnlyTheNthMatchingCallFails)
 {
     ScratchFolder scratch;
