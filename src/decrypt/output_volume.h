@@ -24,6 +24,9 @@ public:
     // QueryOutputVolume, answered from the kept answer when `outputPath` has the
     // same drive root as the last successful query.
     bool Query(const std::wstring& outputPath, files::VolumeInfo* volume);
+    // Drops the kept answer: an output could not be created, and the drive may have
+    // gone (a medium taken out), which the next record's query then finds.
+    void Forget() { m_root.clear(); }
 
 private:
     std::wstring m_root;            // drive root of m_volume; empty while none is kept

@@ -205,6 +205,7 @@ FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record,
         return PassOver(container, record);
     case Creation::Failed:
         dialogs::LogError(files::LastError(), output.name);
+        state.volumes.Forget();
         return PassOver(container, record);
     }
     if (!CopyContent(container, output, record.Size(), steps) || !FinishOutput(output, record.header, volume)) {

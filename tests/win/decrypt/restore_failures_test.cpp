@@ -180,6 +180,21 @@ TEST_F(RestoreFailureTest, VolumeIsAskedOncePerContainerAndItsFailureEndsTheCont
     EXPECT_EQ(TreeOf(m_out).count(L"a.txt"), 0u);
 }
 
+// An output that cannot be created may mean that the drive has gone: the next record
+// asks for the volume again, and when that fails the container ends there.
+TEST_F(RestoreFailureTest, AfterAFailedCreateTheNextRecordAsksForTheVolumeAgain)
+{
+    AnswerKey();
+    questions.folders.push_back(m_out);
+    files::FaultGuard guard;
+    guard.Add(Fault::Fail(Op::Create, ERROR_NOT_READY).ForPath(L"a.txt"));
+    const size_t gone = guard.Add(Fault::Fail(Op::QueryVolume, ERROR_NOT_READY).OnCall(2));
+    EXPECT_EQ(Decrypt(m_container), 856);
+    EXPECT_EQ(guard.TimesFired(gone), 1);
+    EXPECT_EQ(Log(), After({ErrorLine(ERROR_NOT_READY, L"a.txt"), ErrorLine(ERROR_NOT_READY, L"b.bin"), kCannotContinue}));
+    EXPECT_EQ(NamesOf(TreeOf(m_out)), (std::vector<std::wstring>{L"mine.txt", L"sub\\"}));
+}
+
 TEST_F(RestoreFailureTest, FolderRecordWhoseVolumeCannotBeQueriedEndsTheContainer)
 {
     // No file records: the first volume query is the folder record's.
