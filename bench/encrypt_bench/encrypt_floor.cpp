@@ -11,47 +11,16 @@
 // Prints "floor=<seconds>" from its first file call to the output's close.
 #include <windows.h>
 
-#include <chrono>
-#include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "floor_work.h"
+
 namespace {
 
-constexpr DWORD kChunk = 1048576;
+using floor_work::Buffers;
 
-void Combine(std::vector<uint8_t>& chunk, const std::vector<uint8_t>& stream, DWORD length)
-{
-    for (DWORD k = 0; k < length; ++k) chunk[k] ^= stream[k];
-}
-
-HANDLE OpenOutput(const wchar_t* path)
-{
-    return CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-bool Big(const wchar_t* input, const wchar_t* output, std::vector<uint8_t>& chunk, const std::vector<uint8_t>& stream)
-{
-    HANDLE source = CreateFileW(input, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
-    HANDLE target = OpenOutput(output);
-    if (source == INVALID_HANDLE_VALUE || target == INVALID_HANDLE_VALUE) return false;
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(source, chunk.data(), kChunk, &got, nullptr)) return false;
-        if (got == 0) break;
-        Combine(chunk, stream, got);
-        DWORD written = 0;
-        if (!WriteFile(target, chunk.data(), got, &written, nullptr) || written != got) return false;
-        if (!FlushFileBuffers(target)) return false;
-    }
-    CloseHandle(source);
-    CloseHandle(target);
-    return true;
-}
-
-bool Small(std::wstring folder, const wchar_t* output, std::vector<uint8_t>& chunk, const std::vector<uint8_t>& stream)
+bool Small(std::wstring folder, const wchar_t* output, Buffers& buffers)
 {
     if (folder.back() != L'\\') folder += L'\\';
     std::vector<std::wstring> names;
@@ -62,19 +31,15 @@ bool Small(std::wstring folder, const wchar_t* output, std::vector<uint8_t>& chu
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(folder + found.cFileName);
     } while (FindNextFileW(listing, &found));
     FindClose(listing);
-    HANDLE target = OpenOutput(output);
+    HANDLE target = floor_work::OpenOutput(output);
     if (target == INVALID_HANDLE_VALUE) return false;
     for (const std::wstring& name : names) {
-        HANDLE source = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE source = floor_work::OpenInput(name.c_str());
         if (source == INVALID_HANDLE_VALUE) return false;
         DWORD got = 0;
-        const BOOL read = ReadFile(source, chunk.data(), kChunk, &got, nullptr);
+        const bool moved = floor_work::MoveCombined(source, target, buffers, floor_work::kChunk, &got);
         CloseHandle(source);
-        if (!read) return false;
-        Combine(chunk, stream, got);
-        DWORD written = 0;
-        if (!WriteFile(target, chunk.data(), got, &written, nullptr) || written != got) return false;
+        if (!moved) return false;
     }
     CloseHandle(target);
     return true;
@@ -88,18 +53,12 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "usage: encrypt_floor.exe big|small <input> <output>\n");
         return 2;
     }
-    std::vector<uint8_t> chunk(kChunk);
-    std::vector<uint8_t> stream(kChunk);
-    for (DWORD k = 0; k < kChunk; ++k) stream[k] = uint8_t(k * 131 + 7);
+    Buffers buffers;
     const std::wstring mode = argv[1];
-    const auto start = std::chrono::steady_clock::now();
-    const bool done = mode == L"big" ? Big(argv[2], argv[3], chunk, stream) : Small(argv[2], argv[3], chunk, stream);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int result = floor_work::TimedAndPrinted("encrypt_floor", [&] {
+        return mode == L"big" ? floor_work::ChunksFlushed(argv[2], argv[3], buffers)
+                              : Small(argv[2], argv[3], buffers);
+    });
     DeleteFileW(argv[3]);
-    if (!done) {
-        std::fprintf(stderr, "encrypt_floor: failed (error %lu)\n", GetLastError());
-        return 1;
-    }
-    std::printf("floor=%.3f\n", seconds);
-    return 0;
+    return result;
 }

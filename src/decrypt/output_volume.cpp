@@ -4,10 +4,31 @@
 
 namespace decrypt {
 
+namespace {
+
+std::wstring DriveRootOf(const std::wstring& outputPath)
+{
+    return files::SplitIntoParts(outputPath).drive + L"\\";
+}
+
+}  // namespace
+
 bool QueryOutputVolume(const std::wstring& outputPath, files::VolumeInfo* volume)
 {
-    const std::wstring root = files::SplitIntoParts(outputPath).drive + L"\\";
-    return files::QueryVolume(root.c_str(), volume);
+    return files::QueryVolume(DriveRootOf(outputPath).c_str(), volume);
+}
+
+bool OutputVolumes::Query(const std::wstring& outputPath, files::VolumeInfo* volume)
+{
+    const std::wstring root = DriveRootOf(outputPath);
+    if (!m_root.empty() && root == m_root) {
+        *volume = m_volume;
+        return true;
+    }
+    if (!files::QueryVolume(root.c_str(), volume)) return false;
+    m_root = root;
+    m_volume = *volume;
+    return true;
 }
 
 bool WantsCompression(DWORD storedAttributes, const files::VolumeInfo& volume)

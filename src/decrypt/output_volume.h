@@ -14,6 +14,25 @@ namespace decrypt {
 // backslash). False with the system's code in the last error.
 bool QueryOutputVolume(const std::wstring& outputPath, files::VolumeInfo* volume);
 
+// The volumes of one container's outputs. Every record asks for the volume of its
+// output, and almost all of them land on the same drive: the answer for a drive root
+// is kept for the rest of the container, so that the system is asked once per drive
+// instead of once per file (which costs more than restoring a small file). A failed
+// query is not kept; the next record asks again.
+class OutputVolumes {
+public:
+    // QueryOutputVolume, answered from the kept answer when `outputPath` has the
+    // same drive root as the last successful query.
+    bool Query(const std::wstring& outputPath, files::VolumeInfo* volume);
+    // Drops the kept answer: an output could not be created, and the drive may have
+    // gone (a medium taken out), which the next record's query then finds.
+    void Forget() { m_root.clear(); }
+
+private:
+    std::wstring m_root;            // drive root of m_volume; empty while none is kept
+    files::VolumeInfo m_volume;
+};
+
 // The stored attributes ask for compression (0x800), the volume's file system is
 // NTFS (its name upper-cased in ASCII letters holds "NTFS") and it compresses single
 // files (0x10).

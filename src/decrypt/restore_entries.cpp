@@ -40,14 +40,14 @@ int Ended(ContainerReading& container, int code)
 }
 
 // One file record: read, confined, restored. False when the container must end.
-bool HandleFileRecord(ContainerReading& container, const std::wstring& destination)
+bool HandleFileRecord(ContainerReading& container, const std::wstring& destination, FileRecordsState& state)
 {
     StoredRecord record;
     if (ReadStoredRecord(container, cipher::RecordKind::File, record) != RecordRead::Read) return false;
     if (!record.Confined()) {
         LogRefusedPath(record.refusal, record.storedPath);
         if (!SkipContent(container, record.Size())) return false;
-    } else if (RestoreFile(container, record, destination) == FileOutcome::Stop) {
+    } else if (RestoreFile(container, record, destination, state) == FileOutcome::Stop) {
         return false;
     }
     ++theJobState->EntriesDone;
@@ -56,7 +56,7 @@ bool HandleFileRecord(ContainerReading& container, const std::wstring& destinati
 
 enum class FolderStep { Next, End, Stop };
 
-FolderStep HandleFolderRecord(ContainerReading& container, const std::wstring& destination)
+FolderStep HandleFolderRecord(ContainerReading& container, const std::wstring& destination, OutputVolumes& volumes)
 {
     StoredRecord record;
     switch (ReadStoredRecord(container, cipher::RecordKind::Folder, record)) {
@@ -71,7 +71,7 @@ FolderStep HandleFolderRecord(ContainerReading& container, const std::wstring& d
         LogRefusedPath(record.refusal, record.storedPath);
         return FolderStep::Next;
     }
-    return RestoreFolder(record, destination) == FolderOutcome::Next ? FolderStep::Next : FolderStep::Stop;
+    return RestoreFolder(record, destination, volumes) == FolderOutcome::Next ? FolderStep::Next : FolderStep::Stop;
 }
 
 }  // namespace
@@ -80,13 +80,14 @@ int RestoreEntries(HWND owner, ContainerReading& container, const std::wstring& 
 {
     // Every pass reads at least one entry header or ends the container, so a count
     // larger than the file holds ends at its data, not at the count.
+    FileRecordsState state;
     for (int32_t i = 0; i < container.fileCount; ++i) {
         if (CancelConfirmed(owner)) return Ended(container, kRestoreCancelled);
-        if (!HandleFileRecord(container, destination)) return Ended(container, kFileRecordFailed);
+        if (!HandleFileRecord(container, destination, state)) return Ended(container, kFileRecordFailed);
     }
     if (container.kind != cipher::kGatheredKind) return Ended(container, kContainerDone);
     for (;;) {
-        switch (HandleFolderRecord(container, destination)) {
+        switch (HandleFolderRecord(container, destination, state.volumes)) {
         case FolderStep::Next:
             continue;
         case FolderStep::End:

@@ -82,37 +82,80 @@ bool CopyContent(ContainerReading& container, Output& output, int64_t size, dial
     return true;
 }
 
-// Compression on the open file, then (closed) the file system's encryption.
-bool GiveBackStorageState(Output& output, DWORD attributes, const files::VolumeInfo& volume)
+// What putting the stored times and attributes on the output gave, for the lines
+// that follow the success line.
+struct Finish {
+    TimesRestored times = TimesRestored::Set;
+    DWORD timesError = 0;
+    bool attributesSet = true;
+    DWORD attributesError = 0;
+};
+
+// Times first, the attributes last, so that a read-only file still gets its times:
+// on the open output when it stays open until then, else by its path.
+Finish GiveBackTimesAndAttributes(const Output& output, const cipher::EntryHeader& header)
 {
-    if (WantsCompression(attributes, volume) && !files::SetCompression(output.handle.Get())) {
+    Finish finish;
+    const bool open = output.handle.IsOpen();
+    finish.times = open ? RestoreTimesOf(output.handle.Get(), header.Stat) : RestoreTimes(output.path, header.Stat);
+    if (finish.times == TimesRestored::Failed) finish.timesError = files::LastError();
+    finish.attributesSet = open ? files::WriteAttributesOf(output.handle.Get(), header.Attributes)
+                                : files::WriteAttributes(output.path.c_str(), header.Attributes);
+    if (!finish.attributesSet) finish.attributesError = files::LastError();
+    return finish;
+}
+
+void LogFinish(const Output& output, const Finish& finish)
+{
+    if (finish.times == TimesRestored::Unusable) LogUnusableTimes(output.name);
+    if (finish.times == TimesRestored::Failed) dialogs::LogWarning(finish.timesError, output.name);
+    if (!finish.attributesSet) dialogs::LogWarning(finish.attributesError, output.name);
+}
+
+// After the content: compression on the open file; the times and attributes on it
+// too unless the file system's encryption is due, which needs the file closed and
+// comes before them. Then the success line and the lines of the times and attributes.
+bool FinishOutput(Output& output, const cipher::EntryHeader& header, const files::VolumeInfo& volume)
+{
+    if (WantsCompression(header.Attributes, volume) && !files::SetCompression(output.handle.Get())) {
         dialogs::LogError(files::LastError(), output.name);
         return false;
     }
+    const bool encrypting = WantsEncryption(header.Attributes, volume);
+    Finish finish;
+    if (!encrypting) finish = GiveBackTimesAndAttributes(output, header);
     output.handle.Reset();
-    if (WantsEncryption(attributes, volume) && !files::EncryptInPlace(output.path.c_str())) {
+    if (encrypting && !files::EncryptInPlace(output.path.c_str())) {
         dialogs::LogError(files::LastError(), output.name);
         return false;
     }
+    dialogs::LogSuccess(output.name);
+    if (encrypting) finish = GiveBackTimesAndAttributes(output, header);
+    LogFinish(output, finish);
     return true;
 }
 
-// Times first, the attributes last, so that a read-only file still gets its times.
-void GiveBackTimesAndAttributes(const Output& output, const cipher::EntryHeader& header)
+enum class Creation { Created, SomethingThere, Failed };
+
+// The output as a new file; nothing that exists is replaced. Only when that fails
+// is the path looked at: something there (file or folder) is for the Skip line, else
+// the create's own error (left in the last error) is for the Error line.
+Creation CreateOutput(Output& output, const std::wstring& folder, FileRecordsState& state, bool chainMade)
 {
-    switch (RestoreTimes(output.path, header.Stat)) {
-    case TimesRestored::Set:
-        break;
-    case TimesRestored::Unusable:
-        LogUnusableTimes(output.name);
-        break;
-    case TimesRestored::Failed:
-        dialogs::LogWarning(files::LastError(), output.name);
-        break;
+    output.handle = files::FileHandle(files::CreateForReadWrite(output.path.c_str(), files::IfExists::Fail));
+    if (!output.handle.IsOpen() && !chainMade && files::LastError() == ERROR_PATH_NOT_FOUND) {
+        files::CreateFolderChain(folder.c_str());
+        output.handle = files::FileHandle(files::CreateForReadWrite(output.path.c_str(), files::IfExists::Fail));
     }
-    if (!files::WriteAttributes(output.path.c_str(), header.Attributes)) {
-        dialogs::LogWarning(files::LastError(), output.name);
+    if (output.handle.IsOpen()) {
+        output.created = true;
+        state.folderMade = folder;
+        return Creation::Created;
     }
+    const DWORD error = files::LastError();
+    if (files::Exists(output.path.c_str())) return Creation::SomethingThere;
+    SetLastError(error);
+    return Creation::Failed;
 }
 
 // A file that is not restored: its content is passed over.
@@ -134,7 +177,8 @@ std::wstring OutputNameOf(const std::wstring& outputPath)
     return cut == std::wstring::npos ? outputPath : outputPath.substr(cut + 1);
 }
 
-FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record, const std::wstring& destination)
+FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record, const std::wstring& destination,
+                        FileRecordsState& state)
 {
     Output output;
     output.path = OutputPathOf(destination, record);
@@ -143,32 +187,31 @@ FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record,
         dialogs::LogError(ERROR_FILENAME_EXCED_RANGE, output.name);
         return PassOver(container, record);
     }
-    files::CreateFolderChain(output.path.substr(0, output.path.find_last_of(L'\\')).c_str());
+    const std::wstring folder = output.path.substr(0, output.path.find_last_of(L'\\'));
+    const bool chainMade = folder != state.folderMade;
+    if (chainMade) files::CreateFolderChain(folder.c_str());
     files::VolumeInfo volume;
-    if (!QueryOutputVolume(output.path, &volume)) {
+    if (!state.volumes.Query(output.path, &volume)) {
         dialogs::LogError(files::LastError(), output.name);
         return FileOutcome::Stop;
     }
     dialogs::BarSteps steps = ShowRestoreProgress(theJobState->ActiveProgressDlg, output.path, record.Size(),
                                              CurrentFileNumber(), RunFileTotal());
-    if (files::Exists(output.path.c_str())) {
+    switch (CreateOutput(output, folder, state, chainMade)) {
+    case Creation::Created:
+        break;
+    case Creation::SomethingThere:
         dialogs::LogSkip(output.name);
         return PassOver(container, record);
-    }
-    // A new file only: one that appeared since the look above is not replaced.
-    output.handle = files::FileHandle(files::CreateForReadWrite(output.path.c_str(), files::IfExists::Fail));
-    if (!output.handle.IsOpen()) {
+    case Creation::Failed:
         dialogs::LogError(files::LastError(), output.name);
+        state.volumes.Forget();
         return PassOver(container, record);
     }
-    output.created = true;
-    if (!CopyContent(container, output, record.Size(), steps) ||
-        !GiveBackStorageState(output, record.header.Attributes, volume)) {
+    if (!CopyContent(container, output, record.Size(), steps) || !FinishOutput(output, record.header, volume)) {
         output.Discard();
         return FileOutcome::Stop;
     }
-    dialogs::LogSuccess(output.name);
-    GiveBackTimesAndAttributes(output, record.header);
     return FileOutcome::Next;
 }
 

@@ -7,9 +7,19 @@
 #include <string>
 
 #include "decrypt/container_reading.h"
+#include "decrypt/output_volume.h"
 #include "decrypt/stored_record.h"
 
 namespace decrypt {
+
+// What the file records of one container share while they are restored.
+struct FileRecordsState {
+    OutputVolumes volumes;
+    // The folder the last file of this container was created in: it exists, so the
+    // next file for the same folder does not make its folder chain again. Should it
+    // have gone meanwhile, the create says so and the chain is made after all.
+    std::wstring folderMade;
+};
 
 enum class FileOutcome {
     Next,   // restored, skipped, or not creatable: its line is logged, the content passed
@@ -29,6 +39,11 @@ std::wstring OutputNameOf(const std::wstring& outputPath);
 // line and the content is passed over. An existing file or folder is never touched:
 // the output is created as a new file, and only a file this call created is ever
 // deleted. Times or attributes that cannot be set give a Warning line; the file stays.
-FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record, const std::wstring& destination);
+//
+// Whether something exists at the output path is asked only when the create of the
+// new file fails: something there is a Skip, nothing an Error. The outcome is the
+// same as looking first, but a name that is not there yet is looked up once.
+FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record, const std::wstring& destination,
+                        FileRecordsState& state);
 
 }  // namespace decrypt

@@ -35,7 +35,7 @@ bool IsFileInTheWay(const std::wstring& path)
 
 }  // namespace
 
-FolderOutcome RestoreFolder(const StoredRecord& record, const std::wstring& destination)
+FolderOutcome RestoreFolder(const StoredRecord& record, const std::wstring& destination, OutputVolumes& volumes)
 {
     const std::wstring path = OutputPathOf(destination, record);
     if (path.size() > kLongestPath) {
@@ -43,7 +43,7 @@ FolderOutcome RestoreFolder(const StoredRecord& record, const std::wstring& dest
         return FolderOutcome::Next;
     }
     files::VolumeInfo volume;
-    if (!QueryOutputVolume(path, &volume)) {
+    if (!volumes.Query(path, &volume)) {
         dialogs::LogError(files::LastError(), path);
         return FolderOutcome::Stop;
     }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "decrypt/output_volume.h"
 #include "decrypt/stored_record.h"
 
 namespace decrypt {
@@ -16,7 +17,8 @@ enum class FolderOutcome {
 
 // A folder record may come before the record of the folder that holds it, so the
 // whole chain of folders is made. A file that stands where the folder belongs costs
-// that folder only and is left as it is.
-FolderOutcome RestoreFolder(const StoredRecord& record, const std::wstring& destination);
+// that folder only and is left as it is. `volumes` keeps the volumes asked for the
+// container's records.
+FolderOutcome RestoreFolder(const StoredRecord& record, const std::wstring& destination, OutputVolumes& volumes);
 
 }  // namespace decrypt

@@ -23,18 +23,49 @@ bool StoredTimeToFileTime(int64_t seconds, FILETIME* fileTime)
     return true;
 }
 
-TimesRestored RestoreTimes(const std::wstring& path, const cipher::StatBlock& stat)
-{
-    if (stat.WriteTime == 0) return TimesRestored::Set;
+namespace {
+
+// The stored times as file times: `set` false when there is nothing to set (no write
+// time), null pointers for the times that stay as they are.
+struct FileTimes {
+    bool set = false;
     FILETIME write{};
     FILETIME access{};
     FILETIME creation{};
-    if (!StoredTimeToFileTime(stat.WriteTime, &write)) return TimesRestored::Unusable;
-    if (stat.AccessTime != 0 && !StoredTimeToFileTime(stat.AccessTime, &access)) return TimesRestored::Unusable;
-    if (stat.CreationTime != 0 && !StoredTimeToFileTime(stat.CreationTime, &creation)) return TimesRestored::Unusable;
-    const bool set = files::SetTimes(path.c_str(), stat.CreationTime != 0 ? &creation : nullptr,
-                                     stat.AccessTime != 0 ? &access : nullptr, &write);
-    return set ? TimesRestored::Set : TimesRestored::Failed;
+    const FILETIME* accessOrNull = nullptr;
+    const FILETIME* creationOrNull = nullptr;
+};
+
+bool ToFileTimes(const cipher::StatBlock& stat, FileTimes& times)
+{
+    if (stat.WriteTime == 0) return true;
+    if (!StoredTimeToFileTime(stat.WriteTime, &times.write)) return false;
+    if (stat.AccessTime != 0 && !StoredTimeToFileTime(stat.AccessTime, &times.access)) return false;
+    if (stat.CreationTime != 0 && !StoredTimeToFileTime(stat.CreationTime, &times.creation)) return false;
+    times.set = true;
+    times.accessOrNull = stat.AccessTime != 0 ? &times.access : nullptr;
+    times.creationOrNull = stat.CreationTime != 0 ? &times.creation : nullptr;
+    return true;
+}
+
+}  // namespace
+
+TimesRestored RestoreTimes(const std::wstring& path, const cipher::StatBlock& stat)
+{
+    FileTimes times;
+    if (!ToFileTimes(stat, times)) return TimesRestored::Unusable;
+    if (!times.set) return TimesRestored::Set;
+    return files::SetTimes(path.c_str(), times.creationOrNull, times.accessOrNull, &times.write) ? TimesRestored::Set
+                                                                                                : TimesRestored::Failed;
+}
+
+TimesRestored RestoreTimesOf(HANDLE file, const cipher::StatBlock& stat)
+{
+    FileTimes times;
+    if (!ToFileTimes(stat, times)) return TimesRestored::Unusable;
+    if (!times.set) return TimesRestored::Set;
+    return files::SetTimesOf(file, times.creationOrNull, times.accessOrNull, &times.write) ? TimesRestored::Set
+                                                                                           : TimesRestored::Failed;
 }
 
 }  // namespace decrypt

@@ -24,5 +24,7 @@ enum class TimesRestored {
 // As the stored containers expect: nothing is set when the write time is 0, and the
 // access and creation times only together with it and only when they are not 0.
 TimesRestored RestoreTimes(const std::wstring& path, const cipher::StatBlock& stat);
+// The same on an open file with write access.
+TimesRestored RestoreTimesOf(HANDLE file, const cipher::StatBlock& stat);
 
 }  // namespace decrypt

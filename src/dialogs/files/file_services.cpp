@@ -30,6 +30,11 @@ static_assert(offsetof(struct _stat64, st_ctime) == offsetof(cipher::StatBlock, 
 
 namespace {
 
+// The attribute bits that a file's attributes can be set to.
+constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_TEMPORARY |
+                                      FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 // Applies a failure the seam chose: the platform is not called.
 bool Injected(const FaultDecision& decision)
 {
@@ -218,6 +223,28 @@ bool SetTimes(const wchar_t* path, const FILETIME* creation, const FILETIME* acc
     CloseHandle(file);
     SetLastError(error);
     return set;
+}
+
+bool SetTimesOf(HANDLE file, const FILETIME* creation, const FILETIME* access, const FILETIME* write)
+{
+    if (Injected(CheckHandle(Op::SetTimes, file))) {
+        return false;
+    }
+    return SetFileTime(file, creation, access, write) != FALSE;
+}
+
+bool WriteAttributesOf(HANDLE file, DWORD attributes)
+{
+    if (Injected(CheckHandle(Op::WriteAttributes, file))) {
+        return false;
+    }
+    // What setting attributes by path does: only the bits that can be set, and the
+    // "normal" bit, which the system drops beside any other, so that 0 clears them
+    // all (a zero field would mean "leave them as they are"). Zero times leave the
+    // file's times as they are.
+    FILE_BASIC_INFO info{};
+    info.FileAttributes = (attributes & kSettableAttributes) | FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info) != FALSE;
 }
 
 bool EncryptInPlace(const wchar_t* path)

@@ -79,9 +79,15 @@ bool CopyFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists);
 DWORD ReadAttributes(const wchar_t* path);
 DWORD ReadAttributesNarrow(const char* path);      // ANSI code page path
 bool WriteAttributes(const wchar_t* path, DWORD attributes);
+// The same on an open handle with write access. As for a path, the bits that can be
+// set are taken and 0 means none of them.
+bool WriteAttributesOf(HANDLE file, DWORD attributes);
 
 // Sets the times of an existing file or folder; a null time is left as it is.
 bool SetTimes(const wchar_t* path, const FILETIME* creation, const FILETIME* access, const FILETIME* write);
+// The same on an open handle with write access (no second look-up of the path).
+// Times set this way stay: the close that follows does not change them.
+bool SetTimesOf(HANDLE file, const FILETIME* creation, const FILETIME* access, const FILETIME* write);
 
 // The file system's per-user encryption, in place.
 bool EncryptInPlace(const wchar_t* path);

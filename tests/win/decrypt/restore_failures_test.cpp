@@ -81,8 +81,6 @@ TEST_F(RestoreFailureTest, FailuresInsideAFileRecordEndTheContainerAndDeleteItsO
         {"short write", Fault::Short(Op::Write, 10).ForPath(L"b.bin").OnCall(1),
          {L"Error：書き込んだサイズが正しくありません。---> b.bin\r\n"}},
         {"flush", Fault::Fail(Op::Flush, ERROR_DISK_FULL).ForPath(L"b.bin"), {ErrorLine(ERROR_DISK_FULL, L"b.bin")}},
-        {"volume query", Fault::Fail(Op::QueryVolume, ERROR_NOT_READY).OnCall(2),
-         {ErrorLine(ERROR_NOT_READY, L"b.bin")}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -159,13 +157,52 @@ TEST_F(RestoreFailureTest, FolderRecordThatCannotBeOpenedEndsTheContainerWithIts
     EXPECT_TRUE(ScratchFolder::ReadFile(m_out + L"\\sub\\b.bin") == m_b);
 }
 
+// The volume of the destination drive is asked for once per container, by its first
+// record; the later records of the same drive use that answer.
+TEST_F(RestoreFailureTest, VolumeIsAskedOncePerContainerAndItsFailureEndsTheContainer)
+{
+    {
+        files::FaultGuard record;
+        AnswerKey();
+        questions.folders.push_back(m_out);
+        EXPECT_EQ(Decrypt(m_container), 0);
+        EXPECT_EQ(record.Calls(Op::QueryVolume), 1) << "three files and two folders on one drive";
+        EXPECT_EQ(NamesOf(TreeOf(m_out)), (std::vector<std::wstring>{L"a.txt", L"c.txt", L"f\\", L"f\\g\\", L"mine.txt",
+                                                                       L"sub\\", L"sub\\b.bin"}));
+    }
+    for (const wchar_t* name : {L"\\a.txt", L"\\sub\\b.bin", L"\\c.txt"}) DeleteFileW((m_out + name).c_str());
+    theJobState->ResultLog->Clear();
+    int fired = 0;
+    EXPECT_EQ(Run(Fault::Fail(Op::QueryVolume, ERROR_NOT_READY).OnCall(1), &fired), 856);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(Log(), After({ErrorLine(ERROR_NOT_READY, L"a.txt"), kCannotContinue}));
+    EXPECT_EQ(ScratchFolder::ReadFile(m_out + L"\\mine.txt"), "the user's own");
+    EXPECT_EQ(TreeOf(m_out).count(L"a.txt"), 0u);
+}
+
+// An output that cannot be created may mean that the drive has gone: the next record
+// asks for the volume again, and when that fails the container ends there.
+TEST_F(RestoreFailureTest, AfterAFailedCreateTheNextRecordAsksForTheVolumeAgain)
+{
+    AnswerKey();
+    questions.folders.push_back(m_out);
+    files::FaultGuard guard;
+    guard.Add(Fault::Fail(Op::Create, ERROR_NOT_READY).ForPath(L"a.txt"));
+    const size_t gone = guard.Add(Fault::Fail(Op::QueryVolume, ERROR_NOT_READY).OnCall(2));
+    EXPECT_EQ(Decrypt(m_container), 856);
+    EXPECT_EQ(guard.TimesFired(gone), 1);
+    EXPECT_EQ(Log(), After({ErrorLine(ERROR_NOT_READY, L"a.txt"), ErrorLine(ERROR_NOT_READY, L"b.bin"), kCannotContinue}));
+    EXPECT_EQ(NamesOf(TreeOf(m_out)), (std::vector<std::wstring>{L"mine.txt", L"sub\\"}));
+}
+
 TEST_F(RestoreFailureTest, FolderRecordWhoseVolumeCannotBeQueriedEndsTheContainer)
 {
-    // Volume queries: one per file (3), then one per folder.
-    const int result = Run(Fault::Fail(Op::QueryVolume, ERROR_NOT_READY).OnCall(4));
+    // No file records: the first volume query is the folder record's.
+    m_container = PutContainer(L"folders.smk", ContainerWriter::Gathered(kKey, HeaderKey(), {}, {StoredFolder(L"sub")}));
+    const int result = Run(Fault::Fail(Op::QueryVolume, ERROR_NOT_READY).OnCall(1));
     EXPECT_EQ(result, 1096);
-    EXPECT_EQ(Log(), After({L"Success >>> a.txt\r\n", L"Success >>> b.bin\r\n", L"Success >>> c.txt\r\n",
-                            ErrorLine(ERROR_NOT_READY, m_out + L"\\sub"), kCannotContinue}));
+    EXPECT_EQ(Log(), Joined(Start(m_container, 0, m_out), {ErrorLine(ERROR_NOT_READY, m_out + L"\\sub"), kCannotContinue}));
+    EXPECT_EQ(TreeOf(m_out).count(L"sub\\"), 0u);
 }
 
 // Times and attributes that cannot be set give a Warning line; the file stays.
