@@ -1,7 +1,7 @@
 // A file over 4 GiB through the encryption job: a 4.5 GiB sparse source with marks
 // at both ends and across the 4 GiB boundary becomes a single-file container whose
 // header, entry size field and every enciphered chunk are checked against the source
-// byte for byte, and the progress bar counts one step per chunk.
+// byte for byte, and the progress bar runs one step per chunk and ends full.
 //
 // The container is written in full (4.5 GiB on the disk, some minutes under Wine), so
 // the test runs only when VORNAKEL_LARGE_FILE_TEST=1 (scripts/large-file-test.sh).
@@ -19,6 +19,7 @@
 #include "cipher/container_header.h"
 #include "cipher/record_codec.h"
 #include "encrypt_fixture.h"
+#include "resources/resource_ids.h"
 
 using namespace test_support;
 
@@ -77,12 +78,6 @@ bool ReadExactly(HANDLE file, void* buffer, DWORD length)
     return true;
 }
 
-LRESULT CALLBACK CountSteps(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR count)
-{
-    if (message == PBM_STEPIT) ++*reinterpret_cast<int*>(count);
-    return DefSubclassProc(window, message, wParam, lParam);
-}
-
 class LargeFileTest : public EncryptTest {
 protected:
     void SetUp() override
@@ -102,18 +97,16 @@ TEST_F(LargeFileTest, SourceOverFourGiBIsStoredWholeChunkByChunk)
     BuildTable({source});
     ASSERT_EQ(static_cast<uint64_t>(m_table[0].Header.Stat.Size), kSize);
     AnswerSingleFile(m_dest);
-    int barSteps = 0;
-    SetWindowSubclass(m_progress->m_bar.m_hWnd, &CountSteps, 0, reinterpret_cast<DWORD_PTR>(&barSteps));
-
     const int result = view.EncryptFiles();
 
-    RemoveWindowSubclass(m_progress->m_bar.m_hWnd, &CountSteps, 0);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(LinesAfterOpening(5), std::vector<std::wstring>{L"Success >>> large.bin\r\n"});
-    // The bar runs over one unit per chunk (4,608 fit its 16-bit bounds); it is
-    // stepped once for the entry and once per chunk.
+    // The bar runs over one unit per chunk (4,608 fit its 16-bit bounds) and ends
+    // full, not started over by the step of the entry header.
     EXPECT_EQ(static_cast<uint64_t>(m_progress->m_upper), kSize / kChunk);
-    EXPECT_EQ(static_cast<uint64_t>(barSteps), 1 + kSize / kChunk);
+    m_progress->PaintNow();
+    EXPECT_EQ(static_cast<uint64_t>(m_progress->m_bar.GetPos()), kSize / kChunk);
+    EXPECT_EQ(m_progress->GetItemText(IDC_PROGRESS_PERCENT), L"100%");
 
     HANDLE container = CreateFileW((m_dest + L"\\large.bin.smk").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
