@@ -70,23 +70,25 @@ void CProgressDlg::SetIncrement(int step)
     NoteBarChange();
 }
 
+// The move is made before the draining, so that a showing due in the draining paints
+// the bar where it is now rather than one move behind.
 int CProgressDlg::MoveTo(int position)
 {
-    DrainMessages();
     const int previous = m_barState.position;
     m_barState.position = WithinBar(position);
     NoteBarChange();
     RefreshPercent(position);
+    DrainMessages();
     return previous;
 }
 
 int CProgressDlg::Advance()
 {
-    DrainMessages();
     const int previous = m_barState.position;
     m_barState.position = WithinBar(static_cast<int>(static_cast<int64_t>(previous) + m_increment));
     NoteBarChange();
     RefreshPercent(previous + m_increment);
+    DrainMessages();
     return previous;
 }
 

@@ -44,13 +44,13 @@ public:
     // values.
     void SetBounds(int lower, int upper);
     void SetIncrement(int step);
-    // Drains the messages, sets the bar to `position` (kept within the bar's bounds)
-    // and refreshes the percentage with `position`. Returns the bar's previous
+    // Sets the bar to `position` (kept within the bar's bounds), refreshes the
+    // percentage with `position` and drains the messages. Returns the bar's previous
     // position.
     int MoveTo(int position);
-    // Drains the messages, steps the bar by its increment (it stops at its upper
-    // bound) and refreshes the percentage for the previous position plus
-    // m_increment. Returns the bar's previous position.
+    // Steps the bar by its increment (it stops at its upper bound), refreshes the
+    // percentage for the previous position plus m_increment and drains the
+    // messages. Returns the bar's previous position.
     int Advance();
     // The bar's position as the next showing paints it.
     int BarPosition() const { return m_barState.position; }

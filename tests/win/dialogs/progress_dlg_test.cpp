@@ -349,7 +349,7 @@ TEST_F(PacedProgressDialogTest, ChangesAreShownAtMostOncePerIntervalAndAtOnceByP
 {
     const files::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
     s_fakeNow += 1;
-    dialogs::ShowFileProgress(&m_dialog, source, 5, 1, 2);
+    dialogs::ShowFileProgress(&m_dialog, source, 2 * 1048576, 1, 2);
     EXPECT_EQ(m_dialog.m_fileLine.GetText(), L"ファイル：name.ext");
     EXPECT_EQ(m_dialog.GetText(), L"暗号処理中... [ 1 / 2 ]");
     EXPECT_EQ(ShownText(m_dialog.m_fileLine.m_hWnd), L"");
@@ -363,10 +363,12 @@ TEST_F(PacedProgressDialogTest, ChangesAreShownAtMostOncePerIntervalAndAtOnceByP
     m_dialog.Advance();
     EXPECT_EQ(ShownText(m_dialog.m_pathLine.m_hWnd), L"パス：C:\\dir\\");
     EXPECT_EQ(ShownText(m_dialog.m_fileLine.m_hWnd), L"ファイル：name.ext");
-    EXPECT_EQ(ShownText(m_dialog.m_sizeLine.m_hWnd), L"サイズ：5");
+    EXPECT_EQ(ShownText(m_dialog.m_sizeLine.m_hWnd), L"サイズ：2,097,152");
     EXPECT_EQ(ShownText(m_dialog.m_counterLine.m_hWnd), L"[ 1 / 2 ]");
     EXPECT_EQ(ShownText(m_dialog.m_hWnd), L"暗号処理中... [ 1 / 2 ]");
+    // The showing paints the bar as the move that brought it left it.
     EXPECT_EQ(ShownText(m_dialog.GetDlgItem(IDC_PROGRESS_PERCENT)), L"100%");
+    EXPECT_EQ(m_dialog.m_bar.GetPos(), 2);
 
     // The last state of a run, shown without waiting.
     dialogs::ShowFileProgress(&m_dialog, {L"C:", L"\\dir\\", L"last", L".ext"}, 5, 2, 2);
