@@ -16,8 +16,10 @@
 // painted, which on a run of small files costs more than the files' own work.
 //
 // The bar never starts over: a move or a step beyond its upper bound leaves it full
-// (the control itself would wrap a step past its end back to the start). A Cancel press is shown at once: the button greys and reads
-// "中止待ち" until the job's question has been answered.
+// (the control itself would wrap a step past its end back to the start).
+//
+// A Cancel press is shown at once: the button greys and reads "中止待ち" until the
+// job's question has been answered.
 #pragma once
 
 #include <string>
