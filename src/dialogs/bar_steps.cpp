@@ -1,5 +1,7 @@
 #include "dialogs/bar_steps.h"
 
+#include <algorithm>
+
 #include "dialogs/progress_dlg.h"
 
 namespace dialogs {
@@ -23,17 +25,26 @@ void BarSteps::Step()
 {
     ++m_done;
     if (m_dialog == nullptr) return;
-    if (m_unitsPerStep == 1) {
-        m_dialog->Advance();
-        return;
-    }
-    const int reached = PositionAfter(m_done);
+    // Counted up to the bound at most: the bar never starts over.
+    const int reached = PositionAfter(std::min<uint64_t>(m_done, static_cast<uint64_t>(m_upper) * m_unitsPerStep));
     if (reached != m_position) {
         m_position = reached;
         m_dialog->MoveTo(reached);
     } else {
         m_dialog->DrainMessages();
     }
+}
+
+void BarSteps::Pass()
+{
+    if (m_dialog != nullptr) m_dialog->DrainMessages();
+}
+
+void BarSteps::Finish()
+{
+    if (m_dialog == nullptr || m_position == m_upper) return;
+    m_position = m_upper;
+    m_dialog->MoveTo(m_upper);
 }
 
 }  // namespace dialogs

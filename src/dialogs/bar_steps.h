@@ -2,7 +2,9 @@
 // containers to delete). The bar keeps its bounds as 16-bit values, so a count
 // above 65,535 is shown in steps of several units: the bar then still runs from
 // empty to full, and every unit still drains the window messages, so Cancel and
-// painting keep working. Without a dialog every call does nothing.
+// painting keep working. The bar shows the units done: it is full once the last unit
+// is done (or Finish is called), and stays full when a caller steps more often than
+// it counted. Without a dialog every call does nothing.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +21,17 @@ public:
     // Sets the bounds 0 and the number of steps (at least 1) and moves to 0.
     BarSteps(CProgressDlg* dialog, uint64_t units);
 
-    // One unit done: Advance for a count that fits the bar; else a move to the step
-    // reached when it changes, and only the draining of the messages when not.
+    // One unit done: a move to the step reached when it changes, and only the
+    // draining of the messages when it does not (several units per step, or the
+    // bar full already).
     void Step();
+    // Work that is no unit of the count (an entry header before the content): the
+    // messages are drained, the bar stays.
+    void Pass();
+    // The work is done: the bar is moved to full if it is not there yet (an empty
+    // file counts one unit but has no content chunk to step for). Drains the
+    // messages only when the bar moves.
+    void Finish();
 
     // Units per bar step: 1 for a count that fits the bar.
     uint64_t UnitsPerStep() const { return m_unitsPerStep; }

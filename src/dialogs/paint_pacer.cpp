@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 namespace dialogs {
 
@@ -104,8 +105,20 @@ void PaintPacer::Unhook(HeldWindow& held)
     }
 }
 
+void PaintPacer::SetDeferredApply(std::function<void()> apply)
+{
+    m_deferredApply = std::move(apply);
+}
+
+void PaintPacer::NoteDeferredChange()
+{
+    m_deferredChanged = true;
+    NoteChange();
+}
+
 bool PaintPacer::HasHeldChanges() const
 {
+    if (m_deferredChanged) return true;
     return std::any_of(m_windows.begin(), m_windows.end(), [](const auto& held) {
         return held->pacer != nullptr && (held->textChanged || held->paintHeld);
     });
@@ -125,8 +138,13 @@ void PaintPacer::ShowNow()
         m_timerSet = false;
     }
     m_showing = true;
+    const bool applyDeferred = m_deferredChanged && m_deferredApply;
+    m_deferredChanged = false;
+    if (applyDeferred) m_deferredApply();
     for (auto& held : m_windows) {
         if (held->pacer == nullptr) continue;
+        // A window that the apply changed paints it now, not at a later showing.
+        if (applyDeferred && !held->holdsText) UpdateWindow(held->window);
         if (held->textChanged) {
             held->textChanged = false;
             SendMessageW(held->window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(held->text.c_str()));

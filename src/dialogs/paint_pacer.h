@@ -9,11 +9,18 @@
 // shown together, at most once per kPaintInterval, by ShowIfDue (called at every move
 // of the bar), by a timer that catches changes made while nothing moves the bar, and
 // at once by ShowNow. Texts that did not change are never set again.
+//
+// A state that its owner keeps by itself and gives to a window only when it is shown
+// (the progress dialog keeps its bar's range and position, because every message to
+// the bar control costs calls to the window system even while its painting is held)
+// is announced with NoteDeferredChange and handed over by the deferred apply at the
+// next showing.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +52,12 @@ public:
     // True while a change waits to be shown.
     bool HasHeldChanges() const;
 
+    // What a showing calls first when a deferred change waits; it gives the owner's
+    // state to its windows, which paint it within the same showing.
+    void SetDeferredApply(std::function<void()> apply);
+    // The owner's deferred state changed: it is applied at the next showing.
+    void NoteDeferredChange();
+
     Clock m_clock = &SystemMilliseconds;
 
     static uint64_t SystemMilliseconds();
@@ -72,6 +85,8 @@ private:
     static std::shared_ptr<HeldWindow> Find(HWND window);
 
     std::vector<std::shared_ptr<HeldWindow>> m_windows;
+    std::function<void()> m_deferredApply;
+    bool m_deferredChanged = false;   // the owner's state waits for the next showing
     bool m_showing = false;         // our own showing passes through unheld
     bool m_timerSet = false;
     bool m_shownOnce = false;

@@ -57,29 +57,64 @@ void CProgressDlg::SetBounds(int lower, int upper)
 {
     m_lower = lower;
     m_upper = upper;
-    m_bar.SetRange(lower, upper);
+    m_barState.lower = static_cast<WORD>(lower);
+    m_barState.upper = static_cast<WORD>(upper);
+    m_barState.position = WithinBar(m_barState.position);
+    NoteBarChange();
 }
 
 void CProgressDlg::SetIncrement(int step)
 {
     m_increment = step;
-    m_bar.SetStep(step);
+    m_barState.step = step;
+    NoteBarChange();
 }
 
+// The move is made before the draining, so that a showing due in the draining paints
+// the bar where it is now rather than one move behind.
 int CProgressDlg::MoveTo(int position)
 {
-    DrainMessages();
-    const int previous = m_bar.SetPos(position);
+    const int previous = m_barState.position;
+    m_barState.position = WithinBar(position);
+    NoteBarChange();
     RefreshPercent(position);
+    DrainMessages();
     return previous;
 }
 
 int CProgressDlg::Advance()
 {
-    DrainMessages();
-    const int previous = m_bar.StepIt();
+    const int previous = m_barState.position;
+    m_barState.position = WithinBar(static_cast<int>(static_cast<int64_t>(previous) + m_increment));
+    NoteBarChange();
     RefreshPercent(previous + m_increment);
+    DrainMessages();
     return previous;
+}
+
+int CProgressDlg::WithinBar(int position) const
+{
+    if (position < m_barState.lower) position = m_barState.lower;
+    if (position > m_barState.upper) position = m_barState.upper;
+    return position;
+}
+
+void CProgressDlg::NoteBarChange()
+{
+    const bool changed = m_barState.lower != m_barShown.lower || m_barState.upper != m_barShown.upper ||
+                         m_barState.step != m_barShown.step || m_barState.position != m_barShown.position;
+    if (changed) m_pacer.NoteDeferredChange();
+}
+
+void CProgressDlg::ApplyBar()
+{
+    if (m_bar.m_hWnd == nullptr) return;
+    if (m_barState.lower != m_barShown.lower || m_barState.upper != m_barShown.upper) {
+        m_bar.SetRange(m_barState.lower, m_barState.upper);
+    }
+    if (m_barState.step != m_barShown.step) m_bar.SetStep(m_barState.step);
+    if (m_barState.position != m_barShown.position) m_bar.SetPos(m_barState.position);
+    m_barShown = m_barState;
 }
 
 void CProgressDlg::DrainMessages()
@@ -150,9 +185,14 @@ void CProgressDlg::DoDataExchange(CDataExchange* dx)
 BOOL CProgressDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_bar.SetRange(m_lower, m_upper);
-    m_bar.SetStep(m_increment);
-    m_bar.SetPos(m_lower);
+    m_barState.lower = static_cast<WORD>(m_lower);
+    m_barState.upper = static_cast<WORD>(m_upper);
+    m_barState.step = m_increment;
+    m_barState.position = WithinBar(m_barState.lower);
+    m_bar.SetRange(m_barState.lower, m_barState.upper);
+    m_bar.SetStep(m_barState.step);
+    m_bar.SetPos(m_barState.position);
+    m_barShown = m_barState;
 
     SetText(LoadResourceString(m_captionId).c_str());
 
@@ -167,6 +207,7 @@ BOOL CProgressDlg::OnInitDialog()
     m_pacer.Hold({m_hWnd, m_pathLine.m_hWnd, m_fileLine.m_hWnd, m_sizeLine.m_hWnd, m_counterLine.m_hWnd,
                   m_percentText},
                  {m_bar.m_hWnd});
+    m_pacer.SetDeferredApply([this] { ApplyBar(); });
     return TRUE;
 }
 

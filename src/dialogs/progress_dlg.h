@@ -10,8 +10,16 @@
 // lines, the percentage and the bar are therefore painted at most about 30 times a
 // second (PaintPacer): the program sets and reads them as always, the screen catches
 // up at the next move of the bar after the interval, and PaintNow shows the last
-// state at once. A Cancel press is shown at once: the button greys and reads
-// "中止待ち" until the job's question has been answered.
+// state at once. The bar's range, step and position are kept here and given to the
+// bar control only when the dialog is shown: under the platform's window system every
+// message to the control costs calls to the window system even when nothing is
+// painted, which on a run of small files costs more than the files' own work.
+//
+// The bar never starts over: a move or a step beyond its upper bound leaves it full
+// (the control itself would wrap a step past its end back to the start).
+//
+// A Cancel press is shown at once: the button greys and reads "中止待ち" until the
+// job's question has been answered.
 #pragma once
 
 #include <string>
@@ -34,16 +42,20 @@ public:
     BOOL OpenModeless(HWND parent);
 
     // Stores the bounds and gives them to the bar, which keeps each as a 16-bit
-    // value; the percentage uses the full values.
+    // value (a position outside them moves inside); the percentage uses the full
+    // values.
     void SetBounds(int lower, int upper);
     void SetIncrement(int step);
-    // Drains the messages, sets the bar to `position` and refreshes the percentage.
-    // Returns the bar's previous position.
+    // Sets the bar to `position` (kept within the bar's bounds), refreshes the
+    // percentage with `position` and drains the messages. Returns the bar's previous
+    // position.
     int MoveTo(int position);
-    // Drains the messages, steps the bar by its increment and refreshes the
-    // percentage for the previous position plus m_increment. Returns the bar's
-    // previous position.
+    // Steps the bar by its increment (it stops at its upper bound), refreshes the
+    // percentage for the previous position plus m_increment and drains the
+    // messages. Returns the bar's previous position.
     int Advance();
+    // The bar's position as the next showing paints it.
+    int BarPosition() const { return m_barState.position; }
     // Shows the changes of the texts and the bar when the last showing is a paint
     // interval ago, then handles every queued message of the thread: the dialog's own
     // keyboard navigation first, else translate and dispatch. Returns when the queue
@@ -93,6 +105,23 @@ public:
     dialogs::PaintPacer m_pacer;
 
 private:
+    // What the bar control holds: bounds cut to 16 bits as it keeps them.
+    struct BarState {
+        int lower = 0;
+        int upper = 100;
+        int step = 10;
+        int position = 0;
+    };
+
+    // `position` within the bar's bounds.
+    int WithinBar(int position) const;
+    // The bar's state changed: the next showing gives it to the control.
+    void NoteBarChange();
+    // Gives the control what changed of the bar's state.
+    void ApplyBar();
+
+    BarState m_barState;                 // what the bar shows at the next showing
+    BarState m_barShown;                 // what the control holds
     HWND m_percentText = nullptr;        // control 1004 of the current opening
     bool m_cancelShownPending = false;   // the button was greyed by a press
     std::wstring m_cancelText;           // its text before

@@ -54,6 +54,7 @@ void DeleteContainers(EncryptRun& run, const CStringArray& createdContainers, CS
         const std::wstring folder = parts.Parent();
         if (!Listed(rollbackFolders, folder)) rollbackFolders.Append(folder);
     }
+    steps.Finish();
 }
 
 void RemoveEmptiedFolders(const EncryptRun& run, const CStringArray& rollbackFolders)

@@ -200,6 +200,7 @@ bool WriteFolderEntries(EncryptRun& run)
         ShowFolderEntry(entry);
         if (!WriteEntryRecord(run.container.Get(), entry, run.lastOutputName)) return false;
     }
+    steps.Finish();
     return true;
 }
 

@@ -214,7 +214,7 @@ private:
         shown.pathLine = m_dialog->m_pathLine.GetText();
         shown.fileLine = m_dialog->m_fileLine.GetText();
         shown.sizeLine = sizeLine;
-        shown.barPosition = m_dialog->m_bar.GetPos();
+        shown.barPosition = m_dialog->BarPosition();
         const std::wstring folder = shown.fileLine.compare(0, kFolderMark.size(), kFolderMark) == 0
                                         ? shown.fileLine.substr(kFolderMark.size())
                                         : shown.fileLine;

@@ -342,6 +342,8 @@ TEST_F(DecryptContainerTest, ProgressShowsTheOutputAndTheRunCounter)
     EXPECT_EQ(m_progress->m_counterLine.GetText(), L"[ 5 / 5 ]");
     EXPECT_EQ(m_progress->GetText(), L"復号処理中... [ 5 / 5 ]");
     EXPECT_EQ(m_progress->m_upper, 2);
+    // The control as the last showing left it.
+    m_progress->PaintNow();
     EXPECT_EQ(m_progress->m_bar.GetPos(), 2);
     EXPECT_TRUE(m_progress->IsWindowVisible());
 }

@@ -2,13 +2,13 @@
 // ends and across the 4 GiB boundary becomes a single-file container whose header,
 // entry size field and every enciphered chunk are checked against the source byte
 // for byte; the container is then restored, and the restored file is compared with
-// the source byte for byte, with its size and write time.
+// the source byte for byte, with its size and write time. In both jobs the progress
+// bar runs one step per chunk and ends full.
 //
 // The container and the restored file are written in full (9 GiB on the disk, many
 // minutes under Wine), so the test runs only when VORNAKEL_LARGE_FILE_TEST=1
 // (scripts/large-file-test.sh).
 #include <windows.h>
-#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "cipher/container_header.h"
 #include "cipher/record_codec.h"
 #include "decrypt_fixture.h"
+#include "resources/resource_ids.h"
 
 using namespace test_support;
 
@@ -114,11 +115,6 @@ bool AtEnd(HANDLE file)
     return ReadFile(file, &extra, 1, &got, nullptr) && got == 0;
 }
 
-LRESULT CALLBACK CountSteps(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR count)
-{
-    if (message == PBM_STEPIT) ++*reinterpret_cast<int*>(count);
-    return DefSubclassProc(window, message, wParam, lParam);
-}
 
 class LargeFileTest : public DecryptTest {
 protected:
@@ -127,6 +123,15 @@ protected:
         const char* wanted = std::getenv("VORNAKEL_LARGE_FILE_TEST");
         if (wanted == nullptr || std::string(wanted) != "1") GTEST_SKIP() << "set VORNAKEL_LARGE_FILE_TEST=1 to run";
         DecryptTest::SetUp();
+    }
+
+    // The bar of the last file: one unit per chunk, full, at 100%.
+    void ExpectBarFull()
+    {
+        EXPECT_EQ(static_cast<uint64_t>(m_progress->m_upper), kSize / kChunk);
+        m_progress->PaintNow();
+        EXPECT_EQ(static_cast<uint64_t>(m_progress->m_bar.GetPos()), kSize / kChunk);
+        EXPECT_EQ(m_progress->GetItemText(IDC_PROGRESS_PERCENT), L"100%");
     }
 };
 
@@ -139,18 +144,13 @@ TEST_F(LargeFileTest, SourceOverFourGiBIsStoredAndRestoredWhole)
     BuildTable({source});
     ASSERT_EQ(static_cast<uint64_t>(m_table[0].Header.Stat.Size), kSize);
     AnswerSingleFile(m_dest);
-    int barSteps = 0;
-    SetWindowSubclass(m_progress->m_bar.m_hWnd, &CountSteps, 0, reinterpret_cast<DWORD_PTR>(&barSteps));
-
     const int result = view.EncryptFiles();
 
-    RemoveWindowSubclass(m_progress->m_bar.m_hWnd, &CountSteps, 0);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(LinesAfterOpening(5), std::vector<std::wstring>{L"Success >>> large.bin\r\n"});
-    // The bar runs over one unit per chunk (4,608 fit its 16-bit bounds); it is
-    // stepped once for the entry and once per chunk.
-    EXPECT_EQ(static_cast<uint64_t>(m_progress->m_upper), kSize / kChunk);
-    EXPECT_EQ(static_cast<uint64_t>(barSteps), 1 + kSize / kChunk);
+    // The bar runs over one unit per chunk (4,608 fit its 16-bit bounds) and ends
+    // full, not started over by the step of the entry header.
+    ExpectBarFull();
 
     const std::wstring containerPath = m_dest + L"\\large.bin.smk";
     HANDLE container = OpenForReading(containerPath);
@@ -196,14 +196,10 @@ TEST_F(LargeFileTest, SourceOverFourGiBIsStoredAndRestoredWhole)
     // The restore: the single-file container comes back beside itself.
     theJobState->ResultLog->Clear();
     AnswerKey();
-    barSteps = 0;
-    SetWindowSubclass(m_progress->m_bar.m_hWnd, &CountSteps, 0, reinterpret_cast<DWORD_PTR>(&barSteps));
-    const int restoreResult = Decrypt(containerPath);
-    RemoveWindowSubclass(m_progress->m_bar.m_hWnd, &CountSteps, 0);
-    ASSERT_EQ(restoreResult, 0);
+    ASSERT_EQ(Decrypt(containerPath), 0);
     ASSERT_FALSE(Log().empty());
     EXPECT_EQ(Log().back(), L"Success >>> large.bin\r\n");
-    EXPECT_EQ(static_cast<uint64_t>(m_progress->m_upper), kSize / kChunk);
+    ExpectBarFull();
 
     const std::wstring restoredPath = m_dest + L"\\large.bin";
     WIN32_FILE_ATTRIBUTE_DATA restoredData{};

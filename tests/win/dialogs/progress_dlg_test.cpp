@@ -155,9 +155,42 @@ TEST_F(ProgressDialogTest, AdvanceStepsAndShowsThePreviousPositionPlusTheIncreme
     for (int step = 0; step < 3; ++step) {
         EXPECT_EQ(m_dialog.Advance(), step);
         EXPECT_EQ(PercentText(m_dialog), expected[static_cast<size_t>(step)]);
-        EXPECT_EQ(m_dialog.m_bar.GetPos(), step + 1);
+        EXPECT_EQ(m_dialog.BarPosition(), step + 1);
     }
+    m_dialog.PaintNow();
+    EXPECT_EQ(m_dialog.m_bar.GetPos(), 3);
     EXPECT_EQ(m_dialog.MoveTo(1), 3);
+}
+
+// A step or a move beyond the upper bound leaves the bar full; the control, which
+// would start over from its lower bound, is never stepped.
+TEST_F(ProgressDialogTest, BarStaysFullBeyondItsUpperBound)
+{
+    struct BeyondCase {
+        int upper;
+        int advances;
+        int moveTo;   // -1: no move
+        int position;
+    };
+    const BeyondCase cases[] = {
+        {1, 2, -1, 1},          // entry and chunk of a one-chunk file
+        {4608, 4609, -1, 4608}, // entry and chunks of a 4.5 GiB file
+        {3, 0, 5, 3},
+        {3, 1, -1, 1},
+        {3, 0, -2, 0},
+    };
+    m_dialog.SetIncrement(1);
+    for (const BeyondCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.upper << " after " << c.advances << " advances, move " << c.moveTo);
+        m_dialog.SetBounds(0, c.upper);
+        m_dialog.MoveTo(0);
+        for (int i = 0; i < c.advances; ++i) m_dialog.Advance();
+        if (c.moveTo != -1) m_dialog.MoveTo(c.moveTo);
+        EXPECT_EQ(m_dialog.BarPosition(), c.position);
+        m_dialog.PaintNow();
+        EXPECT_EQ(m_dialog.m_bar.GetPos(), c.position);
+        EXPECT_EQ(m_dialog.m_bar.Send(PBM_GETRANGE, FALSE), c.upper);
+    }
 }
 
 TEST_F(ProgressDialogTest, BarKeepsSixteenBitBoundsWhileThePercentageUsesTheFullOnes)
@@ -168,6 +201,7 @@ TEST_F(ProgressDialogTest, BarKeepsSixteenBitBoundsWhileThePercentageUsesTheFull
     };
     for (const BoundsCase c : {BoundsCase{0, 70000}, BoundsCase{0, 65536}, BoundsCase{70000, 70100}}) {
         m_dialog.SetBounds(c.lower, c.upper);
+        m_dialog.PaintNow();
         EXPECT_EQ(m_dialog.m_bar.Send(PBM_GETRANGE, TRUE), c.lower & 0xFFFF);
         EXPECT_EQ(m_dialog.m_bar.Send(PBM_GETRANGE, FALSE), c.upper & 0xFFFF);
         EXPECT_EQ(m_dialog.m_lower, c.lower);
@@ -315,7 +349,7 @@ TEST_F(PacedProgressDialogTest, ChangesAreShownAtMostOncePerIntervalAndAtOnceByP
 {
     const files::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
     s_fakeNow += 1;
-    dialogs::ShowFileProgress(&m_dialog, source, 5, 1, 2);
+    dialogs::ShowFileProgress(&m_dialog, source, 2 * 1048576, 1, 2);
     EXPECT_EQ(m_dialog.m_fileLine.GetText(), L"ファイル：name.ext");
     EXPECT_EQ(m_dialog.GetText(), L"暗号処理中... [ 1 / 2 ]");
     EXPECT_EQ(ShownText(m_dialog.m_fileLine.m_hWnd), L"");
@@ -329,10 +363,12 @@ TEST_F(PacedProgressDialogTest, ChangesAreShownAtMostOncePerIntervalAndAtOnceByP
     m_dialog.Advance();
     EXPECT_EQ(ShownText(m_dialog.m_pathLine.m_hWnd), L"パス：C:\\dir\\");
     EXPECT_EQ(ShownText(m_dialog.m_fileLine.m_hWnd), L"ファイル：name.ext");
-    EXPECT_EQ(ShownText(m_dialog.m_sizeLine.m_hWnd), L"サイズ：5");
+    EXPECT_EQ(ShownText(m_dialog.m_sizeLine.m_hWnd), L"サイズ：2,097,152");
     EXPECT_EQ(ShownText(m_dialog.m_counterLine.m_hWnd), L"[ 1 / 2 ]");
     EXPECT_EQ(ShownText(m_dialog.m_hWnd), L"暗号処理中... [ 1 / 2 ]");
+    // The showing paints the bar as the move that brought it left it.
     EXPECT_EQ(ShownText(m_dialog.GetDlgItem(IDC_PROGRESS_PERCENT)), L"100%");
+    EXPECT_EQ(m_dialog.m_bar.GetPos(), 2);
 
     // The last state of a run, shown without waiting.
     dialogs::ShowFileProgress(&m_dialog, {L"C:", L"\\dir\\", L"last", L".ext"}, 5, 2, 2);
@@ -372,6 +408,83 @@ TEST_F(PacedProgressDialogTest, UnchangedTextsAreNotPaintedAgain)
     m_dialog.PaintNow();
     EXPECT_EQ(pathPaints.Paints(), 1);
     EXPECT_EQ(ShownText(m_dialog.m_pathLine.m_hWnd), L"パス：C:\\c\\");
+}
+
+// Counts the messages that reach the bar control.
+class BarMessageCounter {
+public:
+    explicit BarMessageCounter(HWND bar) : m_bar(bar)
+    {
+        s_messages = 0;
+        SetWindowSubclass(m_bar, &CountingProc, 0, 0);
+    }
+    ~BarMessageCounter() { RemoveWindowSubclass(m_bar, &CountingProc, 0); }
+    int Messages() const { return s_messages; }
+
+private:
+    static LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+    {
+        if (message >= PBM_SETRANGE && message <= PBM_GETSTATE) ++s_messages;
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+    HWND m_bar;
+    static inline int s_messages = 0;
+};
+
+// Turns the thread's timer messages into empty ones while it lives, so that nothing
+// but the code under test decides when the dialog is shown.
+class TimersHeldBack {
+public:
+    TimersHeldBack() : m_hook(SetWindowsHookExW(WH_GETMESSAGE, &EmptyTimers, nullptr, GetCurrentThreadId())) {}
+    ~TimersHeldBack() { UnhookWindowsHookEx(m_hook); }
+    bool Active() const { return m_hook != nullptr; }
+
+private:
+    static LRESULT CALLBACK EmptyTimers(int code, WPARAM wParam, LPARAM lParam)
+    {
+        auto* msg = reinterpret_cast<MSG*>(lParam);
+        if (code == HC_ACTION && msg->message == WM_TIMER) msg->message = WM_NULL;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK m_hook;
+};
+
+// The bar's state stays in the dialog until a showing: files shown and stepped within
+// one paint interval send the bar control nothing; the showing gives it the last
+// range and position, and the draining still happens at every step.
+TEST_F(PacedProgressDialogTest, BarControlHearsOnlyOfWhatIsShown)
+{
+    const files::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
+    BarMessageCounter counter(m_dialog.m_bar.m_hWnd);
+    const int probesBefore = OwnerWindow::probes;
+    s_fakeNow += 1;
+    {
+        TimersHeldBack timers;
+        ASSERT_TRUE(timers.Active());
+        for (int file = 1; file <= 50; ++file) {
+            dialogs::BarSteps steps = dialogs::ShowFileProgress(&m_dialog, source, 3 * 1048576, file, 50);
+            PostMessageW(m_owner.get(), kProbeMessage, 0, 0);
+            steps.Pass();
+            for (int chunk = 0; chunk < 3; ++chunk) steps.Step();
+            steps.Finish();
+        }
+    }
+    EXPECT_EQ(counter.Messages(), 0);
+    EXPECT_EQ(OwnerWindow::probes, probesBefore + 50);
+    EXPECT_EQ(m_dialog.BarPosition(), 3);
+
+    m_dialog.PaintNow();
+    EXPECT_GT(counter.Messages(), 0);
+    EXPECT_EQ(m_dialog.m_bar.Send(PBM_GETRANGE, FALSE), 3);
+    EXPECT_EQ(m_dialog.m_bar.GetPos(), 3);
+    EXPECT_EQ(ShownText(m_dialog.GetDlgItem(IDC_PROGRESS_PERCENT)), L"100%");
+    EXPECT_FALSE(m_dialog.m_pacer.HasHeldChanges());
+
+    // A change of the bar alone is shown by the pacer's timer too.
+    const int shown = counter.Messages();
+    m_dialog.MoveTo(1);
+    ASSERT_TRUE(PumpUntil([&] { return m_dialog.m_bar.GetPos() == 1; }, std::chrono::seconds(10)));
+    EXPECT_GT(counter.Messages(), shown);
 }
 
 // A Cancel press shows at once: the button greys and reads "中止待ち"; a second press

@@ -110,6 +110,8 @@ TEST_F(AbortRunTest, ShowsEachDeletionWithCancelDisabled)
                            }));
     EXPECT_EQ(m_progress->m_lower, 0);
     EXPECT_EQ(m_progress->m_upper, 2);
+    // The control as the last showing left it.
+    m_progress->PaintNow();
     EXPECT_EQ(m_progress->m_bar.GetPos(), 2);
     EXPECT_FALSE(m_progress->m_cancelButton.IsWindowEnabled());
     EXPECT_EQ(guard.CalledPaths(files::Op::RemoveFile),

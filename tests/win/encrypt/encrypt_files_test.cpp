@@ -134,6 +134,8 @@ TEST_F(EncryptTest, GatheredRunHoldsEveryFileAndThenEveryScannedFolder)
     EXPECT_EQ(m_progress->m_sizeLine.GetText(), L"");
     EXPECT_EQ(m_progress->m_counterLine.GetText(), L"");
     EXPECT_EQ(m_progress->m_upper, 2);
+    // The control as the last showing left it.
+    m_progress->PaintNow();
     EXPECT_EQ(m_progress->m_bar.GetPos(), 2);
 
     const std::vector<ScriptedQuestions::Asked> saveAs = questions.AskedOf(ScriptedQuestions::Kind::SaveAs);
