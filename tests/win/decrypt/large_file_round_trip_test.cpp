@@ -116,6 +116,42 @@ bool AtEnd(HANDLE file)
 }
 
 
+// What reading kSize bytes of content from a copy and from the source, chunk by
+// chunk, found.
+struct ChunkComparison {
+    bool readWhole = false;         // both gave every byte
+    uint64_t differingChunks = 0;
+    std::string marksSeen;          // the marks' bytes as the copy holds them
+    bool copyEndsThere = false;     // the copy has no bytes after the content
+};
+
+// Compares the next kSize bytes of `copy` (deciphered chunk by chunk under
+// `decipherKey` unless that is null) with those of `plain`.
+ChunkComparison CompareChunks(HANDLE copy, HANDLE plain, const char* decipherKey)
+{
+    ChunkComparison result;
+    std::vector<char> copied(kChunk);
+    std::vector<char> original(kChunk);
+    for (uint64_t offset = 0; offset < kSize; offset += kChunk) {
+        const DWORD length = static_cast<DWORD>(std::min<uint64_t>(kChunk, kSize - offset));
+        if (!ReadExactly(copy, copied.data(), length) || !ReadExactly(plain, original.data(), length)) return result;
+        if (decipherKey != nullptr) cipher::DecipherBuffer(copied.data(), length, decipherKey);
+        if (std::memcmp(copied.data(), original.data(), length) != 0) ++result.differingChunks;
+        result.marksSeen += MarksIn(copied, offset, length);
+    }
+    result.readWhole = true;
+    result.copyEndsThere = AtEnd(copy);
+    return result;
+}
+
+void ExpectSameContent(const ChunkComparison& comparison)
+{
+    EXPECT_TRUE(comparison.readWhole);
+    EXPECT_EQ(comparison.differingChunks, 0u);
+    EXPECT_EQ(comparison.marksSeen, kAllMarks);
+    EXPECT_TRUE(comparison.copyEndsThere) << "bytes after the content";
+}
+
 class LargeFileTest : public DecryptTest {
 protected:
     void SetUp() override
@@ -175,23 +211,9 @@ TEST_F(LargeFileTest, SourceOverFourGiBIsStoredAndRestoredWhole)
     std::vector<char> names(entry.PathBytes + entry.BaseBytes);
     ASSERT_TRUE(ReadExactly(container, names.data(), static_cast<DWORD>(names.size())));
 
-    std::vector<char> stored(kChunk);
-    std::vector<char> original(kChunk);
-    uint64_t differingChunks = 0;
-    std::string marksSeen;
-    for (uint64_t offset = 0; offset < kSize; offset += kChunk) {
-        const DWORD length = static_cast<DWORD>(std::min<uint64_t>(kChunk, kSize - offset));
-        ASSERT_TRUE(ReadExactly(container, stored.data(), length)) << "chunk at " << offset;
-        ASSERT_TRUE(ReadExactly(plain, original.data(), length));
-        cipher::DecipherBuffer(stored.data(), length, kKey);
-        if (std::memcmp(stored.data(), original.data(), length) != 0) ++differingChunks;
-        marksSeen += MarksIn(stored, offset, length);
-    }
-    EXPECT_TRUE(AtEnd(container)) << "bytes after the content";
+    ExpectSameContent(CompareChunks(container, plain, kKey));
     CloseHandle(container);
     CloseHandle(plain);
-    EXPECT_EQ(differingChunks, 0u);
-    EXPECT_EQ(marksSeen, kAllMarks);
 
     // The restore: the single-file container comes back beside itself.
     theJobState->ResultLog->Clear();
@@ -214,18 +236,7 @@ TEST_F(LargeFileTest, SourceOverFourGiBIsStoredAndRestoredWhole)
     plain = OpenForReading(source);
     ASSERT_NE(restored, INVALID_HANDLE_VALUE);
     ASSERT_NE(plain, INVALID_HANDLE_VALUE);
-    differingChunks = 0;
-    marksSeen.clear();
-    for (uint64_t offset = 0; offset < kSize; offset += kChunk) {
-        const DWORD length = static_cast<DWORD>(std::min<uint64_t>(kChunk, kSize - offset));
-        ASSERT_TRUE(ReadExactly(restored, stored.data(), length)) << "restored chunk at " << offset;
-        ASSERT_TRUE(ReadExactly(plain, original.data(), length));
-        if (std::memcmp(stored.data(), original.data(), length) != 0) ++differingChunks;
-        marksSeen += MarksIn(stored, offset, length);
-    }
-    EXPECT_TRUE(AtEnd(restored)) << "bytes after the restored content";
+    ExpectSameContent(CompareChunks(restored, plain, nullptr));
     CloseHandle(restored);
     CloseHandle(plain);
-    EXPECT_EQ(differingChunks, 0u);
-    EXPECT_EQ(marksSeen, kAllMarks);
 }
