@@ -324,6 +324,17 @@ protected:
         questions.savePaths.push_back(path);
     }
 
+    // The answers of a run in either mode into `folder`: gathered ('Y') into
+    // "all.smk" there, else one container per file below it.
+    void AnswerMode(char gather, const std::wstring& folder)
+    {
+        if (gather == 'Y') {
+            AnswerGathered(folder + L"\\all.smk");
+        } else {
+            AnswerSingleFile(folder);
+        }
+    }
+
     std::vector<std::wstring> Log() const
     {
         std::vector<std::wstring> lines;

@@ -78,12 +78,7 @@ TEST_F(EncryptCancelTest, CancelConfirmedBeforeTheNextFileRollsTheRunBack)
         m_files.clear();
         m_before.clear();
         MakeSources();
-        questions.keys.push_back({IDOK, kWideKey, gather});
-        if (gather == 'Y') {
-            questions.savePaths.push_back(m_dest + L"\\all.smk");
-        } else {
-            questions.folders.push_back(m_dest);
-        }
+        AnswerMode(gather, m_dest);
         questions.messages.push_back(IDYES);
         questions.asked.clear();
         PressCancelSoon();   // arrives while the first file is written
@@ -180,12 +175,7 @@ TEST_F(EncryptCancelTest, CancelPendingAtTheEndIsAskedAbout)
         const std::wstring dest = scratch.MakeFolder(L"dest" + std::to_wstring(++caseNumber));
         MakeSources();
         BuildTable({m_files[0], m_files[1]});   // b is the last file
-        questions.keys.push_back({IDOK, kWideKey, c.gather});
-        if (c.gather == 'Y') {
-            questions.savePaths.push_back(dest + L"\\all.smk");
-        } else {
-            questions.folders.push_back(dest);
-        }
+        AnswerMode(c.gather, dest);
         questions.asked.clear();
         // Withdrawn at the last file, and pressed again while it is written.
         questions.messages = {IDNO, c.answerAtTheEnd};

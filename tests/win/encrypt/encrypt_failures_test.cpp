@@ -229,12 +229,7 @@ TEST_F(EncryptFailureTest, StatusThatCannotBeReadAfreshIsAnError)
         m_before.clear();
         MakeSources();
         BuildTable(m_files, {m_source + L"\\sub"});
-        questions.keys.push_back({IDOK, kWideKey, gather});
-        if (gather == 'Y') {
-            questions.savePaths.push_back(dest + L"\\all.smk");
-        } else {
-            questions.folders.push_back(dest);
-        }
+        AnswerMode(gather, dest);
         files::FaultGuard guard;
         const size_t fault = guard.Add(Fault::Fail(Op::Stat, ERROR_ACCESS_DENIED).ForPath(L"src\\pre.txt"));
 
@@ -284,23 +279,13 @@ TEST_F(EncryptFailureTest, DiskFullAtAnyWriteLeavesNoPartialContainer)
         SCOPED_TRACE(gather);
         const std::wstring dest = scratch.MakeFolder(gather == 'Y' ? L"fullY" : L"fullN");
         auto answer = [&] {
-            questions.keys.push_back({IDOK, kWideKey, gather});
-            if (gather == 'Y') {
-                questions.savePaths.push_back(dest + L"\\all.smk");
-            } else {
-                questions.folders.push_back(dest);
-            }
+            AnswerMode(gather, dest);
         };
         // The writes of a whole run, counted without a fault.
         int writes = 0;
         {
             const std::wstring counted = scratch.MakeFolder(gather == 'Y' ? L"countY" : L"countN");
-            questions.keys.push_back({IDOK, kWideKey, gather});
-            if (gather == 'Y') {
-                questions.savePaths.push_back(counted + L"\\all.smk");
-            } else {
-                questions.folders.push_back(counted);
-            }
+            AnswerMode(gather, counted);
             files::FaultGuard guard;
             ASSERT_EQ(view.EncryptFiles(), 0);
             writes = guard.Calls(Op::Write);

@@ -43,12 +43,7 @@ TEST_F(EncryptSizeChangeTest, SourceThatGrewIsStoredToItsSizeAtTheStartWithAWarn
         std::vector<SourceState> before;
         for (const std::wstring& source : sources) before.push_back(SourceState::Of(source));
         BuildTable(sources);
-        questions.keys.push_back({IDOK, kWideKey, gather});
-        if (gather == 'Y') {
-            questions.savePaths.push_back(dest + L"\\all.smk");
-        } else {
-            questions.folders.push_back(dest);
-        }
+        AnswerMode(gather, dest);
         files::FaultGuard guard;
         const size_t stale = guard.Add(Fault::Short(Op::Stat, kSizeAtStart).ForPath(L"\\grow.bin"));
 
