@@ -87,6 +87,20 @@ void EnterDecryptionKey(HWND dialog, const std::string& key, std::optional<bool>
     ASSERT_TRUE(WaitForWindowToClose(dialog));
 }
 
+HWND RestoreInto(const TargetProcess& vornakel, const std::wstring& folder)
+{
+    EnterDecryptionKey(WaitForDecryptKeyDialog(vornakel), kScenarioKey);
+    HWND browser = WaitForFolderBrowser(vornakel);
+    if (browser == nullptr) {
+        ADD_FAILURE() << "no folder browser: " << WideToUtf8(DescribeWindows(vornakel.Id()));
+        return nullptr;
+    }
+    ChooseFolder(vornakel, browser, folder);
+    HWND result = WaitForResultDialog(vornakel);
+    if (result == nullptr) ADD_FAILURE() << "no result dialog: " << WideToUtf8(DescribeWindows(vornakel.Id()));
+    return result;
+}
+
 std::vector<std::string> RestoreOpening(const std::wstring& containerPath, int fileCount,
                                         const std::wstring& destination)
 {

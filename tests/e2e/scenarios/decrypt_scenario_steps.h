@@ -42,6 +42,11 @@ HWND WaitForDecryptKeyDialog(const TargetProcess& vornakel);
 void EnterDecryptionKey(HWND dialog, const std::string& key, std::optional<bool> sameKeyForAll = std::nullopt,
                         const std::wstring& pictureName = {});
 
+// Restores a gathered container: types the scenario key, chooses `folder` in the
+// folder browser and waits for the result dialog, which it returns (null, with the
+// failure recorded and the program's windows described, when a window did not come).
+HWND RestoreInto(const TargetProcess& vornakel, const std::wstring& folder);
+
 // The lines that open a restoration once the key is proven and the destination settled.
 std::vector<std::string> RestoreOpening(const std::wstring& containerPath, int fileCount,
                                         const std::wstring& destination);

@@ -34,12 +34,8 @@ TEST(DecryptHostileScenario, RefusedEntriesCostThemselvesOnlyAndNothingLandsOuts
     const std::vector<std::wstring> namesBefore = NamesBelow(root);
 
     TargetProcess vornakel = StartVornakel({containerPath});
-    EnterDecryptionKey(WaitForDecryptKeyDialog(vornakel), kScenarioKey);
-    HWND browser = WaitForFolderBrowser(vornakel);
-    ASSERT_TRUE(browser) << WideToUtf8(DescribeWindows(vornakel.Id()));
-    ChooseFolder(vornakel, browser, restoreFolder);
-    HWND result = WaitForResultDialog(vornakel);
-    ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
+    HWND result = RestoreInto(vornakel, restoreFolder);
+    ASSERT_TRUE(result);
     std::vector<std::string> expected = RestoreOpening(containerPath, 4, restoreFolder);
     expected.push_back("Success >>> 良い.txt");
     expected.push_back("Error：保存フォルダの外を指すパスは復号できません。---> C:\\SRC\\proj\\..\\..\\..\\逃げ.txt");

@@ -98,12 +98,8 @@ TEST(DecryptRunScenario, SecondRestoreOfTheSameContainerSkipsEveryFileAndChanges
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         TargetProcess vornakel = StartVornakel({containerPath});
-        EnterDecryptionKey(WaitForDecryptKeyDialog(vornakel), kScenarioKey);
-        HWND browser = WaitForFolderBrowser(vornakel);
-        ASSERT_TRUE(browser) << WideToUtf8(DescribeWindows(vornakel.Id()));
-        ChooseFolder(vornakel, browser, restoreFolder);
-        HWND result = WaitForResultDialog(vornakel);
-        ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
+        HWND result = RestoreInto(vornakel, restoreFolder);
+        ASSERT_TRUE(result);
         const std::vector<std::string> lines = SplitLines(ResultText(result));
         const std::vector<std::string> opening = RestoreOpening(containerPath, 6, restoreFolder);
         ASSERT_GE(lines.size(), opening.size()) << ResultText(result);

@@ -149,12 +149,8 @@ TEST(EncryptLongPathsScenario, PathsThatDoNotFitAreNamedLeftOutAndTheRestIsStore
     CreateFolders(restoreFolder);
     {
         TargetProcess vornakel = StartVornakel({containerPath});
-        EnterDecryptionKey(WaitForDecryptKeyDialog(vornakel), kScenarioKey);
-        HWND browser = WaitForFolderBrowser(vornakel);
-        ASSERT_TRUE(browser) << WideToUtf8(DescribeWindows(vornakel.Id()));
-        ChooseFolder(vornakel, browser, restoreFolder);
-        HWND result = WaitForResultDialog(vornakel);
-        ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
+        HWND result = RestoreInto(vornakel, restoreFolder);
+        ASSERT_TRUE(result);
         const std::vector<std::string> lines = SplitLines(ResultText(result));
         const std::vector<std::string> opening =
             RestoreOpening(containerPath, static_cast<int>(expectedFiles.size()), restoreFolder);
