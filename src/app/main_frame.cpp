@@ -52,8 +52,8 @@ void CMainFrame::RegisterFileType(const wchar_t* extension, const wchar_t* typeN
     const std::wstring icon = std::wstring(theJobState->ModulePath) + L",0";
     // Each value is written whatever happened to the one before. A value that already
     // holds its text is not written again, and the shell hears of a change only when
-    // there was one: telling it costs a broadcast (under Wine a process start) at every
-    // start for nothing.
+    // there was one: the notice makes the shell reload its file types, which is wasted
+    // work at every start when nothing changed.
     bool changed = false;
     changed |= app::UpdateClassesText(extension, typeName);
     changed |= app::UpdateClassesText(type.c_str(), description);

@@ -90,7 +90,7 @@ HRESULT CreateShortcut(const wchar_t* path, const wchar_t* target, const wchar_t
     link->SetIconLocation(iconPath, iconIndex);
     link->SetShowCmd(showCommand);
     // A shortcut that already holds exactly these bytes is left alone: saving it again
-    // changes nothing but costs a file write (and, under Wine, a helper process start).
+    // would change nothing and costs time at every start.
     if (FileHolds(path, SavedLinkBytes(link.Get()))) return S_OK;
     return file->Save(path, TRUE);
 }
