@@ -50,12 +50,16 @@ void CMainFrame::RegisterFileType(const wchar_t* extension, const wchar_t* typeN
 {
     const std::wstring type = typeName;
     const std::wstring icon = std::wstring(theJobState->ModulePath) + L",0";
-    // Each value is written whatever happened to the one before.
-    app::WriteClassesText(extension, typeName);
-    app::WriteClassesText(type.c_str(), description);
-    app::WriteClassesText((type + L"\\DefaultIcon").c_str(), icon.c_str());
-    app::WriteClassesText((type + L"\\shell").c_str(), L"open");
-    app::WriteClassesText((type + L"\\shell\\open\\command").c_str(), openCommand);
-    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    // Each value is written whatever happened to the one before. A value that already
+    // holds its text is not written again, and the shell hears of a change only when
+    // there was one: the notice makes the shell reload its file types, which is wasted
+    // work at every start when nothing changed.
+    bool changed = false;
+    changed |= app::UpdateClassesText(extension, typeName);
+    changed |= app::UpdateClassesText(type.c_str(), description);
+    changed |= app::UpdateClassesText((type + L"\\DefaultIcon").c_str(), icon.c_str());
+    changed |= app::UpdateClassesText((type + L"\\shell").c_str(), L"open");
+    changed |= app::UpdateClassesText((type + L"\\shell\\open\\command").c_str(), openCommand);
+    if (changed) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     app::WriteProgramShortcut(CSIDL_SENDTO, theJobState->ModulePath, L"");
 }

@@ -15,9 +15,11 @@ public:
     // Makes the program reachable from the shell: the default values of `extension`
     // (= `typeName`), of `typeName` (= `description`), of its DefaultIcon (ModulePath
     // ",0"), shell ("open") and shell\open\command (= `openCommand`), each under
-    // HKEY_CLASSES_ROOT or, where that is refused, per user; then the shell hears that
-    // associations changed, and the Send To folder gets the program's shortcut. Every
-    // step is tried whatever happened before; every failure is silent.
+    // HKEY_CLASSES_ROOT or, where that is refused, per user; a value that already holds
+    // exactly its text is left as it is. When any value was not right, the shell hears
+    // that associations changed. Then the Send To folder gets the program's shortcut
+    // (an identical one is left as it is). Every step is tried whatever happened before;
+    // every failure is silent.
     void RegisterFileType(const wchar_t* extension, const wchar_t* typeName, const wchar_t* description,
                           const wchar_t* openCommand);
 

@@ -1,7 +1,9 @@
 #include "app/registry_text.h"
 
+#include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -31,6 +33,29 @@ LSTATUS WriteClassesText(const wchar_t* subKey, const wchar_t* text)
     if (machineWide == ERROR_SUCCESS) return machineWide;
     const std::wstring perUser = std::wstring(L"Software\\Classes\\") + subKey;
     return WriteDefaultText(HKEY_CURRENT_USER, perUser.c_str(), text);
+}
+
+bool DefaultTextIs(HKEY root, const wchar_t* subKey, const wchar_t* text)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    const DWORD expectedBytes = static_cast<DWORD>((std::wcslen(text) + 1) * sizeof(wchar_t));
+    // One character more than expected, so that a longer value cannot pass as equal.
+    std::vector<wchar_t> stored(expectedBytes / sizeof(wchar_t) + 1);
+    DWORD type = 0;
+    DWORD bytes = static_cast<DWORD>(stored.size() * sizeof(wchar_t));
+    const LSTATUS status =
+        RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(stored.data()), &bytes);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_SZ && bytes == expectedBytes &&
+           std::memcmp(stored.data(), text, expectedBytes) == 0;
+}
+
+bool UpdateClassesText(const wchar_t* subKey, const wchar_t* text)
+{
+    if (DefaultTextIs(HKEY_CLASSES_ROOT, subKey, text)) return false;
+    WriteClassesText(subKey, text);
+    return true;
 }
 
 }  // namespace app

@@ -27,4 +27,13 @@ LSTATUS WriteDefaultText(HKEY root, const wchar_t* subKey, const wchar_t* text);
 // HKEY_CURRENT_USER\Software\Classes. Returns the code of the write that counted.
 LSTATUS WriteClassesText(const wchar_t* subKey, const wchar_t* text);
 
+// True when the default value of `subKey` below `root` is REG_SZ and holds exactly
+// `text`, terminator included: writing `text` there would change nothing.
+bool DefaultTextIs(HKEY root, const wchar_t* subKey, const wchar_t* text);
+
+// WriteClassesText, unless HKEY_CLASSES_ROOT (the merged view the shell reads, and the
+// view a write goes through) already holds exactly `text`. Returns false when the value
+// was already right and nothing was written, true when a write was made or tried.
+bool UpdateClassesText(const wchar_t* subKey, const wchar_t* text);
+
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cwchar>
+#include <vector>
 
 namespace app {
 
@@ -20,11 +21,52 @@ public:
         if (m_pointer != nullptr) m_pointer->Release();
     }
     Interface** Out() { return &m_pointer; }
+    Interface* Get() const { return m_pointer; }
     Interface* operator->() const { return m_pointer; }
 
 private:
     Interface* m_pointer = nullptr;
 };
+
+// The bytes the link object would save, through its stream interface into memory;
+// empty when it cannot tell.
+std::vector<BYTE> SavedLinkBytes(IShellLinkW* link)
+{
+    std::vector<BYTE> bytes;
+    Released<IPersistStream> persist;
+    if (FAILED(link->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(persist.Out())))) return bytes;
+    Released<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.Out()))) return bytes;
+    if (FAILED(persist->Save(stream.Get(), FALSE))) return bytes;
+    HGLOBAL memory = nullptr;
+    if (FAILED(GetHGlobalFromStream(stream.Get(), &memory))) return bytes;
+    ULARGE_INTEGER size{};
+    if (FAILED(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &size)) || size.QuadPart == 0) return bytes;
+    const void* data = GlobalLock(memory);
+    if (data == nullptr) return bytes;
+    const BYTE* begin = static_cast<const BYTE*>(data);
+    bytes.assign(begin, begin + size.QuadPart);
+    GlobalUnlock(memory);
+    return bytes;
+}
+
+// True when the file at `path` holds exactly `bytes`.
+bool FileHolds(const wchar_t* path, const std::vector<BYTE>& bytes)
+{
+    if (bytes.empty()) return false;
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{};
+    std::vector<BYTE> stored;
+    if (GetFileSizeEx(file, &size) && size.QuadPart == static_cast<LONGLONG>(bytes.size())) {
+        stored.resize(bytes.size());
+        DWORD read = 0;
+        if (!ReadFile(file, stored.data(), static_cast<DWORD>(stored.size()), &read, nullptr) || read != stored.size())
+            stored.clear();
+    }
+    CloseHandle(file);
+    return stored == bytes;
+}
 
 }  // namespace
 
@@ -47,6 +89,9 @@ HRESULT CreateShortcut(const wchar_t* path, const wchar_t* target, const wchar_t
     link->SetWorkingDirectory(workingFolder);
     link->SetIconLocation(iconPath, iconIndex);
     link->SetShowCmd(showCommand);
+    // A shortcut that already holds exactly these bytes is left alone: saving it again
+    // would change nothing and costs time at every start.
+    if (FileHolds(path, SavedLinkBytes(link.Get()))) return S_OK;
     return file->Save(path, TRUE);
 }
 

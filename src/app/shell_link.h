@@ -16,8 +16,10 @@ inline constexpr wchar_t kDesktopShortcutDescription[] = L"ファイルやフォ
 
 // Writes a shell link at `path` (an existing file of that name is replaced) through
 // the shell's link object: target, description, arguments, working folder, icon
-// (`iconPath` may be null) and show state, in that order. Needs the component system
-// initialised on the thread. Returns the failing step's result, else the save's.
+// (`iconPath` may be null) and show state, in that order. A file that already holds
+// exactly the bytes the link object would save is left as it is (S_OK). Needs the
+// component system initialised on the thread. Returns the failing step's result,
+// else the save's.
 HRESULT CreateShortcut(const wchar_t* path, const wchar_t* target, const wchar_t* description,
                        const wchar_t* arguments, const wchar_t* workingFolder, const wchar_t* iconPath,
                        int iconIndex, int showCommand);

@@ -1,6 +1,7 @@
 // The file type and the shortcuts, against the real registry and shell under Wine:
 // the five values after a start, a moved program, a program in a drive root, an
-// existing shortcut, a refused HKEY_CLASSES_ROOT and a refused single value.
+// existing shortcut, a refused HKEY_CLASSES_ROOT and a refused single value, and a
+// start that finds everything already right and writes nothing.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -48,7 +49,8 @@ protected:
         // Nothing of a made-up program stays behind for other tests.
         DeleteFileW(ShortcutPath(CSIDL_SENDTO).c_str());
         DeleteFileW(ShortcutPath(CSIDL_DESKTOPDIRECTORY).c_str());
-        for (const wchar_t* key : {L".vkperuser", L"VornakelPerUserTest", L".vkonefails", L"VornakelOneFailsTest"}) {
+        for (const wchar_t* key : {L".vkperuser", L"VornakelPerUserTest", L".vkonefails", L"VornakelOneFailsTest",
+                                   L".vkunchanged", L"VornakelUnchangedTest"}) {
             shell_readback::RemoveTree(HKEY_CLASSES_ROOT, key);
             shell_readback::RemoveTree(HKEY_CURRENT_USER, std::wstring(L"Software\\Classes\\") + key);
         }
@@ -184,6 +186,98 @@ TEST_F(ShellRegistrationTest, OneValueThatCannotBeWrittenStopsNeitherTheOthersNo
     EXPECT_EQ(Default(HKEY_CLASSES_ROOT, L"VornakelOneFailsTest\\shell"), L"open");
     EXPECT_EQ(Default(HKEY_CLASSES_ROOT, L"VornakelOneFailsTest\\shell\\open\\command"), OpenCommandFor(program));
     ExpectProgramShortcut(ShortcutPath(CSIDL_SENDTO), program, L"\"C:\\Tools\"", L"");
+}
+
+// Keys the registry writer creates or opens, counted through its seam.
+int theKeysOpenedForWriting = 0;
+
+LSTATUS CountingCreateKey(HKEY root, LPCWSTR subKey, DWORD reserved, LPWSTR className, DWORD options, REGSAM access,
+                          LPSECURITY_ATTRIBUTES security, PHKEY key, LPDWORD disposition)
+{
+    ++theKeysOpenedForWriting;
+    return RegCreateKeyExW(root, subKey, reserved, className, options, access, security, key, disposition);
+}
+
+void SetDefault(HKEY root, const std::wstring& subKey, DWORD type, const void* data, DWORD bytes)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, nullptr, 0, type, static_cast<const BYTE*>(data), bytes), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+TEST_F(ShellRegistrationTest, ValuesThatAlreadyHoldTheirTextAreNotWrittenAgain)
+{
+    const std::wstring program = L"C:\\Tools\\vornakel.exe";
+    const std::wstring command = OpenCommandFor(program);
+    PrepareJobState(program);
+    app::theRegistryCalls.createKey = CountingCreateKey;
+    CMainFrame frame;
+    theKeysOpenedForWriting = 0;
+    frame.RegisterFileType(L".vkunchanged", L"VornakelUnchangedTest", kTitle, command.c_str());
+    EXPECT_EQ(theKeysOpenedForWriting, 5);
+
+    theKeysOpenedForWriting = 0;
+    frame.RegisterFileType(L".vkunchanged", L"VornakelUnchangedTest", kTitle, command.c_str());
+    EXPECT_EQ(theKeysOpenedForWriting, 0);
+    ExpectFiveValues(HKEY_CLASSES_ROOT, L"", L".vkunchanged", L"VornakelUnchangedTest", program);
+
+    // Each way a value can differ from its text makes exactly that value written again.
+    const std::wstring icon = L"VornakelUnchangedTest\\DefaultIcon";
+    const std::wstring iconText = program + L",0";
+    const std::wstring longer = iconText + L"1";
+    struct Damage {
+        const char* what;
+        DWORD type;
+        const void* data;
+        DWORD bytes;
+    };
+    const Damage damages[] = {
+        {"another text", REG_SZ, L"C:\\Old\\vornakel.exe,0", sizeof(L"C:\\Old\\vornakel.exe,0")},
+        {"a longer text", REG_SZ, longer.c_str(), static_cast<DWORD>((longer.size() + 1) * sizeof(wchar_t))},
+        {"the text of another type", REG_EXPAND_SZ, iconText.c_str(),
+         static_cast<DWORD>((iconText.size() + 1) * sizeof(wchar_t))},
+        {"the text in other letter case", REG_SZ, L"c:\\tools\\VORNAKEL.EXE,0", sizeof(L"c:\\tools\\VORNAKEL.EXE,0")},
+        {"no value", REG_SZ, nullptr, 0},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        if (damage.data != nullptr) {
+            SetDefault(HKEY_CLASSES_ROOT, icon, damage.type, damage.data, damage.bytes);
+        } else {
+            shell_readback::RemoveTree(HKEY_CLASSES_ROOT, icon);
+        }
+        theKeysOpenedForWriting = 0;
+        frame.RegisterFileType(L".vkunchanged", L"VornakelUnchangedTest", kTitle, command.c_str());
+        EXPECT_EQ(theKeysOpenedForWriting, 1);
+        ExpectFiveValues(HKEY_CLASSES_ROOT, L"", L".vkunchanged", L"VornakelUnchangedTest", program);
+    }
+}
+
+TEST_F(ShellRegistrationTest, ShortcutThatHoldsTheSameLinkIsLeftAloneAndAnyOtherIsReplaced)
+{
+    const std::wstring path = ShortcutPath(CSIDL_SENDTO);
+    ASSERT_TRUE(app::WriteProgramShortcut(CSIDL_SENDTO, L"C:\\Tools\\vornakel.exe", L""));
+
+    {
+        // Held open against writing: only a start that leaves the file alone succeeds.
+        HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(app::WriteProgramShortcut(CSIDL_SENDTO, L"C:\\Tools\\vornakel.exe", L""));
+        // Another link for the same file is written, and here the write is refused.
+        EXPECT_FALSE(app::WriteProgramShortcut(CSIDL_SENDTO, L"C:\\Tools\\vornakel.exe", L"other"));
+        CloseHandle(held);
+    }
+    ExpectProgramShortcut(path, L"C:\\Tools\\vornakel.exe", L"\"C:\\Tools\"", L"");
+
+    // A moved program and a missing shortcut are written as before.
+    ASSERT_TRUE(app::WriteProgramShortcut(CSIDL_SENDTO, L"D:\\Moved\\vornakel.exe", L""));
+    ExpectProgramShortcut(path, L"D:\\Moved\\vornakel.exe", L"\"D:\\Moved\"", L"");
+    ASSERT_TRUE(DeleteFileW(path.c_str()));
+    ASSERT_TRUE(app::WriteProgramShortcut(CSIDL_SENDTO, L"D:\\Moved\\vornakel.exe", L""));
+    ExpectProgramShortcut(path, L"D:\\Moved\\vornakel.exe", L"\"D:\\Moved\"", L"");
 }
 
 TEST_F(ShellRegistrationTest, DesktopShortcutCarriesItsDescription)
