@@ -18,6 +18,9 @@
 # ENCRYPT_BENCH_SIZE=small runs the same steps on small inputs (8 MiB, 200 files,
 # 4 MiB and 16 MiB) to see that the benchmark works; its figures mean little.
 # The inputs live in one tmpfs folder that Wine sees as drive V:.
+# Every run goes to one Wine session with its desktop already running, as on a
+# person's machine (bench/wine_session.sh), so no run times the start of an X server
+# or of Wine's desktop.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -25,6 +28,7 @@ work=/dev/shm/vornakel-encrypt-bench
 key=Kagi2026bench
 rounds="${ENCRYPT_BENCH_ROUNDS:-3}"
 source scripts/wine-env.sh
+source bench/wine_session.sh
 drive_link="$WINEPREFIX/dosdevices/v:"
 
 if [ "${ENCRYPT_BENCH_SIZE:-full}" = small ]; then
@@ -33,7 +37,7 @@ else
   big_mib=512 mid_mib=64 huge_mib=1024 small_count=10000
 fi
 
-cleanup() { rm -f "$drive_link"; rm -rf "$work"; }
+cleanup() { bench_wine_session_stop; rm -f "$drive_link"; rm -rf "$work"; }
 trap cleanup EXIT
 
 cmake --preset windows >/dev/null
@@ -52,8 +56,10 @@ for i in range(count):
         f.write(os.urandom(4096))
 PY
 
-# Wine must have made its prefix before the drive link goes into it.
-[ -d "$WINEPREFIX/dosdevices" ] || scripts/wine-run cmd /c exit 0 >/dev/null 2>&1 || true
+# Wine must have made its prefix before the drive link goes into it. One Wine
+# session and X server serve every run (bench/wine_session.sh).
+vk_wine_prefix
+bench_wine_session_start
 ln -sfn "$work" "$drive_link"
 bench_exe=build/windows/bench/encrypt_bench/encrypt_bench.exe
 floor_exe=build/windows/bench/encrypt_bench/encrypt_floor.exe
