@@ -56,11 +56,12 @@ for i in range(count):
         f.write(os.urandom(4096))
 PY
 
-# Wine must have made its prefix before the drive link goes into it. One Wine
-# session and X server serve every run (bench/wine_session.sh).
+# Wine must have made its prefix before the drive link goes into it, and the link
+# must be there before the session starts: its services learn the drives then. One
+# Wine session and X server serve every run (bench/wine_session.sh).
 vk_wine_prefix
-bench_wine_session_start
 ln -sfn "$work" "$drive_link"
+bench_wine_session_start
 bench_exe=build/windows/bench/encrypt_bench/encrypt_bench.exe
 floor_exe=build/windows/bench/encrypt_bench/encrypt_floor.exe
 
