@@ -29,6 +29,7 @@ key=Kagi2026bench
 rounds="${ENCRYPT_BENCH_ROUNDS:-3}"
 source scripts/wine-env.sh
 source bench/wine_session.sh
+source bench/bench_rounds.sh
 drive_link="$WINEPREFIX/dosdevices/v:"
 
 if [ "${ENCRYPT_BENCH_SIZE:-full}" = small ]; then
@@ -85,56 +86,17 @@ vornakel_figures() {
   scripts/wine-run "$bench_exe" run "$1" "$2" ${3:+"$3"} | tr -d '\r' | grep '^fair='
 }
 
-# Runs one case `rounds` times on each side, 7-Zip first in odd rounds and the
-# program first in even ones, prints every round and then the medians and verdict.
+# The three sides of a case, for bench_alternate_rounds: the case_* values are set
+# by compare.
+peer_run() { seven_zip_seconds "$work/out/peer.7z" "$case_unix_input"; }
+program_run() { vornakel_figures "$case_wine_input" 'V:\out\run.smk' "$case_counter"; }
+floor_run() { floor_figures "$case_floor_mode" "$case_wine_input"; }
+
+# Runs one case in alternating rounds and prints every round, the medians and verdicts.
 compare() {
-  local label=$1 goal=$2 floor_goal=$3 floor_mode=$4 unix_input=$5 wine_input=$6 counter=${7:-}
-  local results=() round seven figures floor
-  for ((round = 1; round <= rounds; round++)); do
-    if ((round % 2 == 1)); then
-      seven=$(seven_zip_seconds "$work/out/peer.7z" "$unix_input")
-      figures=$(vornakel_figures "$wine_input" 'V:\out\run.smk' "$counter")
-      results+=("$round 7z-first $seven $figures")
-    else
-      figures=$(vornakel_figures "$wine_input" 'V:\out\run.smk' "$counter")
-      seven=$(seven_zip_seconds "$work/out/peer.7z" "$unix_input")
-      results+=("$round vornakel-first $seven $figures")
-    fi
-    floor=$(floor_figures "$floor_mode" "$wine_input")
-    results[-1]+=" $floor"
-  done
-  python3 - "$label" "$goal" "$floor_goal" "${results[@]}" <<'PY'
-import statistics, sys
-label, goal, floor_goal = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
-rows = []
-for line in sys.argv[4:]:
-    number, order, seven, *pairs = line.split()
-    figures = {key: float(value) for key, value in (pair.split("=") for pair in pairs)}
-    rows.append((int(number), order, float(seven), figures))
-print(f"{label}:")
-for number, order, seven, v in rows:
-    last = f", last file shown {v['lastfile']:.2f} s" if v["lastfile"] >= 0 else ""
-    print(f"  round {number} ({order}): 7z {seven:7.2f} s | vornakel fair {v['fair']:7.2f} s, "
-          f"Save to result {v['work']:7.2f} s, whole process {v['process']:7.2f} s{last} | floor {v['floor']:6.2f} s")
-seven = statistics.median(r[2] for r in rows)
-fair = statistics.median(r[3]["fair"] for r in rows)
-work = statistics.median(r[3]["work"] for r in rows)
-process = statistics.median(r[3]["process"] for r in rows)
-floor = statistics.median(r[3]["floor"] for r in rows)
-verdict = "met" if fair / seven <= goal else "MISSED"
-print(f"  median of {len(rows)}: 7z -mx0 -p {seven:.2f} s (its whole process), floor {floor:.2f} s (its own work)")
-print(f"    vornakel from process start, user input excluded {fair:7.2f} s  ratio {fair / seven:5.2f}x"
-      f"  goal <= {goal:.1f}x  {verdict}")
-if floor_goal > 0:
-    floor_verdict = "met" if work / floor <= floor_goal else "MISSED"
-    print(f"    vornakel from the press of Save, to the floor      {work:7.2f} s  ratio {work / floor:5.2f}x"
-          f"  goal <= {floor_goal:.1f}x  {floor_verdict}")
-else:
-    print(f"    vornakel from the press of Save, to the floor      {work:7.2f} s  ratio {work / floor:5.2f}x")
-print(f"    vornakel from the press of Save only            {work:7.2f} s  ratio {work / seven:5.2f}x"
-      f"  (no scan, no process start: not comparable, shown for reference)")
-print(f"    vornakel whole process, dialogs included         {process:7.2f} s")
-PY
+  local label=$1 goal=$2 floor_goal=$3
+  case_floor_mode=$4 case_unix_input=$5 case_wine_input=$6 case_counter=${7:-}
+  bench_alternate_rounds | bench_report "$label" "$goal" "$floor_goal" 7z "7z -mx0 -p" Save "no scan, no process start"
 }
 
 echo "Encryption into one gathered container, tmpfs, median of $rounds rounds per side:"
