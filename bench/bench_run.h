@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +35,28 @@ inline HWND Required(HWND window, const char* what, const e2e::TargetProcess& pr
     if (window) return window;
     throw std::runtime_error(std::string("no ") + what + "; windows:\n" +
                              e2e::WideToUtf8(e2e::DescribeWindows(process.Id())));
+}
+
+// One timed run, printed for the benchmark script on one line.
+inline void PrintRunLine(const RunFigures& run)
+{
+    std::printf("fair=%.3f work=%.3f process=%.3f lastfile=%.3f\n", run.fairSeconds, run.workSeconds,
+                run.processSeconds, run.lastFileShownSeconds);
+}
+
+inline double MiB(SIZE_T bytes)
+{
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+// The peak working sets of the runs over the 64 MiB and the 1 GiB file, which should
+// not differ: content moves in chunks of a fixed size.
+inline void PrintPeakWorkingSets(const char* what, const char* midName, const RunFigures& mid, const char* hugeName,
+                                 const RunFigures& huge)
+{
+    std::printf("Peak working set of vornakel.exe %s(GetProcessMemoryInfo while the result dialog is open):\n", what);
+    std::printf("  %s: %8.1f MiB    %s: %8.1f MiB    difference %+.1f MiB\n", midName, MiB(mid.peakWorkingSet),
+                hugeName, MiB(huge.peakWorkingSet), MiB(huge.peakWorkingSet) - MiB(mid.peakWorkingSet));
 }
 
 }  // namespace bench

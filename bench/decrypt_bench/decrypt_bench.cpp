@@ -134,14 +134,8 @@ RunFigures Restore(const std::wstring& container, const std::wstring& destinatio
 int TimedRun(const std::wstring& container, const std::wstring& destination, const std::wstring& lastCounter)
 {
     const RunFigures run = Restore(container, destination, {}, lastCounter);
-    std::printf("fair=%.3f work=%.3f process=%.3f lastfile=%.3f\n", run.fairSeconds, run.workSeconds,
-                run.processSeconds, run.lastFileShownSeconds);
+    PrintRunLine(run);
     return 0;
-}
-
-double MiB(SIZE_T bytes)
-{
-    return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
 int PeakWorkingSets(std::wstring root, const std::wstring& pictures)
@@ -152,9 +146,7 @@ int PeakWorkingSets(std::wstring root, const std::wstring& pictures)
     const RunFigures mid = Restore(root + L"out\\mid.smk", root + L"out\\mem-mid");
     const RunFigures huge = Restore(root + L"out\\huge.smk", root + L"out\\mem-huge",
                                     pictures + L"\\decrypt_progress_1gib.png");
-    std::printf("Peak working set of vornakel.exe restoring (GetProcessMemoryInfo while the result dialog is open):\n");
-    std::printf("  mid.bin: %8.1f MiB    huge.bin: %8.1f MiB    difference %+.1f MiB\n", MiB(mid.peakWorkingSet),
-                MiB(huge.peakWorkingSet), MiB(huge.peakWorkingSet) - MiB(mid.peakWorkingSet));
+    PrintPeakWorkingSets("restoring ", "mid.bin", mid, "huge.bin", huge);
     return 0;
 }
 

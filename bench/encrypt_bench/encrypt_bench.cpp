@@ -106,14 +106,8 @@ RunFigures RunGathered(const std::wstring& input, const std::wstring& container,
 int TimedRun(const std::wstring& input, const std::wstring& container, const std::wstring& lastCounter)
 {
     const RunFigures run = RunGathered(input, container, {}, lastCounter);
-    std::printf("fair=%.3f work=%.3f process=%.3f lastfile=%.3f\n", run.fairSeconds, run.workSeconds,
-                run.processSeconds, run.lastFileShownSeconds);
+    PrintRunLine(run);
     return 0;
-}
-
-double MiB(SIZE_T bytes)
-{
-    return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
 int PeakWorkingSets(std::wstring root, const std::wstring& pictures)
@@ -122,9 +116,7 @@ int PeakWorkingSets(std::wstring root, const std::wstring& pictures)
     const RunFigures mid = RunGathered(root + L"in\\mid.bin", root + L"out\\mid.smk");
     const RunFigures huge =
         RunGathered(root + L"in\\huge.bin", root + L"out\\huge.smk", pictures + L"\\encrypt_progress_1gib.png");
-    std::printf("Peak working set of vornakel.exe (GetProcessMemoryInfo while the result dialog is open):\n");
-    std::printf("  in\\mid.bin: %8.1f MiB    in\\huge.bin: %8.1f MiB    difference %+.1f MiB\n",
-                MiB(mid.peakWorkingSet), MiB(huge.peakWorkingSet), MiB(huge.peakWorkingSet) - MiB(mid.peakWorkingSet));
+    PrintPeakWorkingSets("", "in\\mid.bin", mid, "in\\huge.bin", huge);
     return 0;
 }
 
