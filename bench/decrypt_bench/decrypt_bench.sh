@@ -31,13 +31,10 @@ rounds="${DECRYPT_BENCH_ROUNDS:-3}"
 source scripts/wine-env.sh
 source bench/wine_session.sh
 source bench/bench_rounds.sh
+source bench/bench_inputs.sh
 drive_link="$WINEPREFIX/dosdevices/v:"
 
-if [ "${DECRYPT_BENCH_SIZE:-full}" = small ]; then
-  big_mib=8 mid_mib=4 huge_mib=16 small_count=200
-else
-  big_mib=512 mid_mib=64 huge_mib=1024 small_count=10000
-fi
+bench_sizes "${DECRYPT_BENCH_SIZE:-full}"
 
 cleanup() { bench_wine_session_stop; rm -f "$drive_link"; rm -rf "$work"; }
 trap cleanup EXIT
@@ -46,17 +43,8 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j 2 --target decrypt_bench decrypt_floor
 
 rm -rf "$work"
-mkdir -p "$work/in/small" "$work/out" "$work/restore"
-head -c "${big_mib}M" /dev/urandom >"$work/in/big.bin"
-head -c "${mid_mib}M" /dev/urandom >"$work/in/mid.bin"
-head -c "${huge_mib}M" /dev/urandom >"$work/in/huge.bin"
-python3 - "$work/in/small" "$small_count" <<'PY'
-import os, sys
-folder, count = sys.argv[1], int(sys.argv[2])
-for i in range(count):
-    with open(os.path.join(folder, f"f{i:05d}.dat"), "wb") as f:
-        f.write(os.urandom(4096))
-PY
+bench_make_inputs "$work/in"
+mkdir -p "$work/out" "$work/restore"
 
 # Wine must have made its prefix before the drive link goes into it, and the link
 # must be there before the session starts: its services learn the drives then. One
