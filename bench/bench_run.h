@@ -1,11 +1,14 @@
 // What the benchmarks that drive vornakel.exe through its dialogs share: the clock,
-// the figures of one timed run, and a window lookup that says what was on screen
-// when an expected window is missing.
+// the figures of one timed run and how they are taken and printed, the encryption-key
+// dialog of a gathered run, the closing of a run that must have succeeded, and a
+// window lookup that says what was on screen when an expected window is missing.
 #pragma once
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -15,6 +18,15 @@
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
+
+inline constexpr e2e::Milliseconds kRunLimit{30 * 60 * 1000};
+inline constexpr wchar_t kKey[] = L"Kagi2026bench";
+inline constexpr wchar_t kResultCaption[] = L"Vornakel 暗号復号 処理結果";
+// Encryption-key dialog (template 130) and the result dialog's text box.
+inline constexpr int kKeyEdit = 1000;
+inline constexpr int kConfirmEdit = 1001;
+inline constexpr int kGatherCheck = 1031;
+inline constexpr int kResultText = 1007;
 
 struct RunFigures {
     double fairSeconds = 0;
@@ -35,6 +47,66 @@ inline HWND Required(HWND window, const char* what, const e2e::TargetProcess& pr
     if (window) return window;
     throw std::runtime_error(std::string("no ") + what + "; windows:\n" +
                              e2e::WideToUtf8(e2e::DescribeWindows(process.Id())));
+}
+
+// Types the key twice in the encryption-key dialog, asks for one gathered container
+// and presses OK; returns the Save-As dialog that follows.
+inline HWND EnterGatheredKey(const e2e::TargetProcess& vornakel, HWND keyDialog)
+{
+    e2e::TypeText(e2e::Control(keyDialog, kKeyEdit), kKey);
+    e2e::TypeText(e2e::Control(keyDialog, kConfirmEdit), kKey);
+    e2e::ClickToCheckState(e2e::Control(keyDialog, kGatherCheck), true);
+    e2e::ClickButton(keyDialog, IDOK);
+    return Required(e2e::WaitForFileDialog(vornakel), "Save-As dialog", vornakel);
+}
+
+// While the work runs: a picture of the progress dialog when `progressPicture` is
+// given (not in timed runs), then, when `lastCounter` is given, the seconds from
+// `workStart` until the progress dialog's caption shows it (-1 otherwise).
+inline double WatchProgress(const e2e::TargetProcess& vornakel, const std::function<bool(HWND)>& isProgress,
+                            Clock::time_point workStart, const std::wstring& progressPicture,
+                            const std::wstring& lastCounter)
+{
+    if (!progressPicture.empty()) {
+        HWND progress = e2e::WaitForTopLevelWindow(vornakel, isProgress, kRunLimit);
+        if (progress) e2e::SaveWindowPicture(progress, progressPicture);
+    }
+    if (lastCounter.empty()) return -1;
+    const auto showsLastCounter = [&](HWND window) {
+        return isProgress(window) && e2e::CaptionOf(window).find(lastCounter) != std::wstring::npos;
+    };
+    if (!e2e::WaitForTopLevelWindow(vornakel, showsLastCounter, kRunLimit)) return -1;
+    return SecondsBetween(workStart, Clock::now());
+}
+
+// The windows of a run as they were measured, and the program's peak working set
+// (read while its result dialog is open).
+inline RunFigures FiguresOf(const e2e::TargetProcess& vornakel, Clock::time_point processStart,
+                            Clock::time_point waitForUserStart, Clock::time_point workStart,
+                            Clock::time_point workEnd, double lastFileShown)
+{
+    RunFigures figures;
+    figures.workSeconds = SecondsBetween(workStart, workEnd);
+    figures.fairSeconds = SecondsBetween(processStart, waitForUserStart) + figures.workSeconds;
+    figures.lastFileShownSeconds = lastFileShown;
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (GetProcessMemoryInfo(vornakel.Handle(), &counters, sizeof counters))
+        figures.peakWorkingSet = counters.PeakWorkingSetSize;
+    return figures;
+}
+
+// Closes the result dialog after checking that every file succeeded (no Error, no
+// Skip); the program must end with 0.
+inline void CloseSucceededRun(e2e::TargetProcess& vornakel, HWND result)
+{
+    const std::wstring log = e2e::GetControlText(result, kResultText);
+    if (log.find(L"Success >>> ") == std::wstring::npos || log.find(L"Error") != std::wstring::npos ||
+        log.find(L"Skip") != std::wstring::npos)
+        throw std::runtime_error("the run did not succeed:\n" + e2e::WideToUtf8(log));
+    e2e::ClickButton(result, IDOK);
+    const e2e::ExitOutcome outcome = vornakel.WaitForExit(kRunLimit);
+    if (!outcome.exited || outcome.exitCode != 0) throw std::runtime_error("vornakel.exe did not end with 0");
 }
 
 // One timed run, printed for the benchmark script on one line.

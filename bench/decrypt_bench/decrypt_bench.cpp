@@ -35,20 +35,10 @@
 
 namespace {
 
-using bench::Clock;
-using bench::Required;
-using bench::RunFigures;
-using bench::SecondsBetween;
+using namespace bench;
 
-constexpr e2e::Milliseconds kRunLimit{30 * 60 * 1000};
-constexpr wchar_t kKey[] = L"Kagi2026bench";
-constexpr wchar_t kResultCaption[] = L"Vornakel 暗号復号 処理結果";
-// Encryption-key dialog (template 130) and decryption-key dialog (template 131).
-constexpr int kKeyEdit = 1000;
-constexpr int kConfirmEdit = 1001;
-constexpr int kGatherCheck = 1031;
+// Decryption-key dialog (template 131).
 constexpr int kDecryptKeyEdit = 1006;
-constexpr int kResultText = 1007;
 
 e2e::TargetProcess StartVornakel(const std::wstring& argument)
 {
@@ -60,28 +50,11 @@ bool IsRestoreProgress(HWND window)
     return e2e::ClassNameOf(window) == e2e::kDialogClass && e2e::CaptionOf(window).rfind(L"復号処理中", 0) == 0;
 }
 
-// Closes the result dialog after checking that every file succeeded; the program must
-// end with 0.
-void CloseSucceededRun(e2e::TargetProcess& vornakel, HWND result)
-{
-    const std::wstring log = e2e::GetControlText(result, kResultText);
-    if (log.find(L"Success >>> ") == std::wstring::npos || log.find(L"Error") != std::wstring::npos ||
-        log.find(L"Skip") != std::wstring::npos)
-        throw std::runtime_error("the run did not succeed:\n" + e2e::WideToUtf8(log));
-    e2e::ClickButton(result, IDOK);
-    const e2e::ExitOutcome outcome = vornakel.WaitForExit(kRunLimit);
-    if (!outcome.exited || outcome.exitCode != 0) throw std::runtime_error("vornakel.exe did not end with 0");
-}
-
 int MakeContainer(const std::wstring& input, const std::wstring& container)
 {
     e2e::TargetProcess vornakel = StartVornakel(input);
     HWND keyDialog = Required(e2e::WaitForDialog(vornakel, L"暗号キーの入力", kRunLimit), "key dialog", vornakel);
-    e2e::TypeText(e2e::Control(keyDialog, kKeyEdit), kKey);
-    e2e::TypeText(e2e::Control(keyDialog, kConfirmEdit), kKey);
-    e2e::ClickToCheckState(e2e::Control(keyDialog, kGatherCheck), true);
-    e2e::ClickButton(keyDialog, IDOK);
-    e2e::SaveAs(Required(e2e::WaitForFileDialog(vornakel), "Save-As dialog", vornakel), container);
+    e2e::SaveAs(EnterGatheredKey(vornakel, keyDialog), container);
     CloseSucceededRun(vornakel, Required(e2e::WaitForDialog(vornakel, kResultCaption, kRunLimit), "result dialog",
                                          vornakel));
     return 0;
@@ -102,29 +75,11 @@ RunFigures Restore(const std::wstring& container, const std::wstring& destinatio
     e2e::ChooseFolder(vornakel, browser, destination);
 
     const auto workStart = Clock::now();
-    if (!progressPicture.empty()) {
-        HWND progress = e2e::WaitForTopLevelWindow(vornakel, IsRestoreProgress, kRunLimit);
-        if (progress) e2e::SaveWindowPicture(progress, progressPicture);
-    }
-    double lastFileShown = -1;
-    if (!lastCounter.empty()) {
-        const auto showsLastCounter = [&](HWND window) {
-            return IsRestoreProgress(window) && e2e::CaptionOf(window).find(lastCounter) != std::wstring::npos;
-        };
-        if (e2e::WaitForTopLevelWindow(vornakel, showsLastCounter, kRunLimit))
-            lastFileShown = SecondsBetween(workStart, Clock::now());
-    }
+    const double lastFileShown = WatchProgress(vornakel, IsRestoreProgress, workStart, progressPicture, lastCounter);
     HWND result = Required(e2e::WaitForDialog(vornakel, kResultCaption, kRunLimit), "result dialog", vornakel);
     const auto workEnd = Clock::now();
 
-    RunFigures figures;
-    figures.workSeconds = SecondsBetween(workStart, workEnd);
-    figures.fairSeconds = SecondsBetween(processStart, waitForUserStart) + figures.workSeconds;
-    figures.lastFileShownSeconds = lastFileShown;
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    if (GetProcessMemoryInfo(vornakel.Handle(), &counters, sizeof counters))
-        figures.peakWorkingSet = counters.PeakWorkingSetSize;
+    RunFigures figures = FiguresOf(vornakel, processStart, waitForUserStart, workStart, workEnd, lastFileShown);
     CloseSucceededRun(vornakel, result);
     figures.processSeconds = SecondsBetween(processStart, Clock::now());
     return figures;

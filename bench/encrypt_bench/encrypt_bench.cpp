@@ -33,17 +33,7 @@
 
 namespace {
 
-using bench::Clock;
-using bench::Required;
-using bench::RunFigures;
-using bench::SecondsBetween;
-
-constexpr e2e::Milliseconds kRunLimit{30 * 60 * 1000};
-constexpr wchar_t kKey[] = L"Kagi2026bench";
-constexpr int kKeyEdit = 1000;
-constexpr int kConfirmEdit = 1001;
-constexpr int kGatherCheck = 1031;
-constexpr int kResultText = 1007;
+using namespace bench;
 
 bool IsProgressDialog(HWND window)
 {
@@ -59,44 +49,16 @@ RunFigures RunGathered(const std::wstring& input, const std::wstring& container,
     e2e::TargetProcess vornakel = e2e::TargetProcess::Start(e2e::UnixToWinePath(ENCRYPT_BENCH_VORNAKEL_EXE), {input});
     HWND keyDialog = Required(e2e::WaitForDialog(vornakel, L"暗号キーの入力", kRunLimit), "key dialog", vornakel);
     const auto waitForUserStart = Clock::now();
-    e2e::TypeText(e2e::Control(keyDialog, kKeyEdit), kKey);
-    e2e::TypeText(e2e::Control(keyDialog, kConfirmEdit), kKey);
-    e2e::ClickToCheckState(e2e::Control(keyDialog, kGatherCheck), true);
-    e2e::ClickButton(keyDialog, IDOK);
-    HWND saveAs = Required(e2e::WaitForFileDialog(vornakel), "Save-As dialog", vornakel);
+    HWND saveAs = EnterGatheredKey(vornakel, keyDialog);
 
     const auto workStart = Clock::now();
     e2e::SaveAs(saveAs, container);
-    if (!progressPicture.empty()) {
-        HWND progress = e2e::WaitForTopLevelWindow(vornakel, IsProgressDialog, kRunLimit);
-        if (progress) e2e::SaveWindowPicture(progress, progressPicture);
-    }
-    double lastFileShown = -1;
-    if (!lastCounter.empty()) {
-        const auto showsLastCounter = [&](HWND window) {
-            return IsProgressDialog(window) && e2e::CaptionOf(window).find(lastCounter) != std::wstring::npos;
-        };
-        if (e2e::WaitForTopLevelWindow(vornakel, showsLastCounter, kRunLimit))
-            lastFileShown = SecondsBetween(workStart, Clock::now());
-    }
-    HWND result = Required(e2e::WaitForDialog(vornakel, L"Vornakel 暗号復号 処理結果", kRunLimit), "result dialog",
-                           vornakel);
+    const double lastFileShown = WatchProgress(vornakel, IsProgressDialog, workStart, progressPicture, lastCounter);
+    HWND result = Required(e2e::WaitForDialog(vornakel, kResultCaption, kRunLimit), "result dialog", vornakel);
     const auto workEnd = Clock::now();
 
-    RunFigures figures;
-    figures.workSeconds = SecondsBetween(workStart, workEnd);
-    figures.fairSeconds = SecondsBetween(processStart, waitForUserStart) + figures.workSeconds;
-    figures.lastFileShownSeconds = lastFileShown;
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    if (GetProcessMemoryInfo(vornakel.Handle(), &counters, sizeof counters))
-        figures.peakWorkingSet = counters.PeakWorkingSetSize;
-    const std::wstring log = e2e::GetControlText(result, kResultText);
-    if (log.find(L"Success >>> ") == std::wstring::npos || log.find(L"Error") != std::wstring::npos)
-        throw std::runtime_error("the run did not succeed:\n" + e2e::WideToUtf8(log));
-    e2e::ClickButton(result, IDOK);
-    const e2e::ExitOutcome outcome = vornakel.WaitForExit(kRunLimit);
-    if (!outcome.exited || outcome.exitCode != 0) throw std::runtime_error("vornakel.exe did not end with 0");
+    RunFigures figures = FiguresOf(vornakel, processStart, waitForUserStart, workStart, workEnd, lastFileShown);
+    CloseSucceededRun(vornakel, result);
     figures.processSeconds = SecondsBetween(processStart, Clock::now());
     DeleteFileW(container.c_str());
     return figures;
