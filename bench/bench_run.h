@@ -109,6 +109,23 @@ inline void CloseSucceededRun(e2e::TargetProcess& vornakel, HWND result)
     if (!outcome.exited || outcome.exitCode != 0) throw std::runtime_error("vornakel.exe did not end with 0");
 }
 
+// The work of a timed run from the user's press on: watches the progress (see
+// WatchProgress), waits for the result dialog, which ends the work window, takes the
+// figures, closes the run that must have succeeded and times the whole process.
+inline RunFigures FinishTimedRun(e2e::TargetProcess& vornakel, const std::function<bool(HWND)>& isProgress,
+                                 Clock::time_point processStart, Clock::time_point waitForUserStart,
+                                 Clock::time_point workStart, const std::wstring& progressPicture,
+                                 const std::wstring& lastCounter)
+{
+    const double lastFileShown = WatchProgress(vornakel, isProgress, workStart, progressPicture, lastCounter);
+    HWND result = Required(e2e::WaitForDialog(vornakel, kResultCaption, kRunLimit), "result dialog", vornakel);
+    const auto workEnd = Clock::now();
+    RunFigures figures = FiguresOf(vornakel, processStart, waitForUserStart, workStart, workEnd, lastFileShown);
+    CloseSucceededRun(vornakel, result);
+    figures.processSeconds = SecondsBetween(processStart, Clock::now());
+    return figures;
+}
+
 // One timed run, printed for the benchmark script on one line.
 inline void PrintRunLine(const RunFigures& run)
 {

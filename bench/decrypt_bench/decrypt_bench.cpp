@@ -75,13 +75,8 @@ RunFigures Restore(const std::wstring& container, const std::wstring& destinatio
     e2e::ChooseFolder(vornakel, browser, destination);
 
     const auto workStart = Clock::now();
-    const double lastFileShown = WatchProgress(vornakel, IsRestoreProgress, workStart, progressPicture, lastCounter);
-    HWND result = Required(e2e::WaitForDialog(vornakel, kResultCaption, kRunLimit), "result dialog", vornakel);
-    const auto workEnd = Clock::now();
-
-    RunFigures figures = FiguresOf(vornakel, processStart, waitForUserStart, workStart, workEnd, lastFileShown);
-    CloseSucceededRun(vornakel, result);
-    figures.processSeconds = SecondsBetween(processStart, Clock::now());
+    const RunFigures figures =
+        FinishTimedRun(vornakel, IsRestoreProgress, processStart, waitForUserStart, workStart, progressPicture, lastCounter);
     return figures;
 }
 

@@ -53,13 +53,8 @@ RunFigures RunGathered(const std::wstring& input, const std::wstring& container,
 
     const auto workStart = Clock::now();
     e2e::SaveAs(saveAs, container);
-    const double lastFileShown = WatchProgress(vornakel, IsProgressDialog, workStart, progressPicture, lastCounter);
-    HWND result = Required(e2e::WaitForDialog(vornakel, kResultCaption, kRunLimit), "result dialog", vornakel);
-    const auto workEnd = Clock::now();
-
-    RunFigures figures = FiguresOf(vornakel, processStart, waitForUserStart, workStart, workEnd, lastFileShown);
-    CloseSucceededRun(vornakel, result);
-    figures.processSeconds = SecondsBetween(processStart, Clock::now());
+    const RunFigures figures =
+        FinishTimedRun(vornakel, IsProgressDialog, processStart, waitForUserStart, workStart, progressPicture, lastCounter);
     DeleteFileW(container.c_str());
     return figures;
 }
