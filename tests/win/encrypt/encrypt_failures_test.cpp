@@ -56,6 +56,16 @@ protected:
         for (const std::wstring& file : m_files) m_before[file] = SourceState::Of(file);
     }
 
+    // Runs the encryption with `fault` in place, which must fire exactly once.
+    int EncryptWithFault(const Fault& fault)
+    {
+        files::FaultGuard guard;
+        const size_t added = guard.Add(fault);
+        const int result = view.EncryptFiles();
+        EXPECT_EQ(guard.TimesFired(added), 1);
+        return result;
+    }
+
     void ExpectSourcesUnchanged()
     {
         for (const std::wstring& file : m_files) EXPECT_TRUE(SourceState::Of(file) == m_before[file]) << file.c_str();
@@ -110,14 +120,7 @@ TEST_F(EncryptFailureTest, SingleFileRunStopsAndRemovesItsContainersAndFolders)
         SCOPED_TRACE(c.what);
         theJobState->ResultLog->Clear();
         AnswerSingleFile(m_dest);
-        int result = 0;
-        {
-            files::FaultGuard guard;
-            const size_t fault = guard.Add(c.fault);
-            result = view.EncryptFiles();
-            EXPECT_EQ(guard.TimesFired(fault), 1);
-        }
-        EXPECT_NE(result, 0);
+        EXPECT_NE(EncryptWithFault(c.fault), 0);
         EXPECT_EQ(LinesAfterOpening(5), c.linesAfterOpening);
         EXPECT_EQ(TreeOf(m_dest), destBefore);
         ExpectSourcesUnchanged();
@@ -176,14 +179,7 @@ TEST_F(EncryptFailureTest, GatheredRunDeletesItsContainerOnEveryFailure)
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
         AnswerGathered(container);
-        int result = 0;
-        {
-            files::FaultGuard guard;
-            const size_t fault = guard.Add(c.fault);
-            result = view.EncryptFiles();
-            EXPECT_EQ(guard.TimesFired(fault), 1);
-        }
-        EXPECT_NE(result, 0);
+        EXPECT_NE(EncryptWithFault(c.fault), 0);
         EXPECT_EQ(LinesAfterOpening(6), c.linesAfterOpening);
         EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
         ExpectSourcesUnchanged();
