@@ -39,40 +39,6 @@ std::wstring CopyProgramTo(const std::wstring& folder)
     return copy;
 }
 
-std::wstring ProgramShortcutPath(int csidl)
-{
-    wchar_t folder[MAX_PATH] = {};
-    SHGetSpecialFolderPathW(nullptr, folder, csidl, TRUE);
-    return std::wstring(folder) + L"\\Vornakel 暗号復号.lnk";
-}
-
-LinkFields LoadLink(const std::wstring& path)
-{
-    LinkFields fields;
-    const HRESULT initialised = CoInitialize(nullptr);
-    IShellLinkW* link = nullptr;
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                   reinterpret_cast<void**>(&link))) &&
-        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
-        SUCCEEDED(file->Load(path.c_str(), STGM_READ))) {
-        fields.loaded = true;
-        wchar_t text[1024] = {};
-        if (SUCCEEDED(link->GetPath(text, 1024, nullptr, SLGP_RAWPATH))) fields.target = text;
-        text[0] = L'\0';
-        if (SUCCEEDED(link->GetArguments(text, 1024))) fields.arguments = text;
-        text[0] = L'\0';
-        if (SUCCEEDED(link->GetWorkingDirectory(text, 1024))) fields.workingFolder = text;
-        text[0] = L'\0';
-        if (SUCCEEDED(link->GetDescription(text, 1024))) fields.description = text;
-        link->GetShowCmd(&fields.showCommand);
-    }
-    if (file != nullptr) file->Release();
-    if (link != nullptr) link->Release();
-    if (SUCCEEDED(initialised)) CoUninitialize();
-    return fields;
-}
-
 std::wstring ClassesDefault(const std::wstring& subKey)
 {
     wchar_t data[2048] = {};

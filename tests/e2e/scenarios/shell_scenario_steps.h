@@ -4,6 +4,7 @@
 // colour in a picture.
 #pragma once
 
+#include "shell_readback.h"
 #include "vornakel_scenario.h"
 
 #include <string>
@@ -16,21 +17,6 @@ inline constexpr wchar_t kAboutCaption[] = L"バージョン情報";
 
 // vornakel.exe copied to `folder` (made if missing); returns the copy's path.
 std::wstring CopyProgramTo(const std::wstring& folder);
-
-// The program's shortcut in special folder `csidl` (CSIDL_DESKTOPDIRECTORY,
-// CSIDL_SENDTO) of the prefix the scenario runs in.
-std::wstring ProgramShortcutPath(int csidl);
-
-struct LinkFields {
-    bool loaded = false;
-    std::wstring target;
-    std::wstring arguments;
-    std::wstring workingFolder;
-    std::wstring description;
-    int showCommand = -1;
-};
-// The shortcut file as the shell's link object reads it.
-LinkFields LoadLink(const std::wstring& path);
 
 // The default value of a key below HKEY_CLASSES_ROOT, "<missing>" when there is none.
 std::wstring ClassesDefault(const std::wstring& subKey);

@@ -27,7 +27,7 @@ void ExpectReachableAt(const std::wstring& program, const std::wstring& folder)
     EXPECT_EQ(WideToUtf8(ClassesDefault(L"SmokeFile\\shell\\open\\command")),
               WideToUtf8(L"\"" + program + L"\" \"%1\""));
 
-    const LinkFields sendTo = LoadLink(ProgramShortcutPath(CSIDL_SENDTO));
+    const shell_readback::Shortcut sendTo = shell_readback::LoadShortcut(shell_readback::ShortcutPath(CSIDL_SENDTO));
     ASSERT_TRUE(sendTo.loaded);
     EXPECT_EQ(WideToUtf8(sendTo.target), WideToUtf8(program));
     EXPECT_EQ(WideToUtf8(sendTo.arguments), "");

@@ -13,7 +13,7 @@ class StartupScenario : public ::testing::TestWithParam<std::vector<std::wstring
 
 TEST_P(StartupScenario, ShowsTheWelcomeDialogAndEndsWithExitCodeZero)
 {
-    const std::wstring desktopShortcut = ProgramShortcutPath(CSIDL_DESKTOPDIRECTORY);
+    const std::wstring desktopShortcut = shell_readback::ShortcutPath(CSIDL_DESKTOPDIRECTORY);
     DeleteFileW(desktopShortcut.c_str());
     TargetProcess vornakel = StartVornakel(GetParam());
 

@@ -19,9 +19,9 @@ protected:
     void SetUp() override
     {
         m_program = CopyProgramTo(m_drive.Path(L"ツール"));
-        DeleteFileW(ProgramShortcutPath(CSIDL_DESKTOPDIRECTORY).c_str());
+        DeleteFileW(shell_readback::ShortcutPath(CSIDL_DESKTOPDIRECTORY).c_str());
     }
-    void TearDown() override { DeleteFileW(ProgramShortcutPath(CSIDL_DESKTOPDIRECTORY).c_str()); }
+    void TearDown() override { DeleteFileW(shell_readback::ShortcutPath(CSIDL_DESKTOPDIRECTORY).c_str()); }
 
     // Starts the copy without inputs and waits for the welcome dialog.
     HWND StartAndWaitForWelcome(TargetProcess& vornakel)
@@ -83,7 +83,7 @@ TEST_F(WelcomeScenario, GreetsInItsColoursAndEnterOpensTheReadmeInTheOwnViewer)
     EXPECT_TRUE(IsVisible(welcome));
     PressKey(welcome, VK_ESCAPE);
     ExpectRunEndsWithExitCodeZero(vornakel);
-    EXPECT_FALSE(FileExists(ProgramShortcutPath(CSIDL_DESKTOPDIRECTORY)));
+    EXPECT_FALSE(FileExists(shell_readback::ShortcutPath(CSIDL_DESKTOPDIRECTORY)));
 }
 
 TEST_F(WelcomeScenario, EnterOpensTheReadmeWithTheEditorOfTextFiles)
@@ -129,10 +129,10 @@ TEST_P(WelcomeShortcutScenario, OnlyOkWithTheBoxTickedLeavesTheDesktopShortcut)
     }
     ExpectRunEndsWithExitCodeZero(vornakel);
 
-    const std::wstring shortcut = ProgramShortcutPath(CSIDL_DESKTOPDIRECTORY);
+    const std::wstring shortcut = shell_readback::ShortcutPath(CSIDL_DESKTOPDIRECTORY);
     ASSERT_EQ(FileExists(shortcut), c.shortcut);
     if (!c.shortcut) return;
-    const LinkFields link = LoadLink(shortcut);
+    const shell_readback::Shortcut link = shell_readback::LoadShortcut(shortcut);
     ASSERT_TRUE(link.loaded);
     EXPECT_EQ(WideToUtf8(link.target), WideToUtf8(m_program));
     EXPECT_EQ(WideToUtf8(link.arguments), "");
