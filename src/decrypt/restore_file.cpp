@@ -10,6 +10,7 @@
 #include "decrypt/restore_progress.h"
 #include "decrypt/restored_times.h"
 #include "dialogs/files/folder_chain.h"
+#include "dialogs/files/stored_attributes.h"
 #include "dialogs/result_log.h"
 
 namespace decrypt {
@@ -92,15 +93,17 @@ struct Finish {
 };
 
 // Times first, the attributes last, so that a read-only file still gets its times:
-// on the open output when it stays open until then, else by its path.
+// on the open output when it stays open until then, else by its path. The sync
+// client's bits are never given: the restored file holds all its content.
 Finish GiveBackTimesAndAttributes(const Output& output, const cipher::EntryHeader& header)
 {
     Finish finish;
     const bool open = output.handle.IsOpen();
     finish.times = open ? RestoreTimesOf(output.handle.Get(), header.Stat) : RestoreTimes(output.path, header.Stat);
     if (finish.times == TimesRestored::Failed) finish.timesError = files::LastError();
-    finish.attributesSet = open ? files::WriteAttributesOf(output.handle.Get(), header.Attributes)
-                                : files::WriteAttributes(output.path.c_str(), header.Attributes);
+    const DWORD attributes = files::AttributesToRestore(header.Attributes);
+    finish.attributesSet = open ? files::WriteAttributesOf(output.handle.Get(), attributes)
+                                : files::WriteAttributes(output.path.c_str(), attributes);
     if (!finish.attributesSet) finish.attributesError = files::LastError();
     return finish;
 }

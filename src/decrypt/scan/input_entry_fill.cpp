@@ -9,6 +9,7 @@
 #include "decrypt/scan/entry_wide_fields.h"
 #include "dialogs/files/file_services.h"
 #include "dialogs/files/path_split.h"
+#include "dialogs/files/stored_attributes.h"
 
 namespace scan {
 
@@ -79,7 +80,7 @@ void FillInputEntry(InputEntry& entry, std::wstring_view path, const BaseFolder&
 
     cipher::EntryHeader& header = entry.Header;
     files::Stat(pathW, &header.Stat);   // zero-filled when the status cannot be read
-    header.Attributes = files::ReadAttributes(pathW);
+    header.Attributes = files::AttributesToStore(files::ReadAttributes(pathW));
     header.WideNames = entry.AnsiUnusable;
     header.PathBytes = header.WideNames ? WideBytes(pathW) : NarrowBytes(entry.PathA);
     header.BaseBytes = header.WideNames ? WideBytes(base.wide) : NarrowBytes(entry.BaseA);

@@ -22,7 +22,8 @@ BaseFolder MakeBaseFolder(const wchar_t* firstInput);
 void ParentOf(const wchar_t* path, wchar_t (&parent)[kEntryPathCapacity]);
 
 // Fills `entry` (zero-filled before) for the file or folder at `path`: both forms of
-// its path, parent and base folder, its attributes and its run-time status, and
+// its path, parent and base folder, its attributes as a container keeps them
+// (without a sync client's bits: stored_attributes.h), its run-time status, and
 // whether its names are stored narrow or wide. The names are stored wide when the
 // ANSI form of the path or of the base folder does not fit its field, would not
 // name the same file or folder, or does not reach it on the file system. A path of

@@ -20,6 +20,7 @@ struct SeamState {
     std::vector<ArmedFault> faults;
     std::array<std::vector<std::wstring>, static_cast<size_t>(Op::Count_)> calledPaths;
     std::map<HANDLE, std::wstring> handlePaths;
+    std::vector<DWORD> writtenAttributes;
 };
 
 namespace {
@@ -55,13 +56,15 @@ FaultDecision DecideLocked(SeamState& state, Op op, const wchar_t* path, const w
             continue;
         }
         armed.fired++;
-        decision.action = fault.IsVolume()  ? FaultDecision::Action::Volume
-                          : fault.IsShort() ? FaultDecision::Action::Short
-                                            : FaultDecision::Action::Fail;
+        decision.action = fault.IsVolume()       ? FaultDecision::Action::Volume
+                          : fault.IsAttributes() ? FaultDecision::Action::Attributes
+                          : fault.IsShort()      ? FaultDecision::Action::Short
+                                                 : FaultDecision::Action::Fail;
         decision.errorCode = fault.ErrorCode();
         decision.maxBytes = fault.MaxBytes();
         decision.volumeFlags = fault.VolumeFlags();
         decision.fileSystemName = fault.FileSystemName();
+        decision.addedAttributes = fault.AddedAttributes();
     }
     return decision;
 }
@@ -95,6 +98,14 @@ Fault Fault::Volume(DWORD flags, std::wstring fileSystemName)
     fault.m_isVolume = true;
     fault.m_volumeFlags = flags;
     fault.m_fileSystemName = std::move(fileSystemName);
+    return fault;
+}
+
+Fault Fault::Attributes(DWORD addedBits)
+{
+    Fault fault(Op::ReadAttributes, false, 0, 0);
+    fault.m_isAttributes = true;
+    fault.m_addedAttributes = addedBits;
     return fault;
 }
 
@@ -148,6 +159,12 @@ std::vector<std::wstring> FaultGuard::CalledPaths(Op op) const
     return m_state->calledPaths[static_cast<size_t>(op)];
 }
 
+std::vector<DWORD> FaultGuard::WrittenAttributes() const
+{
+    std::lock_guard lock(g_lock);
+    return m_state->writtenAttributes;
+}
+
 namespace seam {
 
 bool Armed()
@@ -185,6 +202,15 @@ FaultDecision DecideForHandle(Op op, HANDLE handle)
     const auto known = state->handlePaths.find(handle);
     const wchar_t* path = known != state->handlePaths.end() ? known->second.c_str() : nullptr;
     return DecideLocked(*state, op, path, nullptr);
+}
+
+void RememberWrittenAttributes(DWORD attributes)
+{
+    std::lock_guard lock(g_lock);
+    SeamState* state = g_active.load();
+    if (state != nullptr) {
+        state->writtenAttributes.push_back(attributes);
+    }
 }
 
 void RememberHandle(HANDLE handle, const wchar_t* path)

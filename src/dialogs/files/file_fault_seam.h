@@ -32,7 +32,8 @@
 //   decides. Every fault whose kind and path match counts the call, so each keeps
 //   its own numbering whether or not it fired.
 // - Calls and CalledPaths report every call of a kind while the guard lives, so a
-//   guard without faults records which files a piece of code touched, in order.
+//   guard without faults records which files a piece of code touched, in order;
+//   WrittenAttributes the attributes each WriteAttributes call asked for.
 //
 // What an injected fault does:
 // - Fail: the platform is not called; the thread's last error is set to the code and
@@ -51,6 +52,10 @@
 //   the given flags and file-system name. That is how a job's steps for volumes that
 //   compress files or support the file system's encryption are reached on a system
 //   whose volumes do neither.
+// - Attributes (ReadAttributes only): the platform is called, and when it finds the
+//   path the attributes it reports carry the given bits as well. That is how a file
+//   looks that a sync client manages (online-only, pinned), whose bits the local
+//   file system here cannot set.
 //
 // Guards nest: an inner guard replaces the outer one's faults while it lives and
 // restores them when it ends. A guard belongs to the thread that made it, but the
@@ -103,6 +108,7 @@ public:
     static Fault Fail(Op op, DWORD errorCode);
     static Fault Short(Op op, DWORD maxBytes);   // op must be Read, Write or Stat
     static Fault Volume(DWORD flags, std::wstring fileSystemName);   // a QueryVolume answer
+    static Fault Attributes(DWORD addedBits);    // a ReadAttributes answer with more bits
 
     Fault& OnCall(int nth);                      // 1-based; 0 means every matching call
     Fault& ForPath(std::wstring text);
@@ -116,6 +122,8 @@ public:
     bool IsVolume() const { return m_isVolume; }
     DWORD VolumeFlags() const { return m_volumeFlags; }
     const std::wstring& FileSystemName() const { return m_fileSystemName; }
+    bool IsAttributes() const { return m_isAttributes; }
+    DWORD AddedAttributes() const { return m_addedAttributes; }
 
 private:
     Fault(Op op, bool isShort, DWORD errorCode, DWORD maxBytes);
@@ -129,6 +137,8 @@ private:
     bool m_isVolume = false;
     DWORD m_volumeFlags = 0;
     std::wstring m_fileSystemName;
+    bool m_isAttributes = false;
+    DWORD m_addedAttributes = 0;
 };
 
 struct SeamState;
@@ -150,6 +160,9 @@ public:
     // The paths of those calls in order (a copy gives its source; a call on a handle
     // the path the handle was opened with, or an empty text for an unknown handle).
     std::vector<std::wstring> CalledPaths(Op op) const;
+    // The attributes the WriteAttributes calls asked for, in order, as the caller
+    // passed them (by path or on a handle), also for calls a fault failed.
+    std::vector<DWORD> WrittenAttributes() const;
 
 private:
     std::unique_ptr<SeamState> m_state;
@@ -158,10 +171,11 @@ private:
 
 // What the seam decides for one call. Used by the services only.
 struct FaultDecision {
-    enum class Action : uint8_t { None, Fail, Short, Volume } action = Action::None;
+    enum class Action : uint8_t { None, Fail, Short, Volume, Attributes } action = Action::None;
     DWORD errorCode = 0;
     DWORD maxBytes = 0;
     DWORD volumeFlags = 0;
+    DWORD addedAttributes = 0;
     std::wstring fileSystemName;
 };
 
@@ -175,6 +189,9 @@ FaultDecision Decide(Op op, const wchar_t* path, const wchar_t* path2 = nullptr)
 FaultDecision DecideNarrow(Op op, const char* path);
 // Decides a call on a handle, matched by the path recorded for the handle.
 FaultDecision DecideForHandle(Op op, HANDLE handle);
+
+// Records the attributes a WriteAttributes call asks for.
+void RememberWrittenAttributes(DWORD attributes);
 
 // Records the path behind a handle just opened, and forgets it when it is closed.
 void RememberHandle(HANDLE handle, const wchar_t* path);

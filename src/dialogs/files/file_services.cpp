@@ -184,10 +184,15 @@ bool CopyFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists)
 
 DWORD ReadAttributes(const wchar_t* path)
 {
-    if (Injected(Check(Op::ReadAttributes, path))) {
+    const FaultDecision decision = Check(Op::ReadAttributes, path);
+    if (Injected(decision)) {
         return INVALID_FILE_ATTRIBUTES;
     }
-    return GetFileAttributesW(path);
+    const DWORD attributes = GetFileAttributesW(path);
+    if (decision.action != FaultDecision::Action::Attributes || attributes == INVALID_FILE_ATTRIBUTES) {
+        return attributes;
+    }
+    return attributes | decision.addedAttributes;
 }
 
 DWORD ReadAttributesNarrow(const char* path)
@@ -200,6 +205,7 @@ DWORD ReadAttributesNarrow(const char* path)
 
 bool WriteAttributes(const wchar_t* path, DWORD attributes)
 {
+    if (seam::Armed()) seam::RememberWrittenAttributes(attributes);
     if (Injected(Check(Op::WriteAttributes, path))) {
         return false;
     }
@@ -235,6 +241,7 @@ bool SetTimesOf(HANDLE file, const FILETIME* creation, const FILETIME* access, c
 
 bool WriteAttributesOf(HANDLE file, DWORD attributes)
 {
+    if (seam::Armed()) seam::RememberWrittenAttributes(attributes);
     if (Injected(CheckHandle(Op::WriteAttributes, file))) {
         return false;
     }

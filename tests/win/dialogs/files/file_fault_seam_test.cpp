@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dialogs/files/file_services.h"
 #include "scratch_folder.h"
@@ -349,4 +350,47 @@ TEST(FileFaultSeam, CalledPathsRecordTheOrderOfCalls)
     const std::vector<std::wstring> expected = {scratch / L"one", scratch / L"one\\two"};
     EXPECT_EQ(guard.CalledPaths(Op::MakeFolder), expected);
     EXPECT_TRUE(ScratchFolder::IsFolder(scratch / L"one\\two")) << "an armed seam without faults changes nothing";
+}
+
+// An attributes answer adds its bits to what the platform reports, only on the
+// paths it names and only for a path the platform finds.
+TEST(FileFaultSeam, AttributesAnswerAddsItsBitsToWhatThePlatformReports)
+{
+    ScratchFolder scratch;
+    const std::wstring cloud = scratch.WriteFile(L"cloud.txt", "c");
+    const std::wstring local = scratch.WriteFile(L"local.txt", "l");
+    const DWORD real = GetFileAttributesW(cloud.c_str());
+    ASSERT_NE(real, INVALID_FILE_ATTRIBUTES);
+    constexpr DWORD kAdded = 0x1000 | 0x80000;
+    FaultGuard guard;
+    const size_t fault = guard.Add(Fault::Attributes(kAdded).ForPath(L"cloud"));
+
+    EXPECT_EQ(files::ReadAttributes(cloud.c_str()), real | kAdded);
+    EXPECT_EQ(files::ReadAttributes(local.c_str()), GetFileAttributesW(local.c_str()));
+    SetLastError(0);
+    EXPECT_EQ(files::ReadAttributes((scratch / L"cloud-absent.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << "the platform's own failure";
+    EXPECT_EQ(GetFileAttributesW(cloud.c_str()), real) << "the file itself is not changed";
+    EXPECT_EQ(guard.TimesFired(fault), 2);
+}
+
+// The attributes asked for are recorded in order, by path and on a handle, also
+// when a fault refuses the call.
+TEST(FileFaultSeam, WrittenAttributesAreRecordedAsTheCallerAskedForThem)
+{
+    ScratchFolder scratch;
+    const std::wstring byPath = scratch.WriteFile(L"path.txt", "p");
+    FaultGuard guard;
+    guard.Add(Fault::Fail(Op::WriteAttributes, ERROR_ACCESS_DENIED).OnCall(3));
+    files::FileHandle open(files::CreateForReadWrite((scratch / L"handle.txt").c_str(), files::IfExists::Fail));
+    ASSERT_TRUE(open.IsOpen());
+
+    EXPECT_TRUE(files::WriteAttributes(byPath.c_str(), FILE_ATTRIBUTE_HIDDEN | 0x1000));
+    EXPECT_TRUE(files::WriteAttributesOf(open.Get(), FILE_ATTRIBUTE_ARCHIVE | 0x400000));
+    EXPECT_FALSE(files::WriteAttributes(byPath.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    EXPECT_EQ(guard.WrittenAttributes(), (std::vector<DWORD>{FILE_ATTRIBUTE_HIDDEN | 0x1000,
+                                                             FILE_ATTRIBUTE_ARCHIVE | 0x400000, FILE_ATTRIBUTE_READONLY}));
+    EXPECT_EQ(GetFileAttributesW(byPath.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << "the refused call did nothing";
+    SetFileAttributesW(byPath.c_str(), FILE_ATTRIBUTE_NORMAL);
 }

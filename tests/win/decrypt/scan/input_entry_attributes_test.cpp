@@ -1,0 +1,79 @@
+// The attributes the scan records for an entry, as a container will store them: the
+// file's or folder's own, without the bits a sync client keeps on what it manages
+// (added here through the seam, as the local file system cannot set them), and the
+// mark of "unknown" for attributes that cannot be read.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "decrypt/scan/input_entry.h"
+#include "decrypt/scan/input_entry_fill.h"
+#include "dialogs/files/file_fault_seam.h"
+#include "scratch_folder.h"
+
+using files::Fault;
+using files::Op;
+using test_support::ScratchFolder;
+
+namespace {
+
+constexpr DWORD kOffline = 0x1000;
+constexpr DWORD kRecallOnOpen = 0x40000;
+constexpr DWORD kPinned = 0x80000;
+constexpr DWORD kUnpinned = 0x100000;
+constexpr DWORD kRecallOnDataAccess = 0x400000;
+
+}  // namespace
+
+TEST(InputEntryAttributes, SyncClientBitsAreLeftOutAndEverythingElseIsKept)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"cloud.txt", "c");
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    const std::wstring folder = scratch.MakeFolder(L"cloud-folder");
+    const scan::BaseFolder base = scan::MakeBaseFolder(file.c_str());
+    struct Case {
+        const char* what;
+        std::wstring path;
+        DWORD added;
+    };
+    const Case cases[] = {
+        {"offline file", file, kOffline},
+        {"recall on open", file, kRecallOnOpen},
+        {"pinned", file, kPinned},
+        {"unpinned", file, kUnpinned},
+        {"recall on data access", file, kRecallOnDataAccess},
+        {"all on a file", file, kOffline | kRecallOnOpen | kPinned | kUnpinned | kRecallOnDataAccess},
+        {"all on a folder", folder, kOffline | kRecallOnOpen | kPinned | kUnpinned | kRecallOnDataAccess},
+        {"none", file, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DWORD own = GetFileAttributesW(c.path.c_str());
+        ASSERT_NE(own, INVALID_FILE_ATTRIBUTES);
+        files::FaultGuard guard;
+        const size_t fault = guard.Add(Fault::Attributes(c.added));
+        scan::InputEntry entry{};
+
+        scan::FillInputEntry(entry, c.path, base);
+
+        EXPECT_GE(guard.TimesFired(fault), 1);
+        EXPECT_EQ(entry.Header.Attributes, own);
+    }
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(InputEntryAttributes, UnreadableAttributesAreStoredAsUnknown)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"hidden-from-us.txt", "h");
+    files::FaultGuard guard;
+    guard.Add(Fault::Fail(Op::ReadAttributes, ERROR_ACCESS_DENIED));
+    scan::InputEntry entry{};
+
+    scan::FillInputEntry(entry, file, scan::MakeBaseFolder(file.c_str()));
+
+    EXPECT_EQ(entry.Header.Attributes, INVALID_FILE_ATTRIBUTES);
+}
