@@ -7,6 +7,8 @@
 #include <cwchar>
 #include <vector>
 
+#include "dialogs/files/com_apartment.h"
+
 namespace app {
 
 namespace {
@@ -119,12 +121,11 @@ bool WriteProgramShortcut(int csidl, const wchar_t* modulePath, const wchar_t* d
 {
     const std::wstring path = ShortcutPathIn(csidl);
     if (path.empty()) return false;
-    if (FAILED(CoInitialize(nullptr))) return false;
+    if (!files::ComReadyOnThisThread()) return false;
     const std::wstring target = std::wstring(L"\"") + modulePath + L"\"";
     const std::wstring workingFolder = ShortcutWorkingFolder(modulePath);
     const HRESULT saved = CreateShortcut(path.c_str(), target.c_str(), description, L"", workingFolder.c_str(),
                                          nullptr, 0, SW_SHOWNORMAL);
-    CoUninitialize();
     return SUCCEEDED(saved);
 }
 

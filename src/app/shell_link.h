@@ -34,9 +34,9 @@ std::wstring ShortcutPathIn(int csidl);
 
 // A shortcut to `modulePath` in special folder `csidl` (CSIDL_SENDTO,
 // CSIDL_DESKTOPDIRECTORY): the quoted program as target, no arguments, the working
-// folder above, `description`, no icon, normal window. The component system is
-// initialised for it and released after. Every failure is silent; false tells a
-// caller that no shortcut was written.
+// folder above, `description`, no icon, normal window. The thread's apartment is
+// entered first if it was not yet, and stays (com_apartment.h). Every failure is
+// silent; false tells a caller that no shortcut was written.
 bool WriteProgramShortcut(int csidl, const wchar_t* modulePath, const wchar_t* description);
 
 }  // namespace app

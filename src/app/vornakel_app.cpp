@@ -6,12 +6,19 @@
 #include "app/startup.h"
 #include "app/vornakel_doc.h"
 #include "app/vornakel_view.h"
+#include "dialogs/files/com_apartment.h"
 #include "framework/doc_template.h"
 #include "resources/resource_ids.h"
 
 BOOL CVornakelApp::InitInstance()
 {
     CWinApp::InitInstance();
+    // This is the user-interface thread: the shell's dialogs and the shortcuts use the
+    // component system here, and the extensions those dialogs load expect the
+    // apartment to stay. It is entered once and never left: the program always ends
+    // by ending its process (ExitProcess, called by the dispatcher or by the run-time
+    // library when the entry point returns), and the system then releases it.
+    files::ComReadyOnThisThread();
     AddDocTemplate(MakeSingleDocTemplate<CVornakelDoc, CMainFrame, CVornakelView>(IDR_MAINFRAME));
 
     CMultiFileCommandLineInfo commandLine;

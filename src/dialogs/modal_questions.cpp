@@ -6,6 +6,7 @@
 
 #include <cwchar>
 
+#include "dialogs/files/com_apartment.h"
 #include "dialogs/files/platform_seams.h"
 #include "dialogs/files/folder_browse.h"
 #include "dialogs/key2_dlg.h"
@@ -19,21 +20,6 @@ constexpr size_t kPathCapacity = 260;
 // Room the browser's chosen item is turned into; only paths that fit the
 // 260-character path fields of the run are accepted.
 constexpr size_t kBrowsedPathCapacity = 2048;
-
-// COM for the shell's dialogs, for the length of one question.
-class ComForQuestion {
-public:
-    ComForQuestion() : m_initialized(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComForQuestion()
-    {
-        if (m_initialized) CoUninitialize();
-    }
-    ComForQuestion(const ComForQuestion&) = delete;
-    ComForQuestion& operator=(const ComForQuestion&) = delete;
-
-private:
-    bool m_initialized;
-};
 
 class WindowsQuestions : public ModalQuestions {
 public:
@@ -71,7 +57,8 @@ public:
         // The dialog leaves the current folder alone: relative input paths are
         // resolved against it while the run names its containers.
         request.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-        ComForQuestion com;
+        // The apartment the dialog's shell extensions live in stays after it closes.
+        files::ComReadyOnThisThread();
         if (!GetSaveFileNameW(&request)) return false;
         chosen = path;
         return !chosen.empty();
@@ -84,7 +71,7 @@ public:
 
     FolderChoice ChooseFolder(const FolderQuestion& question, std::wstring& chosen) override
     {
-        ComForQuestion com;
+        files::ComReadyOnThisThread();   // as for the Save-As dialog
         PIDLIST_ABSOLUTE start = files::PathToItemId(question.startFolder);
         wchar_t displayName[kPathCapacity] = {};
         BROWSEINFOW request{};

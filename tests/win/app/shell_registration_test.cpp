@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/job_state.h"
 #include "app/main_frame.h"
@@ -286,6 +287,29 @@ TEST_F(ShellRegistrationTest, DesktopShortcutCarriesItsDescription)
     DeleteFileW(path.c_str());
     ASSERT_TRUE(app::WriteProgramShortcut(CSIDL_DESKTOPDIRECTORY, L"D:\\tool.exe", app::kDesktopShortcutDescription));
     ExpectProgramShortcut(path, L"D:\\tool.exe", L"\"D:\"", L"ファイルやフォルダをドラッグアンドドロップしてください");
+}
+
+// The shortcut is written in the thread's apartment, which stays afterwards: it is
+// not left behind the shell's objects that may still live in it. A thread of its own
+// starts outside any apartment, as a thread that did not go through start-up does.
+TEST_F(ShellRegistrationTest, ShortcutLeavesTheThreadInItsApartment)
+{
+    const std::wstring path = ShortcutPath(CSIDL_SENDTO);
+    bool written = false;
+    HRESULT before = E_FAIL;
+    HRESULT after = E_FAIL;
+    std::thread thread([&] {
+        before = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (SUCCEEDED(before)) CoUninitialize();
+        written = app::WriteProgramShortcut(CSIDL_SENDTO, L"C:\\Tools\\vornakel.exe", L"");
+        after = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (SUCCEEDED(after)) CoUninitialize();
+    });
+    thread.join();
+    EXPECT_EQ(before, S_OK);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(after, S_FALSE);
+    ExpectProgramShortcut(path, L"C:\\Tools\\vornakel.exe", L"\"C:\\Tools\"", L"");
 }
 
 TEST(ShortcutWorkingFolder, IsTheQuotedDriveAndFolderWithoutTrailingBackslash)

@@ -2,11 +2,14 @@
 // JobState, and the path and text fields it fills.
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/job_state.h"
@@ -51,6 +54,31 @@ TEST_F(StartupTest, FailedAllocationShowsTheMemoryMessageBeforeAnythingElse)
         }
         app::FreeJobState();
     }
+}
+
+// Start-up enters the user-interface thread's apartment before anything else, and
+// the thread stays in it also when start-up stops at once. The application runs on
+// a thread of its own here, which starts outside any apartment.
+TEST_F(StartupTest, UserInterfaceThreadIsInItsApartmentFromTheStart)
+{
+    record().failingAllocation = 1;
+    HRESULT before = E_FAIL;
+    HRESULT after = E_FAIL;
+    BOOL started = TRUE;
+    std::thread thread([&] {
+        before = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (SUCCEEDED(before)) CoUninitialize();
+        CVornakelApp app;
+        app.m_commandLine = L"vornakel.exe a.txt";
+        started = app.InitInstance();
+        after = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (SUCCEEDED(after)) CoUninitialize();
+    });
+    thread.join();
+    EXPECT_EQ(before, S_OK);
+    EXPECT_FALSE(started);
+    ExpectStoppedWith(record(), kMemoryMessage);
+    EXPECT_EQ(after, S_FALSE);
 }
 
 TEST_F(StartupTest, SystemBelowMajorVersionFiveIsRefusedAndJobStateFreed)

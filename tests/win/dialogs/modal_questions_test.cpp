@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/job_state.h"
@@ -266,6 +267,60 @@ TEST_F(RealQuestionsTest, FolderBrowserCancelledGivesNoPath)
     EXPECT_FALSE(driver.Run([&] { return dialogs::RealQuestions().AskFolder(question, chosen); }));
     ASSERT_FALSE(driver.timedOut);
     EXPECT_TRUE(chosen.empty());
+}
+
+// The shell's dialogs load extensions into the thread's apartment, which must stay
+// after the dialog has closed. Each dialog is shown on a thread of its own, which
+// starts outside any apartment, and cancelled.
+TEST_F(RealQuestionsTest, ShellDialogsLeaveTheThreadInItsApartment)
+{
+    auto cancelFirst = [](auto isTheDialog) {
+        return [isTheDialog] {
+            for (HWND dialog : ThreadDialogs()) {
+                if (isTheDialog(dialog)) {
+                    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                    return true;
+                }
+            }
+            return false;
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<bool()> step;
+        std::function<bool()> ask;
+    };
+    std::wstring chosen;
+    dialogs::FolderQuestion folder;
+    folder.title = encrypt::kBrowseTitle;
+    folder.flags = encrypt::kBrowseFlags;
+    const Case cases[] = {
+        {"Save-As", cancelFirst([](HWND dialog) { return WindowText(dialog) == encrypt::kSaveAsTitle; }),
+         [&] { return dialogs::RealQuestions().AskSavePath(SaveAs(scratch / L"x.smk"), chosen); }},
+        {"folder browser", cancelFirst([](HWND dialog) { return GetDlgItem(dialog, kFolderTree) != nullptr; }),
+         [&] { return dialogs::RealQuestions().AskFolder(folder, chosen); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HRESULT before = E_FAIL;
+        HRESULT after = E_FAIL;
+        bool answered = true;
+        Driver driver;
+        driver.steps = {c.step};
+        std::thread thread([&] {
+            before = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+            if (SUCCEEDED(before)) CoUninitialize();
+            answered = driver.Run(c.ask);
+            after = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+            if (SUCCEEDED(after)) CoUninitialize();
+        });
+        thread.join();
+        ASSERT_FALSE(driver.timedOut);
+        EXPECT_TRUE(driver.Finished()) << "the dialog was shown";
+        EXPECT_FALSE(answered);
+        EXPECT_EQ(before, S_OK);
+        EXPECT_EQ(after, S_FALSE);
+    }
 }
 
 TEST_F(RealQuestionsTest, KeyDialogGivesTheKeyAndTheGatheringChoice)
