@@ -282,8 +282,23 @@ bool QueryVolume(const wchar_t* root, VolumeInfo* info)
         wcsncpy_s(info->fileSystemName, decision.fileSystemName.c_str(), _TRUNCATE);
         return true;
     }
-    return GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, &info->flags,
-                                 info->fileSystemName, MAX_PATH + 1) != FALSE;
+    if (GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, &info->flags, info->fileSystemName, MAX_PATH + 1)) {
+        return true;
+    }
+    // Some systems describe a share's root ("\\server\share\") only through a handle
+    // on it, not by its name; the name's failure stands when the handle fails too.
+    const DWORD byName = GetLastError();
+    HANDLE folder = CreateFileW(root, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const bool described = folder != INVALID_HANDLE_VALUE &&
+                           GetVolumeInformationByHandleW(folder, nullptr, 0, nullptr, nullptr, &info->flags,
+                                                         info->fileSystemName, MAX_PATH + 1);
+    if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
+    if (!described) {
+        *info = VolumeInfo{};
+        SetLastError(byName);
+    }
+    return described;
 }
 
 bool SetCompression(HANDLE fileOrFolder, USHORT format)

@@ -93,7 +93,9 @@ bool SetTimesOf(HANDLE file, const FILETIME* creation, const FILETIME* access, c
 bool EncryptInPlace(const wchar_t* path);
 bool DecryptInPlace(const wchar_t* path);
 
-// Volume of a drive root such as "D:\\".
+// Volume of a root such as "D:\" or "\\server\share\" (files::VolumeRootOf gives
+// the root of any path): its flags and file-system name. A root the system will not
+// describe by name is described through a handle on it.
 struct VolumeInfo {
     DWORD flags = 0;
     wchar_t fileSystemName[MAX_PATH + 1] = {};
