@@ -46,3 +46,4 @@ if ! id -u "$VK_ORDINARY_USER" >/dev/null 2>&1; then
   echo "setup: making the account $VK_ORDINARY_USER"
   as_root useradd --create-home --user-group --shell /usr/sbin/nologin "$VK_ORDINARY_USER"
 fi
+vk_ordinary_let_through

@@ -117,8 +117,26 @@ vk_ordinary_reaches() {
     vk_as_ordinary test -x "$folder" || break
   done
   echo "the account $VK_ORDINARY_USER cannot reach $path: $folder is closed to it" \
-       "(every folder above the build tree needs search permission for others, chmod o+x)" >&2
+       "(every folder above the build tree needs search permission for others, chmod o+x;" \
+       "scripts/setup.sh run as root gives it)" >&2
   return 1
+}
+
+# Run by root: gives the account search permission (o+x, not read permission) on the
+# folders above the clone that stop it, so that it reaches the build tree, wherever
+# the clone lies (a folder made by mktemp -d is closed to others).
+vk_ordinary_let_through() {
+  local folder="" part
+  local -a parts
+  [ "$(id -u)" -eq 0 ] || return 0
+  IFS=/ read -ra parts <<<"${vk_root#/}"
+  for part in "${parts[@]}"; do
+    folder="$folder/$part"
+    if ! vk_as_ordinary test -x "$folder"; then
+      echo "setup: letting $VK_ORDINARY_USER through $folder (chmod o+x)"
+      chmod o+x "$folder"
+    fi
+  done
 }
 
 # Xvfb started by xvfb-run admits only holders of its key, kept in a file that only

@@ -73,7 +73,13 @@ void SetFolderReadOnly(const std::wstring& folder, bool readOnly)
 
 ReadOnlyFolder::ReadOnlyFolder(std::wstring folder) : m_folder(std::move(folder))
 {
-    SetFolderReadOnly(m_folder, true);
+    try {
+        SetFolderReadOnly(m_folder, true);
+    } catch (...) {
+        // chmod did run: where it stops nobody (root), the folder is left as it was.
+        StartUnixProgram(L"Z:\\bin\\chmod", {L"u+w", L"--", Utf8ToWide(UnixPathOf(m_folder))});
+        throw;
+    }
 }
 
 ReadOnlyFolder::~ReadOnlyFolder()
