@@ -8,6 +8,7 @@
 #include "dialogs/files/platform_seams.h"
 #include "cipher/header_key.h"
 #include "dialogs/files/code_page.h"
+#include "dialogs/files/path_split.h"
 
 namespace app {
 
@@ -18,6 +19,17 @@ void StopWithMessage(const wchar_t* text)
 {
     files::ShowMessage(nullptr, text, kProductName, MB_OK | MB_ICONERROR);
     files::EndProcess(0);
+}
+
+// A path from the command line in full form. A console or a script may pass a path
+// relative to its current folder; every later step takes folders and drives from
+// the path's text (a single-file container is restored into the folder its path
+// names), so the path is completed here, once, while the current folder is still
+// the caller's. A path the system cannot complete stays as it was given.
+std::wstring FullInputPath(const std::wstring& given)
+{
+    const std::wstring full = files::FullPathOf(given);
+    return full.empty() ? given : full;
 }
 
 void StoreModulePath()
@@ -64,7 +76,7 @@ void TakeInputPaths(CMultiFileCommandLineInfo& info)
 {
     if (info.m_shellCommand == CCommandLineInfo::FileOpen) {
         for (int index = 0; index < info.m_paths.Count(); ++index) {
-            theJobState->InputPaths->Append(info.m_paths.At(index));
+            theJobState->InputPaths->Append(FullInputPath(info.m_paths.At(index)));
         }
     }
     info.m_fileName.clear();

@@ -19,7 +19,8 @@ inline constexpr wchar_t kOldSystemMessage[] = L"動作環境を確認してく�
 // JobState with its WorkBuffer and lists; on failure the memory message and the end.
 bool CreateJobState();
 
-// The command-line paths become InputPaths when the parsed shell command is "open";
+// The command-line paths become InputPaths, each in full form (a path relative to
+// the current folder is completed), when the parsed shell command is "open";
 // any switch that changed the shell command leaves InputPaths empty. Then the record
 // is turned into a plain new-document request, so that the framework opens no file.
 void TakeInputPaths(CMultiFileCommandLineInfo& info);

@@ -12,7 +12,9 @@
 #include "decrypt/decrypt_codes.h"
 #include "decrypt/decrypt_log.h"
 #include "decrypt/restore_entries.h"
+#include "decrypt/stored_sizes.h"
 #include "dialogs/files/code_page.h"
+#include "dialogs/files/file_size_limit.h"
 #include "dialogs/files/path_split.h"
 #include "dialogs/files/write_probe.h"
 #include "dialogs/modal_questions.h"
@@ -118,17 +120,36 @@ int BrowseDestination(HWND viewWindow, const ContainerReading& container, std::w
     question.startFolder = !start.empty() && start.back() == L':' ? start + L"\\" : start;
     std::wstring chosen;
     const dialogs::FolderChoice choice = dialogs::Questions().ChooseFolder(question, chosen);
+    if (choice == dialogs::FolderChoice::Cancelled) {
+        // The user's own choice, not a failure: the browser's cancel leaves no error
+        // code worth showing (the system's text for it reads as a success).
+        LogDecryptionCancelled();
+        return kFolderBrowserCancelled;
+    }
     if (choice != dialogs::FolderChoice::Chosen) {
         dialogs::LogError(files::LastError(), container.fileName);
-        return choice == dialogs::FolderChoice::Cancelled ? kFolderBrowserCancelled : kFolderWithoutPath;
+        return kFolderWithoutPath;
     }
     destination = files::WithoutTrailingBackslash(chosen);
     return kContainerDone;
 }
 
-// The destination, its lines and the write probe of its drive; a failed probe offers
-// to choose another folder (also for a single-file container). 0 or the code that
-// ends the call.
+// Why `destination` cannot take the container's files, as the message that says
+// so, or an empty text when it can: the write probe of the folder itself, then the
+// largest stored file against the file-size limit of its volume (FAT32 holds no
+// file of 4 GiB or more; the records are read for that only on such a volume).
+std::wstring DestinationRefusal(const ContainerReading& container, const std::wstring& destination)
+{
+    const files::ProbeOutcome probe = files::ProbeFolder(destination);
+    if (!probe.writable) return files::ProbeFailureText(probe.error);
+    const files::FileSizeLimit limit = files::FileSizeLimitOf(destination);
+    if (limit.limited && limit.Refuses(LargestStoredFile(container))) return files::FileSizeLimitText(limit.fileSystem);
+    return std::wstring();
+}
+
+// The destination, its lines and the checks of DestinationRefusal; a refused
+// destination offers to choose another folder (also for a single-file container).
+// 0 or the code that ends the call.
 int SettleDestination(HWND viewWindow, HWND owner, const ContainerReading& container, std::wstring& destination)
 {
     bool browse = container.kind == cipher::kGatheredKind;
@@ -139,10 +160,10 @@ int SettleDestination(HWND viewWindow, HWND owner, const ContainerReading& conta
             if (code != kContainerDone) return code;
         }
         LogDestination(container.fileCount, destination);
-        const files::ProbeOutcome probe = files::ProbeDrive(files::SplitIntoParts(destination).drive);
-        if (probe.writable) return kContainerDone;
-        const int answer = dialogs::Questions().AskMessage(owner, files::ProbeFailureText(probe.error),
-                                                      theJobState->CaptionText, MB_RETRYCANCEL | MB_ICONWARNING);
+        const std::wstring refusal = DestinationRefusal(container, destination);
+        if (refusal.empty()) return kContainerDone;
+        const int answer = dialogs::Questions().AskMessage(owner, refusal.c_str(), theJobState->CaptionText,
+                                                      MB_RETRYCANCEL | MB_ICONWARNING);
         if (answer != IDRETRY) {
             LogDecryptionCancelled();
             return kProbeCancelled;

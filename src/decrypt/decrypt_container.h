@@ -1,7 +1,7 @@
 // The decryption job for one container: its opening lines, the key asked for and
 // proven against the header, the destination (the container's own folder, or a
-// folder the user picks for a gathered container), the write probe of the
-// destination's drive, and then the restoring of its entries.
+// folder the user picks for a gathered container), the write probe of that folder,
+// and then the restoring of its entries.
 #pragma once
 
 #include <windows.h>

@@ -1,31 +1,24 @@
 #include "decrypt/output_volume.h"
 
 #include "dialogs/files/path_split.h"
+#include "dialogs/files/volume_root.h"
 
 namespace decrypt {
 
-namespace {
-
-std::wstring DriveRootOf(const std::wstring& outputPath)
-{
-    return files::SplitIntoParts(outputPath).drive + L"\\";
-}
-
-}  // namespace
-
 bool QueryOutputVolume(const std::wstring& outputPath, files::VolumeInfo* volume)
 {
-    return files::QueryVolume(DriveRootOf(outputPath).c_str(), volume);
+    return files::QueryVolume(files::VolumeRootOf(outputPath).c_str(), volume);
 }
 
 bool OutputVolumes::Query(const std::wstring& outputPath, files::VolumeInfo* volume)
 {
-    const std::wstring root = DriveRootOf(outputPath);
-    if (!m_root.empty() && root == m_root) {
+    const std::wstring root = files::LexicalRootOf(outputPath);
+    if (m_kept && files::SameIgnoringCase(root, m_root)) {
         *volume = m_volume;
         return true;
     }
-    if (!files::QueryVolume(root.c_str(), volume)) return false;
+    if (!QueryOutputVolume(outputPath, volume)) return false;
+    m_kept = true;
     m_root = root;
     m_volume = *volume;
     return true;

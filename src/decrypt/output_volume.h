@@ -10,26 +10,31 @@
 
 namespace decrypt {
 
-// Queries the volume of the drive root of `outputPath` (its drive part and a
-// backslash). False with the system's code in the last error.
+// Queries the volume that holds `outputPath`: the root the system names for it
+// (files::VolumeRootOf), which for a network path is the root of its share, not of
+// the current drive. False with the system's code in the last error.
 bool QueryOutputVolume(const std::wstring& outputPath, files::VolumeInfo* volume);
 
 // The volumes of one container's outputs. Every record asks for the volume of its
-// output, and almost all of them land on the same drive: the answer for a drive root
-// is kept for the rest of the container, so that the system is asked once per drive
-// instead of once per file (which costs more than restoring a small file). A failed
-// query is not kept; the next record asks again.
+// output, and almost all of them land on the same volume: the answer is kept for
+// the rest of the container for every output with the same drive or share
+// (files::LexicalRootOf), so that the system is asked once per drive or share
+// instead of once per file (which costs more than restoring a small file). The
+// first output of a drive or share decides its volume, so a volume mounted in a
+// folder below the destination is not told apart. A failed query is not kept; the
+// next record asks again.
 class OutputVolumes {
 public:
     // QueryOutputVolume, answered from the kept answer when `outputPath` has the
-    // same drive root as the last successful query.
+    // same drive or share as the last successful query.
     bool Query(const std::wstring& outputPath, files::VolumeInfo* volume);
     // Drops the kept answer: an output could not be created, and the drive may have
     // gone (a medium taken out), which the next record's query then finds.
-    void Forget() { m_root.clear(); }
+    void Forget() { m_kept = false; }
 
 private:
-    std::wstring m_root;            // drive root of m_volume; empty while none is kept
+    bool m_kept = false;
+    std::wstring m_root;            // drive or share of m_volume while m_kept
     files::VolumeInfo m_volume;
 };
 

@@ -10,10 +10,12 @@
 #include "decrypt/scan/entry_wide_fields.h"
 #include "decrypt/scan/input_entry.h"
 #include "dialogs/files/file_services.h"
+#include "dialogs/files/file_size_limit.h"
 #include "dialogs/modal_questions.h"
 #include "dialogs/files/path_split.h"
 #include "dialogs/result_log.h"
 #include "encrypt/encrypt_log.h"
+#include "encrypt/output_sizes.h"
 #include "dialogs/files/write_probe.h"
 #include "framework/wnd.h"
 
@@ -126,6 +128,22 @@ std::optional<FileIdentity> IdentityOf(const wchar_t* path)
     return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
 }
 
+// Why DestFolder cannot take the run's containers, as the message that says so, or
+// an empty text when it can. First the write probe in DestFolder itself: the
+// Save-As folder, or the chosen folder below which single-file containers mirror
+// their sources' folders. Then the largest file the run writes against the
+// file-size limit of its volume (FAT32 holds no file of 4 GiB or more).
+std::wstring DestinationRefusal(bool gathered)
+{
+    const files::ProbeOutcome probe = files::ProbeFolder(theJobState->DestFolder);
+    if (!probe.writable) return files::ProbeFailureText(probe.error);
+    const files::FileSizeLimit limit = files::FileSizeLimitOf(theJobState->DestFolder);
+    if (!limit.limited) return std::wstring();
+    const int64_t largest =
+        LargestOutputBytes(theJobState->EntryTable, theJobState->FileCount, theJobState->FolderCount, gathered);
+    return limit.Refuses(largest) ? files::FileSizeLimitText(limit.fileSystem) : std::wstring();
+}
+
 }  // namespace
 
 bool IsInputFile(const wchar_t* path)
@@ -155,9 +173,9 @@ Destination ChooseDestination(HWND viewWindow)
         ClearDestination();
         const bool chosen = gathered ? ChooseGathered(owner) : ChooseFolder(viewWindow);
         if (!chosen) break;
-        const files::ProbeOutcome probe = files::ProbeDrive(files::SplitIntoParts(theJobState->DestFolder).drive);
-        if (probe.writable) return Destination::Chosen;
-        const int answer = dialogs::Questions().AskMessage(owner, files::ProbeFailureText(probe.error), theJobState->CaptionText,
+        const std::wstring refusal = DestinationRefusal(gathered);
+        if (refusal.empty()) return Destination::Chosen;
+        const int answer = dialogs::Questions().AskMessage(owner, refusal.c_str(), theJobState->CaptionText,
                                                   MB_RETRYCANCEL | MB_ICONWARNING);
         if (answer != IDRETRY) break;
     }

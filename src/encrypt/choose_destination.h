@@ -1,7 +1,7 @@
 // The destination of an encryption run: the gathered container's path from the
 // Save-As dialog, or the folder that receives the single-file containers from the
 // folder browser; then the run's opening lines and the write probe of the
-// destination's drive. A failed probe offers to choose again.
+// destination folder. A failed probe offers to choose again.
 #pragma once
 
 #include <windows.h>
@@ -23,7 +23,7 @@ enum class Destination { Chosen, Cancelled };
 
 // Reads GatherIntoOne, GatherName, FileCount and the entry table; writes GatherPath
 // and DestFolder and appends the opening lines to ResultLog. Chosen: the
-// destination drive accepted a new file. Cancelled: the cancel line has been
+// destination folder accepted a new file. Cancelled: the cancel line has been
 // appended. `viewWindow` owns the folder browser; the Save-As dialog and the
 // message boxes belong to its top-level window. In gathered mode a path that names
 // one of the run's input files is refused with a message and the dialog asked again,

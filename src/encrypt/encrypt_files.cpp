@@ -254,13 +254,15 @@ int RunEncryption(HWND view, CStringArray& createdContainers, CStringArray& roll
 
     std::wstring gatheredBase;
     if (!AskKeyAndMode(owner, gatheredBase)) return kRunStopped;
-    if (ChooseDestination(view) != Destination::Chosen) return kRunStopped;
-    // What the scan left out is named here, before the files of the run.
-    scan::LogLeftOutInputs(scan::kEncryptionLeftOutTexts);
     run.gathered = theJobState->GatherIntoOne == cipher::kGatheredKind;
+    // The entries get the names they are stored with before the destination is
+    // chosen, whose check weighs the container's size with them.
     if (run.gathered && !gatheredBase.empty()) {
         RebaseEntries(theJobState->EntryTable, theJobState->FileCount + theJobState->FolderCount, gatheredBase);
     }
+    if (ChooseDestination(view) != Destination::Chosen) return kRunStopped;
+    // What the scan left out is named here, before the files of the run.
+    scan::LogLeftOutInputs(scan::kEncryptionLeftOutTexts);
     run.layout = ChooseOutputLayout(theJobState->EntryTable, theJobState->FileCount);
     if (run.gathered) {
         run.replaceGatherPath = files::Exists(theJobState->GatherPath);

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "dialogs/files/file_services.h"
+#include "dialogs/files/volume_root.h"
 
 namespace files {
 
@@ -10,9 +11,15 @@ namespace {
 
 constexpr size_t kWorkCapacity = 260;
 
-// The first character behind the root marker, or null when the path has no root.
+// The first character behind the root, or null when the path has no root. A network
+// path's root is its share ("\\server\share\"): neither the server nor the share
+// is a folder that can be created.
 wchar_t* BehindRoot(wchar_t* path)
 {
+    if (path[0] == L'\\' && path[1] == L'\\') {
+        const size_t root = LexicalRootLength(path);
+        return root == 0 ? nullptr : path + root;
+    }
     if (wchar_t* drive = std::wcsstr(path, L":\\")) {
         return drive + 2;
     }
@@ -42,6 +49,10 @@ int CreateFolderChain(const wchar_t* path)
     wchar_t* next = BehindRoot(work);
     if (next == nullptr) {
         return kFolderChainNoRoot;
+    }
+    const bool network = work[0] == L'\\' && work[1] == L'\\';
+    if (network && *next == L'\0') {
+        return kFolderChainDone;   // a share's root alone: nothing below it to create
     }
     // Each backslash behind the root ends one level: cut the path there for a moment
     // and create that level. Levels that exist already fail harmlessly.

@@ -17,31 +17,46 @@ constexpr wchar_t kNotWritableText[] = L"指定のフォルダに書き込むこ
 // not without end.
 constexpr int kCreationAttempts = 16;
 
+// The probe's name adds 17 characters to the folder, so a folder that can hold its
+// outputs may still give a probe name of 260 characters or more, which the plain
+// form of a path cannot reach. Such a name is given in the extended form ("\\?\"
+// for a drive path, "\\?\UNC\" for a share), which has no such limit.
+std::wstring ReachableForm(const std::wstring& path)
+{
+    if (path.size() < MAX_PATH) return path;
+    if (path.size() > 2 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
+    if (path.rfind(L"\\\\", 0) == 0 && path.rfind(L"\\\\?\\", 0) != 0 && path.rfind(L"\\\\.\\", 0) != 0) {
+        return L"\\\\?\\UNC\\" + path.substr(2);
+    }
+    return path;
+}
+
 }  // namespace
 
-std::wstring ProbeName(const std::wstring& drive, int n)
+std::wstring ProbeName(const std::wstring& folder, int n)
 {
     wchar_t name[32] = {};
     std::swprintf(name, sizeof name / sizeof name[0], L"\\$$$$$$$$.$$$.%03d", n);
-    return drive + name;
+    return folder + name;
 }
 
-std::wstring FirstFreeProbeName(const std::wstring& drive)
+std::wstring FirstFreeProbeName(const std::wstring& folder)
 {
     int n = 0;
-    while (files::Exists(ProbeName(drive, n).c_str())) ++n;
-    return ProbeName(drive, n);
+    while (files::Exists(ReachableForm(ProbeName(folder, n)).c_str())) ++n;
+    return ProbeName(folder, n);
 }
 
-ProbeOutcome ProbeDrive(const std::wstring& drive)
+ProbeOutcome ProbeFolder(const std::wstring& folder)
 {
     ProbeOutcome outcome;
     for (int attempt = 0; attempt < kCreationAttempts; ++attempt) {
-        outcome.probePath = FirstFreeProbeName(drive);
-        files::FileHandle probe(files::CreateForWriting(outcome.probePath.c_str(), files::IfExists::Fail));
+        outcome.probePath = FirstFreeProbeName(folder);
+        const std::wstring reachable = ReachableForm(outcome.probePath);
+        files::FileHandle probe(files::CreateForWriting(reachable.c_str(), files::IfExists::Fail));
         if (probe.IsOpen()) {
             probe.Reset();
-            files::RemoveFile(outcome.probePath.c_str());
+            files::RemoveFile(reachable.c_str());
             outcome.writable = true;
             outcome.error = 0;
             return outcome;

@@ -120,5 +120,66 @@ TEST(DecryptRunScenario, SecondRestoreOfTheSameContainerSkipsEveryFileAndChanges
     EXPECT_EQ(NamesBelow(restoreFolder), namesAfterFirst);
 }
 
+// From a console or a script a container may be named relative to the current
+// folder: it is restored beside itself, not in the root of the current drive.
+TEST(DecryptRunScenario, ContainerNamedRelativeToTheCurrentFolderIsRestoredBesideItself)
+{
+    MappedDrive drive = MappedDrive::Create();
+    const PlainTree tree = MakePlainTree(drive);
+    const std::wstring destination = drive.Path(L"OUT");
+    CreateFolders(destination);
+    EncryptSingleFiles(tree.sentFolder, destination);
+    const SourceFile& file = tree.files[0];   // 報告書.txt
+    const std::wstring folder = destination + L"\\proj";
+    const std::wstring containerPath = folder + L"\\" + file.relative + L".smk";
+    ASSERT_TRUE(FileExists(containerPath));
+    const std::wstring root = std::wstring{drive.Letter(), L':'};
+    std::vector<std::wstring> expectedNames = NamesBelow(root);
+    expectedNames.push_back(L"OUT\\proj\\" + file.relative);
+    std::sort(expectedNames.begin(), expectedNames.end());
+
+    TargetProcess vornakel = TargetProcess::Start(VornakelExe(), {file.relative + L".smk"}, folder);
+    EnterDecryptionKey(WaitForDecryptKeyDialog(vornakel), kScenarioKey);
+    HWND result = WaitForResultDialog(vornakel);
+    ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
+    std::vector<std::string> expected = RestoreOpening(containerPath, 1, folder);
+    expected.push_back("Success >>> " + WideToUtf8(file.relative));
+    EXPECT_EQ(SplitLines(ResultText(result)), expected) << ResultText(result);
+    CloseResultAndExpectExit(vornakel, result);
+
+    ExpectFileRestored(tree.before.at(file.relative), ReadContainerFile(containerPath).files.at(0),
+                       folder + L"\\" + file.relative);
+    EXPECT_EQ(NamesBelow(root), expectedNames) << "only the restored file is new on the drive";
+}
+
+// Cancelling the folder browser is the user's choice: the run ends with the cancel
+// line, as a cancelled key dialog does, and nothing is written.
+TEST(DecryptRunScenario, CancelledFolderBrowserEndsTheRunWithTheCancelLine)
+{
+    MappedDrive drive = MappedDrive::Create();
+    const PlainTree tree = MakePlainTree(drive);
+    CreateFolders(drive.Path(L"OUT"));
+    const std::wstring containerPath = drive.Path(L"OUT\\取消.smk");
+    EncryptGathered(tree.sentFolder, containerPath);
+    const std::wstring root = std::wstring{drive.Letter(), L':'};
+    const std::vector<std::wstring> namesBefore = NamesBelow(root);
+
+    TargetProcess vornakel = StartVornakel({containerPath});
+    EnterDecryptionKey(WaitForDecryptKeyDialog(vornakel), kScenarioKey);
+    HWND browser = WaitForFolderBrowser(vornakel);
+    ASSERT_TRUE(browser) << WideToUtf8(DescribeWindows(vornakel.Id()));
+    ClickButton(browser, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowToClose(browser));
+
+    HWND result = WaitForResultDialog(vornakel);
+    ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
+    const std::vector<std::string> expected = {"", "暗号ファイルを復号します。", "暗号ファイル名：" + WideToUtf8(containerPath),
+                                               kDecryptCancelLine};
+    EXPECT_EQ(SplitLines(ResultText(result)), expected) << ResultText(result);
+    SaveWindowPicture(result, PicturePath(L"decrypt_result_browser_cancelled.png"));
+    CloseResultAndExpectExit(vornakel, result);
+    EXPECT_EQ(NamesBelow(root), namesBefore) << "a file or folder was written or removed";
+}
+
 }  // namespace
 }  // namespace e2e::scenario

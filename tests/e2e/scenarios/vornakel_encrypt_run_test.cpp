@@ -233,8 +233,8 @@ TEST(EncryptRunScenario, SecondSingleFileRunSkipsEveryFileAndChangesNothing)
         ASSERT_TRUE(FileExists(path)) << WideToUtf8(path);
         containersBefore[path] = ReadFileState(path);
     }
-    // The whole drive: the destination, the sources, and the root where the run
-    // probes whether it may write.
+    // The whole drive: the destination, where the run probes whether it may write,
+    // the sources, and the root.
     const std::wstring root = std::wstring{drive.Letter(), L':'};
     const std::vector<std::wstring> namesBefore = NamesBelow(root);
 

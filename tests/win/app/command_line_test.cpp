@@ -77,20 +77,60 @@ TEST(CommandLine, StandardParserAndPathListFollowTheSwitchRules)
     }
 }
 
-TEST(CommandLine, StartUpTakesThePathsOnlyForTheOpenCommand)
+// Runs `body` with `folder` as the current folder, and puts the previous one back.
+template <typename Body>
+void InFolder(const std::wstring& folder, Body body)
 {
-    for (const CommandLineCase& c : kCases) {
-        SCOPED_TRACE(testing::Message() << "command line: " << testing::PrintToString(std::wstring(c.commandLine)));
-        ASSERT_TRUE(app::AllocateJobState());
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+    body();
+    SetCurrentDirectoryW(previous);
+}
+
+// The paths start-up takes, read in `folder` as the current folder.
+Paths TakenIn(const std::wstring& folder, const wchar_t* commandLine)
+{
+    Paths taken;
+    InFolder(folder, [&] {
+        EXPECT_TRUE(app::AllocateJobState());
         CMultiFileCommandLineInfo info;
-        ParseCommandLineText(c.commandLine, info);
+        ParseCommandLineText(commandLine, info);
         app::TakeInputPaths(info);
-        EXPECT_EQ(ToVector(*theJobState->InputPaths), c.pathsAreInputs ? c.paths : Paths{});
+        taken = ToVector(*theJobState->InputPaths);
         // The framework is then asked for an empty document, never to open a file.
         EXPECT_EQ(info.m_shellCommand, Shell::FileNew);
         EXPECT_EQ(info.m_fileName, L"");
         app::FreeJobState();
+    });
+    return taken;
+}
+
+TEST(CommandLine, StartUpTakesThePathsOnlyForTheOpenCommand)
+{
+    // Relative paths are taken in full form, below the current folder.
+    const std::wstring current = L"C:\\windows";
+    for (const CommandLineCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "command line: " << testing::PrintToString(std::wstring(c.commandLine)));
+        Paths expected;
+        if (c.pathsAreInputs) {
+            for (const std::wstring& path : c.paths) expected.push_back(path[1] == L':' ? path : current + L"\\" + path);
+        }
+        EXPECT_EQ(TakenIn(current, c.commandLine), expected);
     }
+}
+
+// A script or a console may pass a container relative to its own folder: the path
+// is completed against that folder at start-up, so that a single-file container is
+// later restored beside itself and not in the root of the current drive.
+TEST(CommandLine, RelativePathsBecomeFullPathsOfTheCurrentFolder)
+{
+    const Paths taken = TakenIn(L"C:\\windows\\system32",
+                                L"v.exe x.smk .\\y.smk ..\\z.smk sub\\..\\w.txt C:\\a\\.\\b.smk \\\\srv\\share\\q.smk \\r.smk");
+    const Paths expected = {L"C:\\windows\\system32\\x.smk", L"C:\\windows\\system32\\y.smk", L"C:\\windows\\z.smk",
+                            L"C:\\windows\\system32\\w.txt",  L"C:\\a\\b.smk", L"\\\\srv\\share\\q.smk",
+                            L"C:\\r.smk"};
+    EXPECT_EQ(taken, expected);
 }
 
 TEST(CommandLine, PrintToTakesTheThreePathsAfterTheFileName)

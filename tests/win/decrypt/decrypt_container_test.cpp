@@ -1,10 +1,12 @@
 // The decryption job for one container, with the modal questions answered from a
 // script: every result code with its lines, the key asked again after a wrong key,
 // the same key kept for all containers, the destination of both kinds with the
-// write probe's Retry and Cancel, and what is on disk after each.
+// write probe in that folder itself, its Retry and Cancel, the refusal of a FAT32
+// destination for a stored file of 4 GiB or more, and what is on disk after each.
 #include <windows.h>
 
 #include <shlobj.h>
+#include <winioctl.h>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,21 @@ protected:
         return PutContainer(name, ContainerWriter::Gathered(kKey, HeaderKey(),
                                                             {StoredFile(L"a.txt", "alpha"), StoredFile(L"sub\\b.txt", "beta")},
                                                             {StoredFolder(L"sub"), StoredFolder(L"empty")}));
+    }
+
+    // Sets the length of an existing file without writing: the rest reads as zeros
+    // and takes no space on a file system that keeps files sparse.
+    static bool Lengthen(const std::wstring& path, int64_t length)
+    {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        DWORD returned = 0;
+        DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+        LARGE_INTEGER end{};
+        end.QuadPart = length;
+        const bool done = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+        CloseHandle(file);
+        return done;
     }
 
     std::wstring SingleContainer(const std::wstring& name, const std::string& content = "single")
@@ -116,8 +133,9 @@ TEST_F(DecryptContainerTest, EveryEarlyEndHasItsCodeAndLine)
          {L"Error：" + title + L" ファイルではありません。（ 385 ） ---> t.smk\r\n"}},
         {"unknown kind", L"u.smk", unknownKind.Bytes(), false, {}, {}, 403,
          {L"Error：" + title + L" ファイルではありません。（ 396 ） ---> u.smk\r\n"}},
-        {"folder browser cancelled", L"f.smk", gathered, false, {std::nullopt}, {}, 440,
-         {ErrorLine(ERROR_CANCELLED, L"f.smk")}},
+        // The user's own choice: the cancel line, not an Error line with the system's
+        // text for the browser's last error.
+        {"folder browser cancelled", L"f.smk", gathered, false, {std::nullopt}, {}, 440, {kDecryptionCancelled}},
         {"folder without a path", L"p.smk", gathered, false, {ScriptedQuestions::kNoPath}, {}, 455,
          {ErrorLine(ERROR_PATH_NOT_FOUND, L"p.smk")}},
     };
@@ -267,6 +285,135 @@ TEST_F(DecryptContainerTest, FailedProbeOffersAnotherFolderOrEndsWithCancel)
                 EXPECT_EQ(Log(), Joined(Start(container, 1, m_in), {kDecryptionCancelled}));
             }
             EXPECT_FALSE(ScratchFolder::Exists(m_in + L"\\x.txt"));
+            EXPECT_TRUE(DeleteFileW(container.c_str()));
+        }
+    }
+}
+
+// The probe goes into the folder that receives the files: the container's own
+// folder for a single-file container, the chosen one for a gathered container. A
+// drive root that refuses new files (as Windows refuses an ordinary user C:\) does
+// not matter; a destination folder that refuses them does.
+TEST_F(DecryptContainerTest, ProbeIsMadeInTheDestinationFolderItself)
+{
+    const std::wstring rootProbe = m_in.substr(0, 2) + L"\\$$$$$$$$.$$$";
+    int round = 0;
+    for (const bool gathered : {false, true}) {
+        for (const bool refusedInFolder : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (gathered ? "gathered" : "single") << (refusedInFolder ? ", folder refused" : ", root refused"));
+            theJobState->ResultLog->Clear();
+            questions.asked.clear();
+            const std::wstring container = gathered ? GatheredContainer() : SingleContainer(L"x.txt.smk");
+            const std::wstring destination = gathered ? scratch.MakeFolder(L"dest" + std::to_wstring(++round)) : m_in;
+            AnswerKey();
+            if (gathered) questions.folders.push_back(destination);
+            if (refusedInFolder) questions.messages.push_back(IDCANCEL);
+            int result = 0;
+            std::vector<std::wstring> created;
+            {
+                files::FaultGuard guard;
+                const size_t root = guard.Add(Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(rootProbe));
+                if (refusedInFolder) {
+                    guard.Add(Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(destination + L"\\$$$$$$$$.$$$"));
+                }
+                result = Decrypt(container);
+                EXPECT_EQ(guard.TimesFired(root), 0) << "the root is never tried";
+                created = guard.CalledPaths(Op::Create);
+            }
+            ASSERT_FALSE(created.empty());
+            EXPECT_EQ(created[0], destination + L"\\$$$$$$$$.$$$.000");
+            if (refusedInFolder) {
+                EXPECT_EQ(result, 503);
+                const auto messages = questions.AskedOf(ScriptedQuestions::Kind::Message);
+                ASSERT_EQ(messages.size(), 1u);
+                EXPECT_EQ(messages[0].text, L"指定のフォルダに書き込むことが出来ません。\n別なフォルダを指定してください。");
+                EXPECT_EQ(Log(), Joined(Start(container, gathered ? 2 : 1, destination), {kDecryptionCancelled}));
+            } else {
+                EXPECT_EQ(result, 0);
+                EXPECT_EQ(ScratchFolder::ReadFile(destination + (gathered ? L"\\a.txt" : L"\\x.txt")),
+                          gathered ? "alpha" : "single");
+            }
+            EXPECT_FALSE(ScratchFolder::Exists(destination + L"\\$$$$$$$$.$$$.000"));
+            DeleteFileW((m_in + L"\\x.txt").c_str());
+            EXPECT_TRUE(DeleteFileW(container.c_str()));
+        }
+    }
+}
+
+// A FAT32 destination holds no file of 4 GiB or more. The sizes stored in the
+// container's file records are weighed before anything is restored, and the user
+// chooses another folder or cancels, instead of a "disk full" error later. The
+// containers are sparse files, so they cost no disk space.
+TEST_F(DecryptContainerTest, FatDestinationThatCannotHoldAStoredFileIsRefusedBeforeRestoring)
+{
+    constexpr int64_t kFourGiB = int64_t{1} << 32;
+    struct Case {
+        const char* what;
+        bool gathered;
+        int64_t statedSize;
+        const wchar_t* fileSystem;
+        bool refused;
+    } cases[] = {
+        {"single-file container of 4 GiB", false, kFourGiB, L"FAT32", true},
+        {"gathered container with a file of 4 GiB", true, kFourGiB, L"FAT32", true},
+        {"gathered container on FAT", true, kFourGiB + 5, L"FAT", true},
+        {"4 GiB less one byte fits", false, kFourGiB - 1, L"FAT32", false},
+        {"exFAT takes 4 GiB", false, kFourGiB, L"exFAT", false},
+    };
+    for (const Case& c : cases) {
+        for (const int answer : {IDRETRY, IDCANCEL}) {
+            SCOPED_TRACE(testing::Message() << c.what << (answer == IDRETRY ? ", Retry" : ", Cancel"));
+            theJobState->ResultLog->Clear();
+            questions.asked.clear();
+            WrittenEntry big = StoredFile(L"big.bin", "");
+            big.size = c.statedSize;
+            const std::string bytes =
+                c.gathered ? ContainerWriter::Gathered(kKey, HeaderKey(), {StoredFile(L"small.txt", "small"), big})
+                           : ContainerWriter::Single(kKey, HeaderKey(), big);
+            const std::wstring container = PutContainer(c.gathered ? L"g.smk" : L"big.bin.smk", bytes);
+            ASSERT_TRUE(Lengthen(container, static_cast<int64_t>(bytes.size()) + c.statedSize));
+            const std::wstring destination = c.gathered ? m_out : m_in;
+            AnswerKey();
+            if (c.gathered) questions.folders.push_back(destination);
+            const bool retried = c.refused && answer == IDRETRY;
+            if (c.refused) questions.messages.push_back(answer);
+            // Retry chooses again (the folder browser also for a single-file
+            // container); the second folder is FAT32 as well, and that time the user
+            // cancels.
+            if (retried) {
+                questions.folders.push_back(m_out);
+                questions.messages.push_back(IDCANCEL);
+            }
+            int result = 0;
+            {
+                files::FaultGuard guard;
+                guard.Add(Fault::Volume(0, c.fileSystem));
+                // A destination that can hold the file is not filled with 4 GiB here:
+                // its creation is refused, and its content is passed over.
+                if (!c.refused) guard.Add(Fault::Fail(Op::Create, ERROR_DISK_FULL).ForPath(L"big.bin").OnCall(1));
+                result = Decrypt(container);
+            }
+            const auto messages = questions.AskedOf(ScriptedQuestions::Kind::Message);
+            if (c.refused) {
+                EXPECT_EQ(result, 503);
+                ASSERT_EQ(messages.size(), retried ? 2u : 1u);
+                for (const auto& message : messages) {
+                    EXPECT_EQ(message.text, std::wstring(L"保存先のドライブ（") + c.fileSystem +
+                                                L"）には4GB以上のファイルを保存できません。\n別なフォルダを指定してください。");
+                    EXPECT_EQ(message.caption, L"Vornakel");
+                    EXPECT_EQ(message.type, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONWARNING));
+                }
+                std::vector<std::wstring> expected = Start(container, c.gathered ? 2 : 1, destination);
+                if (retried) expected = Joined(expected, DestinationLines(c.gathered ? 2 : 1, m_out));
+                EXPECT_EQ(Log(), Joined(expected, {kDecryptionCancelled}));
+            } else {
+                EXPECT_TRUE(messages.empty());
+                EXPECT_EQ(result, 0);
+                EXPECT_EQ(Log(), Joined(Start(container, 1, destination), {ErrorLine(ERROR_DISK_FULL, L"big.bin")}));
+            }
+            EXPECT_TRUE(questions.folders.empty() && questions.messages.empty());
+            EXPECT_FALSE(ScratchFolder::Exists(destination + L"\\big.bin"));
+            EXPECT_FALSE(ScratchFolder::Exists(m_out + L"\\small.txt"));
             EXPECT_TRUE(DeleteFileW(container.c_str()));
         }
     }

@@ -157,8 +157,9 @@ TEST_F(RestoreFailureTest, FolderRecordThatCannotBeOpenedEndsTheContainerWithIts
     EXPECT_TRUE(ScratchFolder::ReadFile(m_out + L"\\sub\\b.bin") == m_b);
 }
 
-// The volume of the destination drive is asked for once per container, by its first
-// record; the later records of the same drive use that answer.
+// The volume of the destination drive is asked for once before the restoring (for
+// the file-size limit of its file system, whose failure limits nothing) and once
+// by the first record; the later records of the same drive use that answer.
 TEST_F(RestoreFailureTest, VolumeIsAskedOncePerContainerAndItsFailureEndsTheContainer)
 {
     {
@@ -166,14 +167,14 @@ TEST_F(RestoreFailureTest, VolumeIsAskedOncePerContainerAndItsFailureEndsTheCont
         AnswerKey();
         questions.folders.push_back(m_out);
         EXPECT_EQ(Decrypt(m_container), 0);
-        EXPECT_EQ(record.Calls(Op::QueryVolume), 1) << "three files and two folders on one drive";
+        EXPECT_EQ(record.Calls(Op::QueryVolume), 2) << "three files and two folders on one drive";
         EXPECT_EQ(NamesOf(TreeOf(m_out)), (std::vector<std::wstring>{L"a.txt", L"c.txt", L"f\\", L"f\\g\\", L"mine.txt",
                                                                        L"sub\\", L"sub\\b.bin"}));
     }
     for (const wchar_t* name : {L"\\a.txt", L"\\sub\\b.bin", L"\\c.txt"}) DeleteFileW((m_out + name).c_str());
     theJobState->ResultLog->Clear();
     int fired = 0;
-    EXPECT_EQ(Run(Fault::Fail(Op::QueryVolume, ERROR_NOT_READY).OnCall(1), &fired), 856);
+    EXPECT_EQ(Run(Fault::Fail(Op::QueryVolume, ERROR_NOT_READY).OnCall(2), &fired), 856);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(Log(), After({ErrorLine(ERROR_NOT_READY, L"a.txt"), kCannotContinue}));
     EXPECT_EQ(ScratchFolder::ReadFile(m_out + L"\\mine.txt"), "the user's own");
@@ -188,7 +189,7 @@ TEST_F(RestoreFailureTest, AfterAFailedCreateTheNextRecordAsksForTheVolumeAgain)
     questions.folders.push_back(m_out);
     files::FaultGuard guard;
     guard.Add(Fault::Fail(Op::Create, ERROR_NOT_READY).ForPath(L"a.txt"));
-    const size_t gone = guard.Add(Fault::Fail(Op::QueryVolume, ERROR_NOT_READY).OnCall(2));
+    const size_t gone = guard.Add(Fault::Fail(Op::QueryVolume, ERROR_NOT_READY).OnCall(3));
     EXPECT_EQ(Decrypt(m_container), 856);
     EXPECT_EQ(guard.TimesFired(gone), 1);
     EXPECT_EQ(Log(), After({ErrorLine(ERROR_NOT_READY, L"a.txt"), ErrorLine(ERROR_NOT_READY, L"b.bin"), kCannotContinue}));
@@ -197,9 +198,10 @@ TEST_F(RestoreFailureTest, AfterAFailedCreateTheNextRecordAsksForTheVolumeAgain)
 
 TEST_F(RestoreFailureTest, FolderRecordWhoseVolumeCannotBeQueriedEndsTheContainer)
 {
-    // No file records: the first volume query is the folder record's.
+    // No file records: the first volume query after the destination's is the folder
+    // record's.
     m_container = PutContainer(L"folders.smk", ContainerWriter::Gathered(kKey, HeaderKey(), {}, {StoredFolder(L"sub")}));
-    const int result = Run(Fault::Fail(Op::QueryVolume, ERROR_NOT_READY).OnCall(1));
+    const int result = Run(Fault::Fail(Op::QueryVolume, ERROR_NOT_READY).OnCall(2));
     EXPECT_EQ(result, 1096);
     EXPECT_EQ(Log(), Joined(Start(m_container, 0, m_out), {ErrorLine(ERROR_NOT_READY, m_out + L"\\sub"), kCannotContinue}));
     EXPECT_EQ(TreeOf(m_out).count(L"sub\\"), 0u);

@@ -1,7 +1,7 @@
 // Choosing the destination of an encryption run: the Save-As dialog or the folder
-// browser as asked, the opening lines, and the write probe in the root of the
-// destination's drive with its first free number, its two messages, Retry and
-// Cancel.
+// browser as asked, the opening lines, the write probe in the destination folder
+// itself with its first free number, its two messages, Retry and Cancel, and the
+// refusal of a FAT32 destination that cannot hold the run's largest file.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "dialogs/files/file_fault_seam.h"
 #include "encrypt/choose_destination.h"
+#include "encrypt/output_sizes.h"
 #include "dialogs/files/write_probe.h"
 #include "encrypt_fixture.h"
 
@@ -129,30 +130,143 @@ TEST_F(ChooseDestinationTest, DriveRootBecomesTheDriveAloneAndIsProbedThere)
     EXPECT_FALSE(ScratchFolder::Exists(probes[0]));
 }
 
-TEST_F(ChooseDestinationTest, ProbeTakesTheFirstFreeNumber)
+TEST_F(ChooseDestinationTest, ProbeTakesTheFirstFreeNumberInTheDestinationFolder)
 {
-    const std::wstring drive = m_dest.substr(0, 2);
     std::vector<std::wstring> leftBehind;
     for (int n = 0; n < 2; ++n) {
-        const std::wstring name = files::ProbeName(drive, n);
-        if (!ScratchFolder::Exists(name)) {
-            WriteBytes(name, "");
-            leftBehind.push_back(name);
+        const std::wstring name = files::ProbeName(m_dest, n);
+        WriteBytes(name, "");
+        leftBehind.push_back(name);
+    }
+    EXPECT_EQ(files::ProbeName(m_dest, 7), m_dest + L"\\$$$$$$$$.$$$.007");
+    EXPECT_EQ(files::FirstFreeProbeName(m_dest), files::ProbeName(m_dest, 2));
+    for (const char gather : {'N', 'Y'}) {
+        SCOPED_TRACE(gather);
+        theJobState->GatherIntoOne = gather;
+        if (gather == 'Y') {
+            questions.savePaths.push_back(m_dest + L"\\all.smk");
+        } else {
+            questions.folders.push_back(m_dest);
+        }
+        files::FaultGuard guard;
+
+        EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
+
+        EXPECT_EQ(guard.CalledPaths(Op::Create), std::vector<std::wstring>{files::ProbeName(m_dest, 2)});
+        EXPECT_EQ(guard.CalledPaths(Op::RemoveFile), std::vector<std::wstring>{files::ProbeName(m_dest, 2)});
+        EXPECT_FALSE(ScratchFolder::Exists(files::ProbeName(m_dest, 2)));
+    }
+    for (const std::wstring& name : leftBehind) EXPECT_TRUE(ScratchFolder::Exists(name));
+}
+
+// Windows refuses an ordinary user new files in the root of the system drive but
+// not in the user's own folders: a refusal in the root must not matter while the
+// destination folder can be written, and a refusal in the destination folder must.
+TEST_F(ChooseDestinationTest, OnlyTheDestinationFolderDecidesTheProbe)
+{
+    const std::wstring rootProbe = m_dest.substr(0, 2) + L"\\$$$$$$$$.$$$";
+    const std::wstring folderProbe = m_dest + L"\\$$$$$$$$.$$$";
+    for (const char gather : {'N', 'Y'}) {
+        for (const bool refusedInFolder : {false, true}) {
+            SCOPED_TRACE(testing::Message() << gather << (refusedInFolder ? " folder refused" : " root refused"));
+            theJobState->ResultLog->Clear();
+            questions.asked.clear();
+            theJobState->GatherIntoOne = gather;
+            if (gather == 'Y') {
+                questions.savePaths.push_back(m_dest + L"\\all.smk");
+            } else {
+                questions.folders.push_back(m_dest);
+            }
+            if (refusedInFolder) questions.messages.push_back(IDCANCEL);
+            files::FaultGuard guard;
+            const size_t root = guard.Add(Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(rootProbe));
+            const size_t folder = refusedInFolder ? guard.Add(Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(folderProbe))
+                                                  : root;
+
+            const encrypt::Destination result = encrypt::ChooseDestination(nullptr);
+
+            EXPECT_EQ(guard.TimesFired(root), 0) << "the root is never tried";
+            EXPECT_EQ(guard.Calls(Op::Create), 1);
+            if (refusedInFolder) {
+                EXPECT_EQ(result, encrypt::Destination::Cancelled);
+                EXPECT_EQ(guard.TimesFired(folder), 1);
+                ASSERT_EQ(Messages().size(), 1u);
+                EXPECT_EQ(Messages()[0].text, kNotWritable);
+                EXPECT_EQ(Log().back(), kCancelLine);
+            } else {
+                EXPECT_EQ(result, encrypt::Destination::Chosen);
+                EXPECT_TRUE(Messages().empty());
+            }
         }
     }
-    EXPECT_EQ(files::ProbeName(drive, 7), drive + L"\\$$$$$$$$.$$$.007");
-    EXPECT_EQ(files::FirstFreeProbeName(drive), files::ProbeName(drive, 2));
-    theJobState->GatherIntoOne = 'N';
-    questions.folders.push_back(m_dest);
-    files::FaultGuard guard;
+}
 
-    EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
+// A FAT32 destination holds no file of 4 GiB or more. The run says so before it
+// starts and lets the user choose again, instead of failing with a full disk later:
+// for a gathered container the sum of all it writes counts, for single-file
+// containers the largest one. exFAT and NTFS take any size.
+TEST_F(ChooseDestinationTest, FatDestinationThatCannotHoldTheLargestFileIsRefused)
+{
+    constexpr int64_t kLargest = 0xFFFFFFFFLL;
+    const int64_t overhead = encrypt::StoredEntryBytes(m_table[0]) - m_table[0].Header.Stat.Size + 49;
+    struct Case {
+        const char* what;
+        char gather;
+        const wchar_t* fileSystem;
+        int64_t first;
+        int64_t second;
+        bool refused;
+    } cases[] = {
+        {"single file just fits", 'N', L"FAT32", kLargest - overhead, 1, false},
+        {"single file one byte over", 'N', L"FAT32", kLargest - overhead + 1, 1, true},
+        {"two halves, one container each", 'N', L"FAT32", int64_t{3} << 30, int64_t{3} << 30, false},
+        {"two halves gathered", 'Y', L"FAT32", int64_t{3} << 30, int64_t{3} << 30, true},
+        {"gathered on FAT", 'Y', L"FAT", int64_t{5} << 30, 0, true},
+        {"gathered on exFAT", 'Y', L"exFAT", int64_t{5} << 30, 0, false},
+        {"single file on NTFS", 'N', L"NTFS", int64_t{5} << 30, 0, false},
+        {"small gathered run on FAT32", 'Y', L"FAT32", 10, 20, false},
+    };
+    for (const Case& c : cases) {
+        for (const int answer : {IDRETRY, IDCANCEL}) {
+            SCOPED_TRACE(testing::Message() << c.what << (answer == IDRETRY ? ", Retry" : ", Cancel"));
+            theJobState->ResultLog->Clear();
+            questions.asked.clear();
+            BuildTable(m_files);
+            m_table[0].Header.Stat.Size = c.first;
+            m_table[1].Header.Stat.Size = c.second;
+            theJobState->GatherIntoOne = c.gather;
+            const bool retried = c.refused && answer == IDRETRY;
+            for (int i = 0; i < (retried ? 2 : 1); ++i) {
+                if (c.gather == 'Y') {
+                    questions.savePaths.push_back(m_dest + L"\\all.smk");
+                } else {
+                    questions.folders.push_back(m_dest);
+                }
+            }
+            if (c.refused) questions.messages.push_back(answer);
+            // The second choice, after Retry, is a folder of another file system.
+            files::FaultGuard guard;
+            guard.Add(Fault::Volume(0, c.fileSystem).OnCall(1));
+            guard.Add(Fault::Volume(0, L"NTFS"));
 
-    EXPECT_EQ(guard.CalledPaths(Op::Create), std::vector<std::wstring>{files::ProbeName(drive, 2)});
-    EXPECT_FALSE(ScratchFolder::Exists(files::ProbeName(drive, 2)));
-    for (const std::wstring& name : leftBehind) {
-        EXPECT_TRUE(ScratchFolder::Exists(name));
-        DeleteFileW(name.c_str());
+            const encrypt::Destination result = encrypt::ChooseDestination(nullptr);
+
+            const bool cancelled = c.refused && answer == IDCANCEL;
+            EXPECT_EQ(result, cancelled ? encrypt::Destination::Cancelled : encrypt::Destination::Chosen);
+            ASSERT_EQ(Messages().size(), c.refused ? 1u : 0u);
+            if (c.refused) {
+                EXPECT_EQ(Messages()[0].text, std::wstring(L"保存先のドライブ（") + c.fileSystem +
+                                                  L"）には4GB以上のファイルを保存できません。\n別なフォルダを指定してください。");
+                EXPECT_EQ(Messages()[0].caption, L"Vornakel");
+                EXPECT_EQ(Messages()[0].type, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONWARNING));
+            }
+            if (cancelled) {
+                EXPECT_EQ(Log().back(), kCancelLine);
+            }
+            EXPECT_EQ(guard.Calls(Op::QueryVolume), retried ? 2 : 1);
+            EXPECT_TRUE(questions.savePaths.empty() && questions.folders.empty());
+            if (!c.refused) break;   // nothing is asked, so the answer does not matter
+        }
     }
 }
 
@@ -160,8 +274,7 @@ TEST_F(ChooseDestinationTest, ProbeNameTakenMeanwhileMovesOnWithoutReplacingIt)
 {
     // Another program's file takes the free name between the probe's look and its
     // creation: the look is made to miss the file once.
-    const std::wstring drive = m_dest.substr(0, 2);
-    const std::wstring taken = files::FirstFreeProbeName(drive);
+    const std::wstring taken = files::FirstFreeProbeName(m_dest);
     WriteBytes(taken, "another program's file");
     theJobState->GatherIntoOne = 'N';
     questions.folders.push_back(m_dest);

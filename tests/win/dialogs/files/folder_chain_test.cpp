@@ -95,6 +95,30 @@ TEST(CreateFolderChain, ShareMarkerStartsBehindTheShare)
     EXPECT_EQ(guard.CalledPaths(Op::MakeFolder), expected);
 }
 
+TEST(CreateFolderChain, NetworkPathsStartBehindTheShare)
+{
+    // Neither "\\server" nor "\\server\share" is a folder that can be made: the
+    // chain starts with the first folder behind the share. No network here: every
+    // creation is refused through the seam, which records what the chain asked for.
+    struct Case {
+        std::wstring path;
+        std::vector<std::wstring> attempts;
+    } cases[] = {
+        {L"\\\\server\\share\\out\\sub", {L"\\\\server\\share\\out", L"\\\\server\\share\\out\\sub"}},
+        {L"\\\\server\\share\\out\\", {L"\\\\server\\share\\out", L"\\\\server\\share\\out\\"}},
+        {L"\\\\server\\share\\", {}},
+        {L"\\\\server\\share", {}},
+        {L"\\\\?\\UNC\\server\\share\\a\\b", {L"\\\\?\\UNC\\server\\share\\a", L"\\\\?\\UNC\\server\\share\\a\\b"}},
+        {L"\\\\?\\C:\\a", {L"\\\\?\\C:\\a"}},
+    };
+    for (const Case& c : cases) {
+        FaultGuard guard;
+        guard.Add(files::Fault::Fail(Op::MakeFolder, ERROR_BAD_NETPATH));
+        EXPECT_EQ(files::CreateFolderChain(c.path.c_str()), files::kFolderChainDone) << c.path.c_str();
+        EXPECT_EQ(guard.CalledPaths(Op::MakeFolder), c.attempts) << c.path.c_str();
+    }
+}
+
 TEST(CreateFolderChain, ShareMarkerCreatesRealFoldersBelowTheShareFolder)
 {
     // A relative path whose first folder ends in "$" takes the same road as a share:
@@ -123,7 +147,9 @@ TEST(CreateFolderChain, RefusedPathsCreateNothing)
     } cases[] = {
         {nullptr, files::kFolderChainNoPath},
         {L"", files::kFolderChainEmptyPath},
-        {L"\\\\server\\share\\folder", files::kFolderChainNoRoot},
+        {L"\\\\server", files::kFolderChainNoRoot},
+        {L"\\\\server\\", files::kFolderChainNoRoot},
+        {L"\\\\server\\\\folder", files::kFolderChainNoRoot},
         {L"relative\\folder", files::kFolderChainNoRoot},
         {L"C:relative", files::kFolderChainNoRoot},
         {tooLong.c_str(), files::kFolderChainTooLong},

@@ -1,0 +1,26 @@
+// How many bytes a run will write into its largest file, known before the run
+// starts from the entry table: a destination whose file system limits the size of
+// one file is refused by it before the first byte is written.
+#pragma once
+
+#include <cstdint>
+
+namespace scan {
+struct InputEntry;
+}
+
+namespace encrypt {
+
+// The bytes of one entry as a container stores it: its 69-byte entry header, its
+// path and base strings and, for a file, its content.
+int64_t StoredEntryBytes(const scan::InputEntry& entry);
+
+// The size of the largest file the run writes. Gathered: the one container, its
+// header and every plain file entry (of the first `fileCount` entries) and every
+// folder entry (the `folderCount` entries after them). Single-file: the largest
+// container of one plain file, header and entry. Containers given as input are
+// passed over. Sizes are those the scan found; a source that grows meanwhile adds
+// to it.
+int64_t LargestOutputBytes(const scan::InputEntry* entries, int fileCount, int folderCount, bool gathered);
+
+}  // namespace encrypt
