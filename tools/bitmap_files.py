@@ -1,8 +1,11 @@
 """Writers for the Windows picture formats the resources use: icon files with
 32-bit entries and 8-bit palette bitmaps. Device-independent bitmaps store their
-rows bottom-up, each padded to a multiple of four bytes."""
+rows bottom-up, each padded to a multiple of four bytes. Icon images of 256 pixels
+are stored as PNG, as Windows expects them (a 32-bit DIB of that size would take
+256 KiB)."""
 
 import struct
+import zlib
 
 BI_RGB = 0
 BI_RLE8 = 1
@@ -36,9 +39,40 @@ def _icon_image(rows):
     return bitmap_info_header(size, size * 2, 32, size_image=len(pixels) + len(mask)) + pixels + mask
 
 
+def _png_chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def png_file(rows):
+    """A PNG file (8-bit RGBA, not interlaced) from rows of (r, g, b, a), top row first.
+
+    Each row is filtered with "Up" (the difference to the row above), which suits
+    drawings made of flat areas and vertical gradients; the output is deterministic.
+    """
+    width, height = len(rows[0]), len(rows)
+    raw = bytearray()
+    previous = bytes(4 * width)
+    for row in rows:
+        current = bytes(v for pixel in row for v in pixel)
+        raw.append(2)  # filter type Up
+        raw.extend((c - p) & 0xFF for c, p in zip(current, previous))
+        previous = current
+    header = struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)
+    return (b'\x89PNG\r\n\x1a\n' + _png_chunk(b'IHDR', header) +
+            _png_chunk(b'IDAT', zlib.compress(bytes(raw), 9)) + _png_chunk(b'IEND', b''))
+
+
+# Icon images of this size and larger are PNG entries.
+PNG_ICON_SIZE = 256
+
+
 def icon_file(images):
-    """An .ico file from square RGBA pictures (rows of (r, g, b, a)), smallest first."""
-    entries = [_icon_image(rows) for rows in images]
+    """An .ico file from square RGBA pictures (rows of (r, g, b, a)), smallest first.
+
+    Images of PNG_ICON_SIZE pixels become PNG entries, the others 32-bit DIBs with
+    an AND mask. The directory stores a size of 256 as 0.
+    """
+    entries = [png_file(rows) if len(rows) >= PNG_ICON_SIZE else _icon_image(rows) for rows in images]
     directory = struct.pack('<HHH', 0, 1, len(entries))
     offset = 6 + 16 * len(entries)
     for rows, data in zip(images, entries):

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the program icon (resource 128): a padlock with a keyhole, at 16, 32 and
-48 pixels, into src/resources/vornakel.ico."""
+"""Draws the program icon (resource 128): a padlock with a keyhole, at 16, 32, 48,
+64 and 256 pixels, into src/resources/vornakel.ico. The two large sizes keep the
+icon sharp where Windows draws it large: at 150 % and more, and in Explorer's large
+icon views; 256 is stored as PNG."""
 
 import os
 import sys
@@ -12,7 +14,7 @@ from raster import (Layer, circle, difference, intersection, polygon, rect, ring
                     rounded_rect, render, union, vertical_gradient)
 
 DESIGN = 48.0  # the drawing is made on a 48 x 48 grid and scaled
-SIZES = (16, 32, 48)
+SIZES = (16, 32, 48, 64, 256)
 
 OUTLINE_STEEL = (55, 60, 75)
 OUTLINE_BRASS = (105, 62, 8)

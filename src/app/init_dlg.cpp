@@ -114,16 +114,24 @@ void CInitDlg::OnReadmeClicked()
     JobState& state = *theJobState;
     state.ReadmeViewerPath[0] = L'\0';
     state.ReadmeCommandLine[0] = L'\0';
-    if (app::FindOpener(state.ReadmePath, state.ReadmeViewerPath, kPathCapacity) == app::kOpenerFound) {
-        const std::wstring commandLine =
-            app::ReadmeCommandLine(state.ReadmePath, state.ReadmeViewerPath, std::size(state.ReadmeCommandLine));
-        if (!commandLine.empty()) {
-            wcscpy_s(state.ReadmeCommandLine, commandLine.c_str());
-            if (app::StartDetached(state.ReadmeCommandLine)) return;
-        }
-    }
-    // No program for the read-me, or it could not be started: the program's own
-    // viewer, in front of this dialog.
+    // Only a read-me file that can be read is handed to another program, which would
+    // show an error for one that is missing (a program folder its user may not write
+    // to has none) or that another program holds. The own viewer then shows the
+    // read-me the program composes.
+    if (app::ReadmeFileReadable(state.ReadmePath) && StartReadmeProgram()) return;
+    // No readable file, no program for it, or the program could not be started: the
+    // program's own viewer, in front of this dialog.
     CReadmeDlg viewer(m_hWnd);
     viewer.DoModal();
+}
+
+bool CInitDlg::StartReadmeProgram()
+{
+    JobState& state = *theJobState;
+    if (app::FindOpener(state.ReadmePath, state.ReadmeViewerPath, kPathCapacity) != app::kOpenerFound) return false;
+    const std::wstring commandLine =
+        app::ReadmeCommandLine(state.ReadmePath, state.ReadmeViewerPath, std::size(state.ReadmeCommandLine));
+    if (commandLine.empty()) return false;
+    wcscpy_s(state.ReadmeCommandLine, commandLine.c_str());
+    return app::StartDetached(state.ReadmeCommandLine);
 }

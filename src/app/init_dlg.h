@@ -27,9 +27,12 @@ public:
 private:
     LRESULT OnCtlColorStatic(WPARAM wParam, LPARAM lParam);
     void OnShortcutClicked();
-    // Opens the read-me with the program the system has for it, else in CReadmeDlg;
-    // the welcome dialog stays open.
+    // Opens a readable read-me file with the program the system has for it, else
+    // shows the read-me in CReadmeDlg; the welcome dialog stays open.
     void OnReadmeClicked();
+    // Starts the program found for ReadmePath on it; false when there is none or it
+    // could not be started.
+    bool StartReadmeProgram();
 };
 
 namespace app {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/job_state.h"
+#include "app/readme_text.h"
 #include "dialogs/files/file_services.h"
 #include "framework/data_exchange.h"
 #include "resources/resource_ids.h"
@@ -46,6 +47,19 @@ bool ReadReadmeText(const wchar_t* path, std::wstring& text)
     return true;
 }
 
+bool ReadmeFileReadable(const wchar_t* path)
+{
+    std::wstring text;
+    return ReadReadmeText(path, text);
+}
+
+std::wstring ReadmeToShow(const wchar_t* path)
+{
+    std::wstring text;
+    if (ReadReadmeText(path, text)) return text;
+    return ReadmeText();
+}
+
 }  // namespace app
 
 CReadmeDlg::CReadmeDlg(HWND parent) : CDialog(IDD_README, parent)
@@ -61,11 +75,9 @@ void CReadmeDlg::DoDataExchange(CDataExchange* dx)
 BOOL CReadmeDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    std::wstring text;
-    if (theJobState != nullptr && app::ReadReadmeText(theJobState->ReadmePath, text)) {
-        m_text.Send(EM_SETLIMITTEXT, 0);   // no limit below what the file holds
-        m_text.SetText(text.c_str());
-    }
+    const std::wstring text = app::ReadmeToShow(theJobState != nullptr ? theJobState->ReadmePath : L"");
+    m_text.Send(EM_SETLIMITTEXT, 0);   // no limit below what the text holds
+    m_text.SetText(text.c_str());
     // The framework centred the dialog already (over its owner, or on the screen).
     return TRUE;
 }

@@ -13,7 +13,9 @@ public:
     // Writes the read-me (ReadmePath, Shift-JIS, app/readme_text.h) when nothing exists
     // at its path; an existing read-me is never rewritten. The text is composed in
     // WorkBuffer. True when it was written whole; a failed or short write leaves no
-    // file. Start-up ignores the outcome.
+    // file. Start-up ignores the outcome: a folder that refuses the file (a program
+    // folder its user may not write to) has none, and the welcome dialog shows the
+    // composed read-me instead (CReadmeDlg).
     bool WriteReadme();
 
     const MessageMap* GetMessageMap() const override;

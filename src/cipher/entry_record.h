@@ -44,8 +44,13 @@ inline constexpr std::size_t kMaxRelativePathCharacters = 259;
 // in a gathered container, the folder records.
 enum class RecordKind { File, Folder };
 
-// Why a record is refused. Each refusal ends the reading of the container: after a
-// refused header the reader no longer knows where the next record starts.
+// Why a record is refused. What a refusal costs depends on where it is found:
+// - CheckEntryHeader: the lengths and sizes that lead to the next record cannot be
+//   trusted, so the reader no longer knows where that record starts; the reading of
+//   the container ends there.
+// - ConfineStoredNames, ConfineStoredPath: the header has passed, so the record's
+//   extent is known; only this record is not restored. The reader moves past its
+//   content and goes on with the next record.
 enum class RecordRefusal {
     None,
     // Found by CheckEntryHeader.

@@ -31,7 +31,8 @@ enum class RecordRead {
 // Reads the next record of `kind`. A file record's content size is checked against
 // what is left of the container, so the caller may read or skip exactly that many
 // bytes. A refused stored path is not a failure: the record is Read with its
-// refusal set, and its content can be skipped.
+// refusal set, its content can be skipped, and the next record follows. A refused
+// entry header is one (Stop): where the next record starts is then unknown.
 RecordRead ReadStoredRecord(ContainerReading& container, cipher::RecordKind kind, StoredRecord& record);
 
 // Moves past `count` content bytes of the current record. False with its Error line

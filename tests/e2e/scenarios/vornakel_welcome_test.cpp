@@ -1,9 +1,10 @@
 // A first start without inputs, from a fresh folder: the read-me appears beside the
 // program, the welcome dialog greets in its colours over the minimized, disabled main
 // window, Enter opens the read-me (in the program's own viewer, or in the editor that
-// ".txt" files open with), OK with the box ticked leaves a desktop shortcut, a cleared
-// box or Esc leaves none, the about box opens from its command, and every run ends
-// with exit code 0.
+// ".txt" files open with), a read-me file that cannot be read gives way to the
+// composed read-me in the own viewer, OK with the box ticked leaves a desktop
+// shortcut, a cleared box or Esc leaves none, the about box opens from its command,
+// and every run ends with exit code 0.
 #include "shell_scenario_steps.h"
 
 #include <shlobj.h>
@@ -84,6 +85,45 @@ TEST_F(WelcomeScenario, GreetsInItsColoursAndEnterOpensTheReadmeInTheOwnViewer)
     PressKey(welcome, VK_ESCAPE);
     ExpectRunEndsWithExitCodeZero(vornakel);
     EXPECT_FALSE(FileExists(shell_readback::ShortcutPath(CSIDL_DESKTOPDIRECTORY)));
+}
+
+// No read-me file to read: a folder took its name before the first start (so none was
+// written), or the file went away after the start, as beside a program whose folder
+// refused it. Even where ".txt" files open with an editor, Enter shows the read-me the
+// program composes in its own viewer, and the welcome stays.
+TEST_F(WelcomeScenario, EnterShowsTheComposedReadmeInTheOwnViewerWhenTheFileCannotBeRead)
+{
+    TextFilesOpenWithEditor association;
+    for (const bool folderInItsPlace : {true, false}) {
+        SCOPED_TRACE(folderInItsPlace ? "a folder in its place" : "gone after the start");
+        const std::wstring readme = m_drive.Path(std::wstring(L"ツール\\") + kReadmeName);
+        if (folderInItsPlace) CreateFolders(readme);
+        TargetProcess vornakel = TargetProcess::Start(m_program, {});
+        HWND welcome = StartAndWaitForWelcome(vornakel);
+        ASSERT_TRUE(welcome);
+        if (folderInItsPlace) {
+            EXPECT_TRUE(FolderExists(readme)) << "start-up leaves what has the read-me's name";
+        } else {
+            ASSERT_TRUE(FileExists(readme));
+            ASSERT_TRUE(DeleteFileW(readme.c_str()));
+        }
+
+        PressKey(welcome, VK_RETURN);
+        HWND viewer = WaitForDialog(vornakel, kReadmeViewerCaption);
+        ASSERT_TRUE(viewer) << WideToUtf8(DescribeWindows(vornakel.Id()));
+        const std::string shown = WideToUtf8(GetControlText(viewer, IDC_README_TEXT));
+        EXPECT_EQ(shown.rfind("【Vornakel 暗号復号について】\r\n", 0), 0u) << shown.substr(0, 80);
+        EXPECT_NE(shown.find("プログラムのフォルダに書き込めないとき"), std::string::npos);
+        EXPECT_NE(shown.find("【その他】"), std::string::npos);
+        if (!folderInItsPlace) SaveWindowPicture(viewer, PicturePath(L"vornakel_readme_viewer_composed.png"));
+        ClickButton(viewer, IDOK);
+        ASSERT_TRUE(WaitForWindowToClose(viewer));
+
+        EXPECT_TRUE(IsVisible(welcome));
+        PressKey(welcome, VK_ESCAPE);
+        ExpectRunEndsWithExitCodeZero(vornakel);
+        if (folderInItsPlace) RemoveDirectoryW(readme.c_str());
+    }
 }
 
 TEST_F(WelcomeScenario, EnterOpensTheReadmeWithTheEditorOfTextFiles)

@@ -1,6 +1,7 @@
 // The read-me: written once beside the program in Shift-JIS with its headings and
-// separators, never rewritten, and shown by the program's own viewer, which shows an
-// empty box for a read-me it cannot read.
+// separators, never rewritten, not made where the folder refuses it, and shown by the
+// program's own viewer: the file as it is when it can be read, else the read-me the
+// program composes.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -158,8 +159,17 @@ TEST_F(ReadmeTest, HeadingsAndSeparatorsAreShiftJisLinesInTheirOrder)
     EXPECT_EQ(text, app::ReadmeText());
 }
 
-TEST_F(ReadmeTest, FailedOrShortWriteLeavesNoFileAndTheNextStartWritesIt)
+TEST_F(ReadmeTest, RefusedCreateFailedOrShortWriteLeavesNoFileAndTheNextStartWritesIt)
 {
+    {
+        // A program folder its user may not write to.
+        files::FaultGuard guard;
+        guard.Add(files::Fault::Fail(files::Op::Create, ERROR_ACCESS_DENIED).ForPath(L"Vornakel暗号復号について"));
+        EXPECT_FALSE(m_app.WriteReadme());
+        EXPECT_EQ(guard.TimesFired(0), 1);
+        EXPECT_EQ(guard.Calls(files::Op::Write), 0);
+        EXPECT_FALSE(ScratchFolder::Exists(m_path));
+    }
     {
         files::FaultGuard guard;
         guard.Add(files::Fault::Short(files::Op::Write, 100).ForPath(L"Vornakel暗号復号"));
@@ -224,14 +234,17 @@ TEST_F(ReadmeTest, ViewerShowsTheReadmeText)
     EXPECT_TRUE(shown);
 }
 
-TEST_F(ReadmeTest, ViewerShowsAnEmptyBoxForAReadmeItCannotRead)
+// No read-me file (a folder that refused it), or one that cannot be read: the viewer
+// shows the read-me as the program composes it, never an empty box.
+TEST_F(ReadmeTest, ViewerShowsTheComposedReadmeForAReadmeFileItCannotRead)
 {
-    enum class Kind { Missing, Folder, HeldOpen, TooLarge, FailingRead };
+    enum class Kind { NoPath, Missing, Folder, HeldOpen, TooLarge, FailingRead };
     struct Case {
         const char* what;
         Kind kind;
     };
     const Case cases[] = {
+        {"no path: the program's path left no room for the name", Kind::NoPath},
         {"missing", Kind::Missing},
         {"a folder", Kind::Folder},
         {"held open by another program that shares nothing", Kind::HeldOpen},
@@ -246,6 +259,9 @@ TEST_F(ReadmeTest, ViewerShowsAnEmptyBoxForAReadmeItCannotRead)
         HANDLE held = INVALID_HANDLE_VALUE;
         files::FaultGuard guard;
         switch (c.kind) {
+        case Kind::NoPath:
+            theJobState->ReadmePath[0] = L'\0';
+            break;
         case Kind::Missing:
             break;
         case Kind::Folder:
@@ -270,11 +286,12 @@ TEST_F(ReadmeTest, ViewerShowsAnEmptyBoxForAReadmeItCannotRead)
             break;
         }
         bool shown = false;
-        EXPECT_EQ(ViewerText(&shown), L"");
+        EXPECT_EQ(ViewerText(&shown), app::ReadmeText());
         EXPECT_TRUE(shown);
         if (c.kind == Kind::FailingRead) {
             EXPECT_EQ(guard.TimesFired(0), 1);
         }
+        EXPECT_FALSE(app::ReadmeFileReadable(theJobState->ReadmePath));
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     }
 }

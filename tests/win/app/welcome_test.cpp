@@ -1,19 +1,24 @@
 // The welcome dialog and the about box in the test process: texts, colours, the
 // ticked check box, OK with and without the desktop shortcut, Esc, Enter opening the
-// read-me, and the about box from its command.
+// read-me (the composed one when the file cannot be read), a first start from a
+// program folder that refuses the read-me, and the about box from its command.
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/init_dlg.h"
 #include "app/job_state.h"
+#include "app/readme_text.h"
 #include "app/startup.h"
 #include "app/vornakel_app.h"
+#include "dialogs/files/file_fault_seam.h"
 #include "framework/frame_wnd.h"
 #include "platform_seams_fixture.h"
 #include "resources/resource_ids.h"
@@ -126,12 +131,21 @@ TEST_F(WelcomeTest, OnlyOkWithTheBoxTickedMakesTheDesktopShortcut)
     }
 }
 
+// The whole text of a control, however long (the read-me is longer than WindowText reads).
+std::wstring WholeText(HWND control)
+{
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 // Steps of the Enter scenario, driven by a timer inside the dialogs' own loops.
 struct EnterScenario {
     int stage = 0;             // 0: press Enter, 1: wait for the viewer, 2: viewer closed, 3: done
     std::wstring viewerText;
     HWND viewerOwner = nullptr;
     HWND welcome = nullptr;
+    WPARAM closeWelcomeWith = IDCANCEL;   // the welcome dialog's button after the read-me
 };
 EnterScenario theEnterScenario;
 
@@ -148,14 +162,25 @@ void CALLBACK StepEnterScenario(HWND, UINT, UINT_PTR, DWORD)
         if (viewer == nullptr) return;
         s.stage = 2;
         s.viewerOwner = GetWindow(viewer, GW_OWNER);
-        s.viewerText = WindowText(GetDlgItem(viewer, IDC_README_TEXT));
+        s.viewerText = WholeText(GetDlgItem(viewer, IDC_README_TEXT));
         PostMessageW(viewer, WM_COMMAND, IDOK, 0);
     } else if (s.stage == 2 && FindThreadDialog(kViewerCaption) == nullptr) {
         // The welcome dialog is still open after the read-me.
         if (FindThreadDialog(kWelcomeCaption) == nullptr) return;
         s.stage = 3;
-        PostMessageW(s.welcome, WM_COMMAND, IDCANCEL, 0);
+        PostMessageW(s.welcome, WM_COMMAND, s.closeWelcomeWith, 0);
     }
+}
+
+// The welcome dialog with the Enter scenario; the dialog's result.
+INT_PTR RunEnterScenario()
+{
+    theEnterScenario = EnterScenario{};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 30, &StepEnterScenario);
+    CInitDlg welcome;
+    const INT_PTR result = welcome.DoModal();
+    KillTimer(nullptr, timer);
+    return result;
 }
 
 TEST_F(WelcomeTest, EnterOpensTheReadmeInTheOwnViewerWhenNoProgramOpensItAndTheWelcomeStays)
@@ -164,16 +189,93 @@ TEST_F(WelcomeTest, EnterOpensTheReadmeInTheOwnViewerWhenNoProgramOpensItAndTheW
     // An extension no program is associated with.
     const std::wstring readme = folder.WriteFile(L"readme.vknoassociation", "first line\r\n");
     wcscpy_s(theJobState->ReadmePath, readme.c_str());
-    theEnterScenario = EnterScenario{};
-    const UINT_PTR timer = SetTimer(nullptr, 0, 30, &StepEnterScenario);
-    CInitDlg welcome;
-    const INT_PTR result = welcome.DoModal();
-    KillTimer(nullptr, timer);
-    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(RunEnterScenario(), IDCANCEL);
     EXPECT_EQ(theEnterScenario.stage, 3);
     EXPECT_EQ(theEnterScenario.viewerText, L"first line\r\n");
     EXPECT_EQ(theEnterScenario.viewerOwner, theEnterScenario.welcome);
     EXPECT_STREQ(theJobState->ReadmeViewerPath, L"");
+}
+
+TEST_F(WelcomeTest, EnterShowsTheComposedReadmeInTheOwnViewerWhenTheFileCannotBeRead)
+{
+    enum class Kind { Missing, Folder, HeldOpen };
+    struct Case {
+        const char* what;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"missing, as beside a program in a folder that refused it", Kind::Missing},
+        {"a folder in its place", Kind::Folder},
+        {"held by another program that shares nothing", Kind::HeldOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        // A batch file always has a program (it opens itself), so only the file's
+        // state keeps it from being handed over.
+        const std::wstring readme = folder / L"readme.bat";
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.kind == Kind::Folder) {
+            ASSERT_TRUE(CreateDirectoryW(readme.c_str(), nullptr));
+        }
+        if (c.kind == Kind::HeldOpen) {
+            held = CreateFileW(readme.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        wcscpy_s(theJobState->ReadmePath, readme.c_str());
+        EXPECT_EQ(RunEnterScenario(), IDCANCEL);
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        EXPECT_EQ(theEnterScenario.stage, 3);
+        EXPECT_EQ(theEnterScenario.viewerText, app::ReadmeText());
+        EXPECT_EQ(theEnterScenario.viewerOwner, theEnterScenario.welcome);
+        EXPECT_STREQ(theJobState->ReadmeViewerPath, L"") << "no program was looked for";
+        EXPECT_STREQ(theJobState->ReadmeCommandLine, L"");
+    }
+}
+
+// A first start from a program folder that refuses the read-me (C:\Program Files for
+// a standard user): start-up goes on, the file type and the Send To shortcut are
+// written, the welcome greets, its read-me button shows the composed read-me, and OK
+// makes the desktop shortcut.
+TEST_F(WelcomeTest, FirstStartFromAFolderThatRefusesTheReadmeStillGreetsWithTheReadme)
+{
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    const std::wstring programPath = program;
+    const std::wstring readme = programPath.substr(0, programPath.rfind(L'\\') + 1) + app::kReadmeFileName;
+    DeleteFileW(readme.c_str());
+    const std::wstring sendTo = shell_readback::ShortcutPath(CSIDL_SENDTO);
+    DeleteFileW(sendTo.c_str());
+    app::FreeJobState();   // start-up makes its own
+
+    files::FaultGuard guard;
+    guard.Add(files::Fault::Fail(files::Op::Create, ERROR_ACCESS_DENIED).ForPath(app::kReadmeFileName));
+    m_app = std::make_unique<CVornakelApp>();
+    m_app->m_commandLine = L"vornakel.exe";
+    ASSERT_TRUE(m_app->InitInstance());
+    EXPECT_EQ(guard.TimesFired(0), 1) << "the read-me was refused";
+    EXPECT_FALSE(ScratchFolder::Exists(readme));
+    EXPECT_EQ(shell_readback::Default(HKEY_CLASSES_ROOT, L"SmokeFile\\shell\\open\\command"),
+              L"\"" + programPath + L"\" \"%1\"");
+    const shell_readback::Shortcut sendToLink = shell_readback::LoadShortcut(sendTo);
+    EXPECT_TRUE(sendToLink.loaded);
+    EXPECT_EQ(sendToLink.target, programPath);
+
+    theEnterScenario = EnterScenario{};
+    theEnterScenario.closeWelcomeWith = IDOK;   // the box stays ticked
+    const UINT_PTR timer = SetTimer(nullptr, 0, 30, &StepEnterScenario);
+    const bool ended = PumpUntil([] { return !record().exitCodes.empty(); }, std::chrono::seconds(30));
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(theEnterScenario.stage, 3);
+    EXPECT_EQ(theEnterScenario.viewerText, app::ReadmeText());
+    EXPECT_EQ(record().exitCodes, std::vector<UINT>{0});
+    EXPECT_TRUE(record().messages.empty());
+    EXPECT_FALSE(ScratchFolder::Exists(readme));
+    const shell_readback::Shortcut desktopLink = shell_readback::LoadShortcut(m_desktopShortcut);
+    EXPECT_TRUE(desktopLink.loaded);
+    EXPECT_EQ(desktopLink.target, programPath);
+    DeleteFileW(sendTo.c_str());
 }
 
 TEST(ReadmeCommandLine, QuotesViewerAndReadmeOrTheReadmeAlone)

@@ -551,34 +551,55 @@ struct GroupIconEntry {
 };
 #pragma pack(pop)
 
-TEST(ProgramIcon, GroupHolds16And32And48PixelImages)
+// 64 and 256 pixels keep the icon sharp at 150 % and more; 256 is a PNG entry, as
+// Windows expects it at that size.
+TEST(ProgramIcon, GroupHolds16To64PixelDibsAndA256PixelPng)
 {
     std::string_view group = ResourceBytes(MAKEINTRESOURCEW(IDR_MAINFRAME), RT_GROUP_ICON);
     ASSERT_GE(group.size(), 6u);
     WORD count = 0;
     std::memcpy(&count, group.data() + 4, sizeof(count));
     ASSERT_EQ(group.size(), 6 + count * sizeof(GroupIconEntry));
+    static const unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::set<int> sizes;
     for (WORD i = 0; i < count; ++i) {
         GroupIconEntry entry{};
         std::memcpy(&entry, group.data() + 6 + i * sizeof(entry), sizeof(entry));
-        sizes.insert(entry.width);
-        EXPECT_EQ(entry.width, entry.height);
+        // The directory writes 256 as 0.
+        const int width = entry.width == 0 ? 256 : entry.width;
+        const int height = entry.height == 0 ? 256 : entry.height;
+        SCOPED_TRACE(width);
+        sizes.insert(width);
+        EXPECT_EQ(width, height);
         EXPECT_EQ(entry.bitCount, 32);
-        // The image itself is a DIB of that size with its mask below it.
         std::string_view image = ResourceBytes(MAKEINTRESOURCEW(entry.id), RT_ICON);
+        EXPECT_EQ(image.size(), entry.bytes);
+        if (width == 256) {
+            // A PNG whose header says 256 x 256, 8 bits per channel, RGBA.
+            ASSERT_GE(image.size(), 8u + 8u + 13u);
+            EXPECT_EQ(std::memcmp(image.data(), kPngSignature, sizeof(kPngSignature)), 0);
+            EXPECT_EQ(image.substr(12, 4), "IHDR");
+            const auto byte = [&](size_t at) { return static_cast<unsigned char>(image[at]); };
+            EXPECT_EQ((byte(16) << 24) | (byte(17) << 16) | (byte(18) << 8) | byte(19), 256);
+            EXPECT_EQ((byte(20) << 24) | (byte(21) << 16) | (byte(22) << 8) | byte(23), 256);
+            EXPECT_EQ(byte(24), 8);   // bits per channel
+            EXPECT_EQ(byte(25), 6);   // colour type RGBA
+            continue;
+        }
+        // Smaller images are DIBs of that size with their mask below them.
         ASSERT_GE(image.size(), sizeof(BITMAPINFOHEADER));
         BITMAPINFOHEADER header{};
         std::memcpy(&header, image.data(), sizeof(header));
-        EXPECT_EQ(header.biWidth, entry.width);
-        EXPECT_EQ(header.biHeight, 2 * entry.height);
+        EXPECT_EQ(header.biWidth, width);
+        EXPECT_EQ(header.biHeight, 2 * height);
     }
-    EXPECT_EQ(sizes, (std::set<int>{16, 32, 48}));
+    EXPECT_EQ(sizes, (std::set<int>{16, 32, 48, 64, 256}));
 }
 
 TEST(ProgramIcon, DrawsOpaqueInTheMiddleAndTransparentInTheCorner)
 {
-    for (int size : {16, 32, 48}) {
+    // 24 is drawn from a larger image, as at 150 % of 16; 96 from 256, as at 150 % of 64.
+    for (int size : {16, 24, 32, 48, 64, 96, 256}) {
         auto* icon = static_cast<HICON>(
             LoadImageW(ResourceModule(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, size, size, 0));
         ASSERT_NE(icon, nullptr) << size;
