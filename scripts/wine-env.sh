@@ -73,7 +73,7 @@ vk_ordinary_area="$vk_root/build/windows/ordinary-user"
 # has no root rights either), with the project's Wine environment and the account's
 # own prefix. Nothing else of the caller's environment is passed on.
 vk_as_ordinary() {
-  local home="$HOME" runner=()
+  local home="${HOME:-}" runner=()
   if [ "$(id -u)" -eq 0 ]; then
     home="$(getent passwd "$VK_ORDINARY_USER" | cut -d: -f6)"
     runner=(runuser -u "$VK_ORDINARY_USER" --)
