@@ -9,6 +9,7 @@ packages=(
   wine wine64 xvfb xauth x11-utils imagemagick fonts-noto-cjk fonts-ipafont-gothic locales
   googletest libbenchmark-dev libssl-dev p7zip-full
   clang libclang-rt-14-dev
+  passwd util-linux
 )
 
 as_root() {
@@ -36,3 +37,13 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
   fi
   as_root locale-gen >/dev/null
 fi
+
+# The ordinary-account scenarios run Wine as an account without root's rights
+# (scripts/wine-run-ordinary): root may write in every folder, that account meets
+# the refusals Windows gives a standard user.
+source "$(dirname "$0")/wine-env.sh"
+if ! id -u "$VK_ORDINARY_USER" >/dev/null 2>&1; then
+  echo "setup: making the account $VK_ORDINARY_USER"
+  as_root useradd --create-home --user-group --shell /usr/sbin/nologin "$VK_ORDINARY_USER"
+fi
+vk_ordinary_let_through

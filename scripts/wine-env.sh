@@ -61,3 +61,100 @@ REG
   wine regedit /S "Z:${settings//\//\\}" >/dev/null 2>&1 || true
   rm -f "$settings"
 }
+
+# The account without root's rights that runs the ordinary-account scenarios (made by
+# scripts/setup.sh), and the folder of the build tree it owns: its Wine prefix, its
+# temporary folder and its copy of the display's key. Root may write in any folder;
+# this account meets the refusals that Windows gives a standard user.
+export VK_ORDINARY_USER="${VK_ORDINARY_USER:-vornakel-user}"
+vk_ordinary_area="$vk_root/build/windows/ordinary-user"
+
+# Runs a command as that account, or as the caller when the caller is not root (it
+# has no root rights either), with the project's Wine environment and the account's
+# own prefix. Nothing else of the caller's environment is passed on.
+vk_as_ordinary() {
+  local home="${HOME:-}" runner=()
+  if [ "$(id -u)" -eq 0 ]; then
+    home="$(getent passwd "$VK_ORDINARY_USER" | cut -d: -f6)"
+    runner=(runuser -u "$VK_ORDINARY_USER" --)
+  fi
+  "${runner[@]}" env -i HOME="$home" USER="$VK_ORDINARY_USER" LOGNAME="$VK_ORDINARY_USER" PATH="$PATH" \
+    TMPDIR="$vk_ordinary_area/tmp" DISPLAY="${DISPLAY:-}" XAUTHORITY="${vk_ordinary_xauthority:-}" \
+    VK_WINEPREFIX="$vk_ordinary_area/wineprefix" WINEPREFIX="$vk_ordinary_area/wineprefix" \
+    WINEARCH="$WINEARCH" WINEDEBUG="$WINEDEBUG" WINEDLLOVERRIDES="$WINEDLLOVERRIDES" \
+    LC_ALL="$LC_ALL" LANG="$LANG" "$@"
+}
+
+# Readies the account's side: its folder, the given folders of the build tree made
+# its own (for pictures), a key to the display, and its prefix, made once.
+vk_ordinary_prepare() {
+  local folder
+  if [ "$(id -u)" -eq 0 ] && ! id -u "$VK_ORDINARY_USER" >/dev/null 2>&1; then
+    echo "there is no account $VK_ORDINARY_USER: scripts/setup.sh makes it" >&2
+    return 1
+  fi
+  mkdir -p "$vk_ordinary_area/tmp" "$@"
+  if [ "$(id -u)" -eq 0 ]; then
+    chown "$VK_ORDINARY_USER:" "$vk_ordinary_area" "$vk_ordinary_area/tmp"
+    for folder in "$@"; do chown -R "$VK_ORDINARY_USER:" "$folder"; done
+  fi
+  vk_ordinary_reaches "$vk_root/scripts/wine-env.sh" || return 1
+  vk_ordinary_display
+  # A run that ended early may have left drive C: read-only; Wine's own updates of
+  # the prefix write there.
+  vk_as_ordinary bash -c 'source "$1" && vk_ordinary_writable_c && vk_wine_prefix' - "$vk_root/scripts/wine-env.sh"
+}
+
+# The account must reach the build tree: every folder above it searchable by others.
+# Names the first folder that stops it.
+vk_ordinary_reaches() {
+  local path="$1" folder="" part
+  local -a parts
+  vk_as_ordinary test -r "$path" && return 0
+  IFS=/ read -ra parts <<<"${path#/}"
+  for part in "${parts[@]}"; do
+    folder="$folder/$part"
+    vk_as_ordinary test -x "$folder" || break
+  done
+  echo "the account $VK_ORDINARY_USER cannot reach $path: $folder is closed to it" \
+       "(every folder above the build tree needs search permission for others, chmod o+x;" \
+       "scripts/setup.sh run as root gives it)" >&2
+  return 1
+}
+
+# Run by root: gives the account search permission (o+x, not read permission) on the
+# folders above the clone that stop it, so that it reaches the build tree, wherever
+# the clone lies (a folder made by mktemp -d is closed to others).
+vk_ordinary_let_through() {
+  local folder="" part
+  local -a parts
+  [ "$(id -u)" -eq 0 ] || return 0
+  IFS=/ read -ra parts <<<"${vk_root#/}"
+  for part in "${parts[@]}"; do
+    folder="$folder/$part"
+    if ! vk_as_ordinary test -x "$folder"; then
+      echo "setup: letting $VK_ORDINARY_USER through $folder (chmod o+x)"
+      chmod o+x "$folder"
+    fi
+  done
+}
+
+# Xvfb started by xvfb-run admits only holders of its key, kept in a file that only
+# root may read: the account gets a copy of its own.
+vk_ordinary_display() {
+  vk_ordinary_xauthority="${XAUTHORITY:-}"
+  [ "$(id -u)" -eq 0 ] && [ -n "${XAUTHORITY:-}" ] && [ -r "$XAUTHORITY" ] || return 0
+  vk_ordinary_xauthority="$vk_ordinary_area/Xauthority"
+  rm -f "$vk_ordinary_xauthority"
+  xauth -q -f "$XAUTHORITY" extract "$vk_ordinary_xauthority" "$DISPLAY" 2>/dev/null || true
+  touch "$vk_ordinary_xauthority"
+  chown "$VK_ORDINARY_USER:" "$vk_ordinary_xauthority"
+  chmod 600 "$vk_ordinary_xauthority"
+}
+
+vk_ordinary_writable_c() {
+  local folder
+  for folder in "$WINEPREFIX/drive_c" "$WINEPREFIX/drive_c/Program Files"; do
+    if [ -d "$folder" ]; then chmod u+w "$folder"; fi
+  done
+}

@@ -14,6 +14,7 @@
 #include "screen_capture.h"
 #include "target_process.h"
 #include "text.h"
+#include "unix_permissions.h"
 #include "waiting.h"
 #include "window_finder.h"
 #include "wine_settings.h"

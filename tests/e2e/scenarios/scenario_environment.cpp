@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace e2e::scenario {
 
 namespace {
@@ -24,11 +26,23 @@ public:
 
 [[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new ScenarioEnvironment);
 
+std::wstring& InstalledVornakelExe()
+{
+    static std::wstring program;
+    return program;
+}
+
 }  // namespace
 
 std::wstring VornakelExe()
 {
+    if (!InstalledVornakelExe().empty()) return InstalledVornakelExe();
     return UnixToWinePath(E2E_VORNAKEL_EXE);
+}
+
+void UseVornakelExe(std::wstring program)
+{
+    InstalledVornakelExe() = std::move(program);
 }
 
 std::wstring FixtureExe()

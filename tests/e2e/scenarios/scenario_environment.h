@@ -10,6 +10,9 @@
 namespace e2e::scenario {
 
 std::wstring VornakelExe();
+// From now on VornakelExe() names `program`, a copy installed elsewhere (the
+// ordinary-account scenarios run the program from a read-only program folder).
+void UseVornakelExe(std::wstring program);
 std::wstring FixtureExe();
 
 // A folder in the build tree for pictures and other files a person may want to look
