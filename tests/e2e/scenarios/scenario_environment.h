@@ -9,6 +9,11 @@
 
 namespace e2e::scenario {
 
+// The screen's dots per inch as a DPI-aware program sees them: 96, or 144 when the
+// scenarios run at 150 % (scripts/wine-run-high-dpi).
+inline constexpr int kStandardDpi = 96;
+int ScreenDpi();
+
 std::wstring VornakelExe();
 std::wstring FixtureExe();
 
