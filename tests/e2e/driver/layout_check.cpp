@@ -5,6 +5,7 @@
 #include "window_finder.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace e2e {
 
@@ -46,8 +47,9 @@ std::string Describe(HWND control)
 
 std::string DescribeRect(const RECT& r)
 {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
+    std::ostringstream text;
+    text << '(' << r.left << ',' << r.top << ")-(" << r.right << ',' << r.bottom << ')';
+    return text.str();
 }
 
 std::vector<HWND> VisibleChildren(HWND dialog)
