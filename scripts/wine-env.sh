@@ -4,6 +4,11 @@
 # made from shortcuts (Wine's menu builder would write them into the Unix home folder).
 vk_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export WINEPREFIX="${VK_WINEPREFIX:-$vk_root/build/windows/wineprefix}"
+# VK_WINE_DPI=144 (any value but 96) runs Wine at that many dots per inch, in a prefix
+# of its own (build/windows/wineprefix-144dpi), so that the usual prefix keeps 96.
+if [ -z "${VK_WINEPREFIX:-}" ] && [ -n "${VK_WINE_DPI:-}" ] && [ "$VK_WINE_DPI" != 96 ]; then
+  export WINEPREFIX="$vk_root/build/windows/wineprefix-${VK_WINE_DPI}dpi"
+fi
 export WINEARCH=win64
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
@@ -18,6 +23,7 @@ vk_wine_prefix() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
       wineboot -i >/dev/null 2>&1 || true
       vk_wine_settings
+      vk_wine_dpi_settings
       wineserver -w
     fi
     vk_wine_private_folders
@@ -157,4 +163,25 @@ vk_ordinary_writable_c() {
   for folder in "$WINEPREFIX/drive_c" "$WINEPREFIX/drive_c/Program Files"; do
     if [ -d "$folder" ]; then chmod u+w "$folder"; fi
   done
+}
+
+# With VK_WINE_DPI set, the prefix's screen has that many dots per inch: Wine reads the
+# user's value (Control Panel\Desktop) and the machine's font setting, as Windows
+# does at a display scale above 100 % (144 is 150 %).
+vk_wine_dpi_settings() {
+  [ -n "${VK_WINE_DPI:-}" ] || return 0
+  local settings dword
+  dword="$(printf '%08x' "$VK_WINE_DPI")"
+  settings="$(mktemp --suffix=.reg)"
+  iconv -f UTF-8 -t UTF-16 > "$settings" <<REG
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Control Panel\Desktop]
+"LogPixels"=dword:$dword
+
+[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts]
+"LogPixels"=dword:$dword
+REG
+  wine regedit /S "Z:${settings//\//\\}" >/dev/null 2>&1 || true
+  rm -f "$settings"
 }

@@ -6,6 +6,7 @@
 #include "app/readme_text.h"
 #include "dialogs/files/file_services.h"
 #include "framework/data_exchange.h"
+#include "framework/work_area_fit.h"
 #include "resources/resource_ids.h"
 
 namespace app {
@@ -78,6 +79,8 @@ BOOL CReadmeDlg::OnInitDialog()
     const std::wstring text = app::ReadmeToShow(theJobState != nullptr ? theJobState->ReadmePath : L"");
     m_text.Send(EM_SETLIMITTEXT, 0);   // no limit below what the text holds
     m_text.SetText(text.c_str());
-    // The framework centred the dialog already (over its owner, or on the screen).
+    // The framework centred the dialog already (over its owner, or on the screen); on a
+    // screen too small for it at a high resolution, the text gives up room instead.
+    FitDialogIntoWorkArea(m_hWnd, IDC_README_TEXT);
     return TRUE;
 }

@@ -4,9 +4,11 @@
 
 #include "command_line.h"
 #include "controls.h"
+#include "dialog_template.h"
 #include "file_dialogs.h"
 #include "files.h"
 #include "image.h"
+#include "layout_check.h"
 #include "mapped_drive.h"
 #include "message_boxes.h"
 #include "png_encoder.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <windows.h>
 
 namespace e2e::scenario {
 
@@ -15,10 +16,13 @@ namespace {
 // Before the first test: the driven programs get windows that Wine places and frames
 // itself, as scripts/wine-env.sh sets up a new prefix, also in a prefix made before
 // that setting existed.
+// The scenario program sees the screen in real pixels, as the DPI-aware program under
+// test does, so that window rectangles and screen copies agree above 96 dots per inch.
 class ScenarioEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        SetProcessDPIAware();
         UseUnmanagedWineWindows(L"vornakel.exe");
         UseUnmanagedWineWindows(L"e2e_fixture.exe");
     }
@@ -33,6 +37,15 @@ std::wstring& InstalledVornakelExe()
 }
 
 }  // namespace
+
+int ScreenDpi()
+{
+    SetProcessDPIAware();
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
 
 std::wstring VornakelExe()
 {
@@ -50,9 +63,13 @@ std::wstring FixtureExe()
     return UnixToWinePath(E2E_FIXTURE_EXE);
 }
 
+// Pictures taken at another resolution than 96 dots per inch go into a folder of their
+// own (pictures-144dpi), beside those of the usual run.
 std::wstring PictureFolder()
 {
-    const std::wstring folder = UnixToWinePath(E2E_PICTURE_DIR);
+    const int dpi = ScreenDpi();
+    const std::wstring suffix = dpi == kStandardDpi ? L"" : L"-" + std::to_wstring(dpi) + L"dpi";
+    const std::wstring folder = UnixToWinePath(E2E_PICTURE_DIR) + suffix;
     CreateFolders(folder);
     return folder;
 }

@@ -9,6 +9,11 @@
 
 namespace e2e::scenario {
 
+// The screen's dots per inch as a DPI-aware program sees them: 96, or 144 when the
+// scenarios run at 150 % (scripts/wine-run-high-dpi).
+inline constexpr int kStandardDpi = 96;
+int ScreenDpi();
+
 std::wstring VornakelExe();
 // From now on VornakelExe() names `program`, a copy installed elsewhere (the
 // ordinary-account scenarios run the program from a read-only program folder).
