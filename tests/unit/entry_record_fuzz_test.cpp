@@ -155,7 +155,11 @@ TEST(EntryRecordFuzz, AcceptedPathsStayBelowTheDestination)
     for (int round = 0; round < kRounds; ++round) {
         const char kind = round % 3 ? 'Y' : 'N';
         const std::u16string base = round % 2 ? u"D:\\base" : HostilePath(random);
-        const std::u16string path = (round % 4 ? base + u"\\" : u"") + HostilePath(random);
+        // Every third record names a plain file, so that the confinement check sees
+    // accepted paths often and not only refusals.
+    const std::u16string rest = round % 3 == 0 ? u"sub\\file" + std::u16string(random() % 20, u'x') + u".txt"
+                                               : HostilePath(random);
+    const std::u16string path = (round % 4 ? base + u"\\" : u"") + rest;
         const cipher::ConfinedPath confined = cipher::ConfineStoredPath(path, base, kind);
         if (confined.refusal != RecordRefusal::None) {
             ASSERT_TRUE(confined.relative.empty());
@@ -192,7 +196,11 @@ std::vector<uint8_t> HostileRecord(std::mt19937_64& random, int round)
 {
     const bool wide = random() % 2;
     const std::u16string base = round % 2 ? u"D:\\base" : HostilePath(random);
-    const std::u16string path = (round % 4 ? base + u"\\" : u"") + HostilePath(random);
+    // Every third record names a plain file, so that the confinement check sees
+    // accepted paths often and not only refusals.
+    const std::u16string rest = round % 3 == 0 ? u"sub\\file" + std::u16string(random() % 20, u'x') + u".txt"
+                                               : HostilePath(random);
+    const std::u16string path = (round % 4 ? base + u"\\" : u"") + rest;
     std::vector<uint8_t> names = StoredBytes(path, wide);
     const std::vector<uint8_t> baseBytes = StoredBytes(base, wide);
     cipher::EntryHeader header{};

@@ -405,7 +405,9 @@ TEST(FileServicesVolume, CompressionFollowsWhatTheVolumeReports)
     const bool marked = (files::ReadAttributes(file.c_str()) & files::kAttrCompressed) != 0;
     EXPECT_EQ(set, compresses);
     EXPECT_EQ(marked, compresses);
-    if (!compresses) EXPECT_NE(error, 0u) << "a refusal carries its error code";
+    if (!compresses) {
+        EXPECT_NE(error, 0u) << "a refusal carries its error code";
+    }
 }
 
 TEST(FileServicesVolume, MissingDriveGivesAnErrorAndEmptyInfo)
