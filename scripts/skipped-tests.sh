@@ -5,7 +5,6 @@
 # which holds the whole output of every test program: googletest prints a skip as
 #     <file>:<line>: Skipped
 #     <reason, one or more lines>
-#     <empty line>
 #     [  SKIPPED ] Suite.Test (N ms)
 # Fails only when there is no log to read.
 set -euo pipefail
@@ -18,15 +17,15 @@ fi
 awk -v title="$title" '
   { sub(/\r$/, "") }
   /^[0-9]+\/[0-9]+ Test: / { program = $3 }
-  /^\[ RUN      \] / { reason = ""; collecting = 0; next }
-  /: Skipped$/ { collecting = 1; next }
-  collecting && $0 == "" { collecting = 0; next }
-  collecting { reason = reason (reason == "" ? "" : " ") $0; next }
   /^\[  SKIPPED \] [^ ]+ \([0-9]+ ms\)$/ {
     count++
     lines[count] = "  " program ": " $4 " -- " (reason == "" ? "(no reason given)" : reason)
-    reason = ""
+    reason = ""; collecting = 0; next
   }
+  /^\[ RUN      \] / { reason = ""; collecting = 0; next }
+  /: Skipped$/ { collecting = 1; next }
+  collecting && ($0 == "" || /^\[/) { collecting = 0; next }
+  collecting { reason = reason (reason == "" ? "" : " ") $0; next }
   END {
     printf "== skipped tests (%s): %d\n", title, count
     for (k = 1; k <= count; k++) print lines[k]

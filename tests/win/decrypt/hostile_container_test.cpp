@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -98,13 +99,30 @@ protected:
         return tree;
     }
 
-    // Nothing appeared, changed or went away outside the destination.
+    // Nothing appeared, changed or went away outside the destination; a failure names
+    // each path that did.
     void ExpectNothingOutside() const
     {
         ASSERT_TRUE(m_destination.rfind(TempFolder() + L"\\", 0) == 0) << "the destination lies in the scratch folder";
         ASSERT_FALSE(m_around.empty()) << "Restore takes the outside first";
-        EXPECT_EQ(Outside(), m_around);
+        EXPECT_EQ(ChangesOutside(), std::vector<std::wstring>{});
         EXPECT_FALSE(ScratchFolder::Exists(L"C:\\evil.txt"));
+    }
+
+    // "appeared: <path>", "changed: <path>" and "went away: <path>" since Restore.
+    std::vector<std::wstring> ChangesOutside() const
+    {
+        const std::map<std::wstring, std::string> now = Outside();
+        std::vector<std::wstring> changes;
+        for (const auto& [name, content] : now) {
+            const auto before = m_around.find(name);
+            if (before == m_around.end()) changes.push_back(L"appeared: " + name);
+            else if (before->second != content) changes.push_back(L"changed: " + name);
+        }
+        for (const auto& [name, content] : m_around) {
+            if (now.count(name) == 0) changes.push_back(L"went away: " + name);
+        }
+        return changes;
     }
 
     void ClearDestination()
@@ -331,15 +349,16 @@ TEST_F(HostileContainerTest, FolderRecordsMakeTheirWholeChainAndLeaveFilesInTheW
     ExpectNothingOutside();
 }
 
+// Bytes that were never a record: the first entry header they give is refused (its
+// name form byte is neither 0 nor 1), which ends the container at once.
 TEST_F(HostileContainerTest, GarbageAfterTheHeaderEndsTheContainerWithoutWritingAnything)
 {
     ContainerWriter writer = Writer();
     writer.Header('Y', 3);
     writer.Raw(Pattern(100000, 77));
     const int result = Restore(writer.Bytes());
-    EXPECT_NE(result, 0);
-    ASSERT_GE(Log().size(), 8u);
-    EXPECT_EQ(Log().back(), kCannotContinue);
+    EXPECT_EQ(result, 856);
+    EXPECT_EQ(Log(), After(3, {Line(kBadForm, L"h.smk"), kCannotContinue}));
     EXPECT_EQ(NamesOf(TreeOf(m_out)), std::vector<std::wstring>{});
     ExpectNothingOutside();
 }
