@@ -1,7 +1,8 @@
 // What the benchmarks that drive vornakel.exe through its dialogs share: the clock,
-// the figures of one timed run and how they are taken and printed, the encryption-key
-// dialog of a gathered run, the closing of a run that must have succeeded, and a
-// window lookup that says what was on screen when an expected window is missing.
+// the time the program waits for its user, the figures of one timed run and how they
+// are taken and printed, the encryption-key dialog of a gathered run, the closing of a
+// run that must have succeeded, and a window lookup that says what was on screen when
+// an expected window is missing.
 #pragma once
 
 #include <windows.h>
@@ -41,6 +42,31 @@ inline double SecondsBetween(Clock::time_point start, Clock::time_point end)
     return std::chrono::duration<double>(end - start).count();
 }
 
+// The time a run spends waiting for its user: for each dialog, from the moment it is
+// there to be answered to the press that answers it. Only these spans leave a run's
+// fair window; what the program does between a press and its next dialog (checking
+// the key, building the Save-As dialog or the folder browser) stays in it.
+class InputWaits {
+public:
+    // A dialog is on screen and waits for input.
+    void DialogShown() { m_shown = Clock::now(); }
+    // The driver is about to press the button that answers it; the program works
+    // from here on.
+    void Answered()
+    {
+        m_total += Clock::now() - m_shown;
+        m_pressed = Clock::now();
+    }
+    // The press that answered the last dialog.
+    Clock::time_point LastPress() const { return m_pressed; }
+    double Seconds() const { return std::chrono::duration<double>(m_total).count(); }
+
+private:
+    Clock::time_point m_shown{};
+    Clock::time_point m_pressed{};
+    Clock::duration m_total{};
+};
+
 // `window`, or an error that lists the windows of `process`.
 inline HWND Required(HWND window, const char* what, const e2e::TargetProcess& process)
 {
@@ -49,15 +75,19 @@ inline HWND Required(HWND window, const char* what, const e2e::TargetProcess& pr
                              e2e::WideToUtf8(e2e::DescribeWindows(process.Id())));
 }
 
-// Types the key twice in the encryption-key dialog, asks for one gathered container
-// and presses OK; returns the Save-As dialog that follows.
-inline HWND EnterGatheredKey(const e2e::TargetProcess& vornakel, HWND keyDialog)
+// Types the key twice in the encryption-key dialog (already shown, as `waits` was
+// told), asks for one gathered container and presses OK; returns the Save-As dialog
+// that follows, with `waits` told that it is shown.
+inline HWND EnterGatheredKey(const e2e::TargetProcess& vornakel, HWND keyDialog, InputWaits& waits)
 {
     e2e::TypeText(e2e::Control(keyDialog, kKeyEdit), kKey);
     e2e::TypeText(e2e::Control(keyDialog, kConfirmEdit), kKey);
     e2e::ClickToCheckState(e2e::Control(keyDialog, kGatherCheck), true);
+    waits.Answered();
     e2e::ClickButton(keyDialog, IDOK);
-    return Required(e2e::WaitForFileDialog(vornakel), "Save-As dialog", vornakel);
+    HWND saveAs = Required(e2e::WaitForFileDialog(vornakel), "Save-As dialog", vornakel);
+    waits.DialogShown();
+    return saveAs;
 }
 
 // While the work runs: a picture of the progress dialog when `progressPicture` is
@@ -80,14 +110,15 @@ inline double WatchProgress(const e2e::TargetProcess& vornakel, const std::funct
 }
 
 // The windows of a run as they were measured, and the program's peak working set
-// (read while its result dialog is open).
+// (read while its result dialog is open): the fair window is the whole run to the
+// result dialog less the time spent waiting for input, the work window runs from the
+// last press.
 inline RunFigures FiguresOf(const e2e::TargetProcess& vornakel, Clock::time_point processStart,
-                            Clock::time_point waitForUserStart, Clock::time_point workStart,
-                            Clock::time_point workEnd, double lastFileShown)
+                            const InputWaits& waits, Clock::time_point workEnd, double lastFileShown)
 {
     RunFigures figures;
-    figures.workSeconds = SecondsBetween(workStart, workEnd);
-    figures.fairSeconds = SecondsBetween(processStart, waitForUserStart) + figures.workSeconds;
+    figures.workSeconds = SecondsBetween(waits.LastPress(), workEnd);
+    figures.fairSeconds = SecondsBetween(processStart, workEnd) - waits.Seconds();
     figures.lastFileShownSeconds = lastFileShown;
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
@@ -109,18 +140,18 @@ inline void CloseSucceededRun(e2e::TargetProcess& vornakel, HWND result)
     if (!outcome.exited || outcome.exitCode != 0) throw std::runtime_error("vornakel.exe did not end with 0");
 }
 
-// The work of a timed run from the user's press on: watches the progress (see
-// WatchProgress), waits for the result dialog, which ends the work window, takes the
-// figures, closes the run that must have succeeded and times the whole process.
+// The work of a timed run from the user's last press on (the one `waits` saw last):
+// watches the progress (see WatchProgress), waits for the result dialog, which ends the
+// work window, takes the figures, closes the run that must have succeeded and times
+// the whole process.
 inline RunFigures FinishTimedRun(e2e::TargetProcess& vornakel, const std::function<bool(HWND)>& isProgress,
-                                 Clock::time_point processStart, Clock::time_point waitForUserStart,
-                                 Clock::time_point workStart, const std::wstring& progressPicture,
-                                 const std::wstring& lastCounter)
+                                 Clock::time_point processStart, const InputWaits& waits,
+                                 const std::wstring& progressPicture, const std::wstring& lastCounter)
 {
-    const double lastFileShown = WatchProgress(vornakel, isProgress, workStart, progressPicture, lastCounter);
+    const double lastFileShown = WatchProgress(vornakel, isProgress, waits.LastPress(), progressPicture, lastCounter);
     HWND result = Required(e2e::WaitForDialog(vornakel, kResultCaption, kRunLimit), "result dialog", vornakel);
     const auto workEnd = Clock::now();
-    RunFigures figures = FiguresOf(vornakel, processStart, waitForUserStart, workStart, workEnd, lastFileShown);
+    RunFigures figures = FiguresOf(vornakel, processStart, waits, workEnd, lastFileShown);
     CloseSucceededRun(vornakel, result);
     figures.processSeconds = SecondsBetween(processStart, Clock::now());
     return figures;

@@ -5,9 +5,13 @@
 // Two figures of the buffer cipher:
 //   EncipherBuffer       spans in a run's pattern: the same key, span after span, so
 //                        every span after the first is served from the kept key stream;
-//                        goal: at least 8x OpenSSL's RC4.
+//                        goal: at least 8x OpenSSL's RC4. The peer redoes the key
+//                        schedule and the key stream for every span, so this headline
+//                        compares a cache with a peer that has none.
 //   FirstSpanOfAKey      the kept streams cleared before every span, so each span pays
-//                        the key's one RC4 pass (what the first chunk of a run costs).
+//                        the key's one RC4 pass (what the first chunk of a run costs):
+//                        the like-for-like figure, printed beside the headline.
+// The program's figures and the peer's take turns in going first within a round.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
@@ -133,18 +137,32 @@ void BM_OpenSslRc4(benchmark::State& state)
 }
 
 // The two sides run in alternating rounds, so that a burst of load from other processes
-// on the machine falls on both alike; the figures are medians over the rounds.
-constexpr int kRounds = 9;
+// on the machine falls on both alike; the figures are medians over the rounds. Within a
+// round the program's two figures come first in even rounds and the peer's in odd ones,
+// so neither always finds the caches the other warmed; an even number of rounds lets
+// each go first equally often.
+constexpr int kRounds = 10;
 
 void RegisterRounds()
 {
     for (int round = 0; round < kRounds; ++round) {
         const std::string suffix = "/round:" + std::to_string(round);
-        benchmark::RegisterBenchmark(("EncipherBuffer" + suffix).c_str(), BM_EncipherBuffer)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("OpenSslRc4" + suffix).c_str(), BM_OpenSslRc4)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("FirstSpanOfAKey" + suffix).c_str(), BM_FirstSpanOfAKey)
-            ->Unit(benchmark::kMicrosecond);
+        const auto registerOurs = [&] {
+            benchmark::RegisterBenchmark(("EncipherBuffer" + suffix).c_str(), BM_EncipherBuffer)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(("FirstSpanOfAKey" + suffix).c_str(), BM_FirstSpanOfAKey)
+                ->Unit(benchmark::kMicrosecond);
+        };
+        const auto registerPeer = [&] {
+            benchmark::RegisterBenchmark(("OpenSslRc4" + suffix).c_str(), BM_OpenSslRc4)->Unit(benchmark::kMicrosecond);
+        };
+        if (round % 2 == 0) {
+            registerOurs();
+            registerPeer();
+        } else {
+            registerPeer();
+            registerOurs();
+        }
     }
 }
 
@@ -186,16 +204,20 @@ public:
             firstRatios.push_back(m_first[round] / m_peer[round]);
         }
         const double ratio = Median(ratios);
-        std::printf("\nMedians of %zu alternating rounds, 1,048,576-byte spans, OpenSSL RC4 (EVP, legacy provider) "
-                    "%.1f MB/s:\n",
+        const double likeForLike = Median(firstRatios);
+        std::printf("\nMedians of %zu rounds, the program and the peer going first in turn, 1,048,576-byte spans, "
+                    "OpenSSL RC4 (EVP, legacy provider) %.1f MB/s:\n",
                     ratios.size(), Median(m_peer));
         std::printf("  EncipherBuffer, a run's spans under one key  %8.1f MB/s  ratio %6.2fx (range %.2fx to %.2fx)"
-                    "  goal >= 8x %s\n",
+                    "  goal >= 8x %s | like for like, first span of a key against the peer's span: %.2fx\n",
                     Median(m_ours), ratio, *std::min_element(ratios.begin(), ratios.end()),
-                    *std::max_element(ratios.begin(), ratios.end()), ratio >= 8.0 ? "met" : "MISSED");
-        std::printf("  EncipherBuffer, first span of a key          %8.1f MB/s  ratio %6.2fx  (%.0f us of processor time: one RC4 pass "
-                    "over 1 MiB, paid once per key and run)\n",
-                    Median(m_first), Median(firstRatios), Median(m_firstMicroseconds));
+                    *std::max_element(ratios.begin(), ratios.end()), ratio >= 8.0 ? "met" : "MISSED", likeForLike);
+        std::printf("  EncipherBuffer, first span of a key          %8.1f MB/s  ratio %6.2fx (range %.2fx to %.2fx)"
+                    "  (%.0f us of processor time: one RC4 pass over 1 MiB, paid once per key and run)\n",
+                    Median(m_first), likeForLike, *std::min_element(firstRatios.begin(), firstRatios.end()),
+                    *std::max_element(firstRatios.begin(), firstRatios.end()), Median(m_firstMicroseconds));
+        std::printf("  (the headline's peer redoes the key schedule and key stream for every span, which the "
+                    "program keeps: the like-for-like ratio is the one that compares the same work)\n");
     }
 
 private:

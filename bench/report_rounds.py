@@ -36,7 +36,7 @@ def main():
         return f"goal <= {wanted:.1f}x  {'met' if ratio <= wanted else 'MISSED'}"
 
     print(f"  median of {len(rows)}: {peer_command} {peer:.2f} s (its whole process), floor {floor:.2f} s (its own work)")
-    window("vornakel from process start, user input excluded", fair,
+    window("vornakel from start, waits for input excluded", fair,
            f"ratio {fair / peer:5.2f}x  {verdict(fair / peer, goal)}")
     window(f"vornakel from the press of {press}, to the floor", work,
            f"ratio {work / floor:5.2f}x" + (f"  {verdict(work / floor, floor_goal)}" if floor_goal > 0 else ""))

@@ -16,6 +16,8 @@ echo "== windows (under Wine)"
 scripts/build.sh windows
 source scripts/wine-env.sh
 vk_wine_prefix
+# Printed at the very end, after a failure too: what the Wine run skipped, and why.
+trap 'scripts/skipped-tests.sh build/windows/Testing/Temporary/LastTest.log "windows, under Wine"' EXIT
 ctest_windows=(ctest --preset windows -j "$jobs" --timeout 900)
 if [ -z "${DISPLAY:-}" ]; then
   xvfb-run -a -s "-screen 0 1280x1024x24" "${ctest_windows[@]}"

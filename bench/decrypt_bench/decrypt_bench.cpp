@@ -14,10 +14,12 @@
 //
 // Time windows of a restoration, all on one clock:
 //   fair     from the start of the process to the appearance of the result dialog,
-//            less the time the program waits for its user (from the appearance of
-//            the key dialog to the press of OK in the folder browser). Like 7-Zip's
-//            time it holds the process start and the reading of the container's
-//            header; the verdict is taken on this window.
+//            less the time each dialog waits for input (from the appearance of the
+//            key dialog to the press of its OK, and from the appearance of the folder
+//            browser to the press of its OK). Like 7-Zip's time it holds the process
+//            start and the reading of the container's header, and it keeps the
+//            program's own work between the dialogs (the key check, building the
+//            folder browser); the verdict is taken on this window.
 //   work     from the press of OK in the folder browser to the result dialog only.
 //   process  the whole process, the dialogs and the scripted typing included.
 // Windows are found by polling every 50 ms, so each end of a window is late by up
@@ -54,7 +56,8 @@ int MakeContainer(const std::wstring& input, const std::wstring& container)
 {
     e2e::TargetProcess vornakel = StartVornakel(input);
     HWND keyDialog = Required(e2e::WaitForDialog(vornakel, L"暗号キーの入力", kRunLimit), "key dialog", vornakel);
-    e2e::SaveAs(EnterGatheredKey(vornakel, keyDialog), container);
+    InputWaits untimed;
+    e2e::SaveAs(EnterGatheredKey(vornakel, keyDialog, untimed), container);
     CloseSucceededRun(vornakel, Required(e2e::WaitForDialog(vornakel, kResultCaption, kRunLimit), "result dialog",
                                          vornakel));
     return 0;
@@ -68,15 +71,18 @@ RunFigures Restore(const std::wstring& container, const std::wstring& destinatio
     const auto processStart = Clock::now();
     e2e::TargetProcess vornakel = StartVornakel(container);
     HWND keyDialog = Required(e2e::WaitForDialog(vornakel, L"復号キーの入力", kRunLimit), "key dialog", vornakel);
-    const auto waitForUserStart = Clock::now();
+    InputWaits waits;
+    waits.DialogShown();
     e2e::TypeText(e2e::Control(keyDialog, kDecryptKeyEdit), kKey);
+    waits.Answered();
     e2e::ClickButton(keyDialog, IDOK);
     HWND browser = Required(e2e::WaitForFolderBrowser(vornakel, kRunLimit), "folder browser", vornakel);
-    e2e::ChooseFolder(vornakel, browser, destination);
-
-    const auto workStart = Clock::now();
+    waits.DialogShown();
+    e2e::SelectFolder(vornakel, browser, destination);
+    waits.Answered();
+    e2e::ClickButton(browser, IDOK);
     const RunFigures figures =
-        FinishTimedRun(vornakel, IsRestoreProgress, processStart, waitForUserStart, workStart, progressPicture, lastCounter);
+        FinishTimedRun(vornakel, IsRestoreProgress, processStart, waits, progressPicture, lastCounter);
     return figures;
 }
 

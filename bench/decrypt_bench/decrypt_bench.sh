@@ -5,7 +5,7 @@
 #   - one file of 512 MiB, and 10,000 files of 4 KiB, each restored from one gathered
 #     container made by the program's own encryption in this run; 7-Zip extracts
 #     archives of the same files made in this run ("7z a -mx0 -p<key>"). Each side runs
-#     3 times (DECRYPT_BENCH_ROUNDS), the sides take turns in going first, and the
+#     4 times (DECRYPT_BENCH_ROUNDS), the sides take turns in going first, and the
 #     medians are compared;
 #   - a floor measured in the same rounds: decrypt_floor.exe, under the same Wine,
 #     does only the unavoidable work of a restoration (the container read in 1 MiB
@@ -27,7 +27,7 @@ cd "$(dirname "$0")/../.."
 
 work=/dev/shm/vornakel-decrypt-bench
 key=Kagi2026bench
-rounds="${DECRYPT_BENCH_ROUNDS:-3}"
+rounds="${DECRYPT_BENCH_ROUNDS:-4}"
 source scripts/wine-env.sh
 source bench/wine_session.sh
 source bench/bench_rounds.sh

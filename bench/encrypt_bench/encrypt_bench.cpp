@@ -11,9 +11,11 @@
 //
 // Time windows of a run, all on one clock:
 //   fair     from the start of the process to the appearance of the result dialog,
-//            less the time the program waits for its user (from the appearance of
-//            the key dialog to the press of Save in the Save-As dialog). Like 7-Zip's
-//            time it holds the process start and the scan of the inputs; the
+//            less the time each dialog waits for input (from the appearance of the
+//            key dialog to the press of OK, and from the appearance of the Save-As
+//            dialog to the press of Save). Like 7-Zip's time it holds the process
+//            start and the scan of the inputs, and it keeps the program's own work
+//            between the dialogs (the key check, building the Save-As dialog); the
 //            verdict is taken on this window.
 //   work     from the press of Save to the appearance of the result dialog only.
 //   process  the whole process, the dialogs and the scripted typing included.
@@ -48,13 +50,14 @@ RunFigures RunGathered(const std::wstring& input, const std::wstring& container,
     const auto processStart = Clock::now();
     e2e::TargetProcess vornakel = e2e::TargetProcess::Start(e2e::UnixToWinePath(ENCRYPT_BENCH_VORNAKEL_EXE), {input});
     HWND keyDialog = Required(e2e::WaitForDialog(vornakel, L"暗号キーの入力", kRunLimit), "key dialog", vornakel);
-    const auto waitForUserStart = Clock::now();
-    HWND saveAs = EnterGatheredKey(vornakel, keyDialog);
-
-    const auto workStart = Clock::now();
-    e2e::SaveAs(saveAs, container);
+    InputWaits waits;
+    waits.DialogShown();
+    HWND saveAs = EnterGatheredKey(vornakel, keyDialog, waits);
+    e2e::SetFileDialogName(saveAs, container);
+    waits.Answered();
+    e2e::ClickButton(saveAs, IDOK);
     const RunFigures figures =
-        FinishTimedRun(vornakel, IsProgressDialog, processStart, waitForUserStart, workStart, progressPicture, lastCounter);
+        FinishTimedRun(vornakel, IsProgressDialog, processStart, waits, progressPicture, lastCounter);
     DeleteFileW(container.c_str());
     return figures;
 }

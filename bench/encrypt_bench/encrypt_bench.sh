@@ -3,7 +3,7 @@
 # encrypt_bench.exe, next to 7-Zip ("7z a -mx0 -p<key>", Debian's p7zip-full) on the
 # same files in the same run, everything on tmpfs (/dev/shm):
 #   - one file of 512 MiB, and 10,000 files of 4 KiB, into one container each;
-#     each side runs 3 times (ENCRYPT_BENCH_ROUNDS), the sides take turns in going
+#     each side runs 4 times (ENCRYPT_BENCH_ROUNDS), the sides take turns in going
 #     first, and the medians are compared;
 #   - a floor measured in the same rounds: encrypt_floor.exe, under the same Wine,
 #     does only the unavoidable work (1 MiB chunks read, combined, written and
@@ -26,7 +26,7 @@ cd "$(dirname "$0")/../.."
 
 work=/dev/shm/vornakel-encrypt-bench
 key=Kagi2026bench
-rounds="${ENCRYPT_BENCH_ROUNDS:-3}"
+rounds="${ENCRYPT_BENCH_ROUNDS:-4}"
 source scripts/wine-env.sh
 source bench/wine_session.sh
 source bench/bench_rounds.sh

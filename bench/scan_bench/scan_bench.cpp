@@ -1,10 +1,14 @@
 // Scans a tree of 100,000 files in 1,000 folders with ScanInputs, and lists the same
-// tree with "cmd /c dir /s /b" in the same Wine run. ScanInputs runs inside this
-// process, while the peer's time holds the start of cmd.exe under Wine: that start is
-// measured in every round with "cmd /c exit" and subtracted, and both ratios are
-// printed. Each round runs the three measurements, the scan and the listing taking
-// turns in going first; the medians of the rounds are compared. The tree is made
-// once, at the folder given as the first argument.
+// tree with "cmd /c dir /s /b" in the same Wine run. Both sides write their listing the
+// same way, into a new file of the temporary folder one line per entry, inside their
+// time: cmd.exe redirected into that file, the scan writing its entry table's paths
+// line by line after ScanInputs. ScanInputs runs inside this process, while the
+// peer's time holds the start of cmd.exe under Wine: that start is measured in every
+// round with "cmd /c exit" and subtracted. Each round runs the three measurements,
+// the scan and the listing taking turns in going first, over an even number of
+// rounds so each goes first equally often; the report gives the medians of the
+// per-round differences and ratios. The tree is made once, at the folder given as the
+// first argument.
 //
 //     scan_bench.exe <folder for the tree> [<subfolders per top folder> <files per folder>]
 //
@@ -22,6 +26,7 @@
 #include "app/job_state.h"
 #include "app/startup.h"
 #include "app/vornakel_view.h"
+#include "decrypt/scan/input_entry.h"
 #include "dialogs/search_dlg.h"
 #include "framework/string_array.h"
 #include "resources/resource_ids.h"
@@ -29,7 +34,7 @@
 namespace {
 
 constexpr int kTopFolders = 10;
-constexpr int kRounds = 3;
+constexpr int kRounds = 4;
 
 // The tree: kTopFolders folders, each with its subfolders, every folder holding the
 // same number of files. The default is 10 + 10 × 99 = 1,000 folders and 100,000 files.
@@ -109,24 +114,65 @@ struct ScanRun {
     int result = 0;
     int files = 0;
     int folders = 0;
+    long lines = 0;
 };
 
+// A new, empty file in the temporary folder for a listing; empty when none can be made.
+std::wstring NewListFile(const wchar_t* prefix)
+{
+    wchar_t tempFolder[MAX_PATH];
+    wchar_t listFile[MAX_PATH];
+    if (GetTempPathW(MAX_PATH, tempFolder) == 0 || GetTempFileNameW(tempFolder, prefix, 0, listFile) == 0) return {};
+    return listFile;
+}
+
+// Writes the paths of the scan's entries below the scanned folder, one line each and
+// one write per line, as cmd.exe writes its redirected listing; the scanned folder's
+// own entry is left out, as dir leaves it out.
+bool WriteListing(const std::wstring& listFile, const std::wstring& tree)
+{
+    HANDLE file = CreateFileW(listFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const int entries = theJobState->FileCount + theJobState->FolderCount;
+    bool ok = true;
+    std::string line;
+    for (int index = 0; index < entries && ok; ++index) {
+        const scan::InputEntry& entry = theJobState->EntryTable[index];
+        if (tree == entry.PathW) continue;
+        line.assign(entry.PathA);
+        line += "\r\n";
+        DWORD written = 0;
+        ok = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) != FALSE;
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+long CountLines(const std::wstring& path);
+
+// ScanInputs over the tree and the writing of its listing, timed together; the lines
+// are counted afterwards, outside the time, as the listing's are.
 ScanRun TimeScan(const std::wstring& tree)
 {
     ScanRun run;
-    if (!app::AllocateJobState()) return run;
+    const std::wstring listFile = NewListFile(L"scn");
+    if (listFile.empty() || !app::AllocateJobState()) return run;
     app::FillPathsAndTexts();
     theJobState->InputPaths->Append(tree);
     {
         CVornakelView view;
         const Clock::time_point start = Clock::now();
         run.result = view.ScanInputs();
+        const bool listed = run.result == 0 && WriteListing(listFile, tree);
         run.seconds = SecondsSince(start);
+        if (!listed) run.result = run.result != 0 ? run.result : -1;
     }
     run.files = theJobState->FileCount;
     run.folders = theJobState->FolderCount;
     if (theJobState->EntryTable != nullptr) GlobalFree(theJobState->EntryTable);
     app::FreeJobState();
+    run.lines = CountLines(listFile);
+    DeleteFileW(listFile.c_str());
     return run;
 }
 
@@ -172,12 +218,11 @@ double TimeCommand(std::wstring commandLine)
 DirRun TimeDir(const std::wstring& tree)
 {
     DirRun run;
-    wchar_t tempFolder[MAX_PATH];
-    wchar_t listFile[MAX_PATH];
-    if (GetTempPathW(MAX_PATH, tempFolder) == 0 || GetTempFileNameW(tempFolder, L"dir", 0, listFile) == 0) return run;
+    const std::wstring listFile = NewListFile(L"dir");
+    if (listFile.empty()) return run;
     run.seconds = TimeCommand(L"cmd.exe /c dir /s /b \"" + tree + L"\" > \"" + listFile + L"\"");
     if (run.seconds >= 0) run.lines = CountLines(listFile);
-    DeleteFileW(listFile);
+    DeleteFileW(listFile.c_str());
     return run;
 }
 
@@ -203,10 +248,12 @@ double TimeSearchingDialogAlone()
     return SecondsSince(start);
 }
 
+// The middle value; the mean of the two middle ones for an even count.
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 struct Round {
@@ -257,40 +304,48 @@ int wmain(int argc, wchar_t** argv)
     std::vector<double> scanTimes;
     std::vector<double> dirTimes;
     std::vector<double> startTimes;
+    std::vector<double> differences;          // scan less the listing alone, per round
+    std::vector<double> ratios;               // scan over the listing alone, per round
+    std::vector<double> ratiosWithStart;      // scan over dir with its start, per round
     for (int round = 1; round <= kRounds; ++round) {
         const Round measured = RunRound(round, tree);
         const ScanRun& scan = measured.scan;
         const DirRun& dir = measured.dir;
-        std::printf("round %d (%s first): ScanInputs %.2f s (result %d, %d files, %d folders) | dir /s /b %.2f s "
-                    "(%ld lines) | cmd /c exit %.2f s\n",
+        const double listing = dir.seconds - measured.cmdStart;
+        std::printf("round %d (%s first): ScanInputs and its listing %.2f s (result %d, %d files, %d folders, "
+                    "%ld lines) | dir /s /b %.2f s (%ld lines) | cmd /c exit %.2f s | difference to the listing "
+                    "alone %+.2f s\n",
                     round, round % 2 == 1 ? "scan" : "dir", scan.seconds, scan.result, scan.files, scan.folders,
-                    dir.seconds, dir.lines, measured.cmdStart);
+                    scan.lines, dir.seconds, dir.lines, measured.cmdStart, scan.seconds - listing);
+        const long expectedLines = shape.Files() + shape.Folders();
         if (scan.result != 0 || scan.files != shape.Files() || scan.folders != shape.Folders() + 1 ||
-            dir.lines != shape.Files() + shape.Folders() || measured.cmdStart < 0) {
-            std::fprintf(stderr, "a run did not see the whole tree, or cmd.exe did not start\n");
+            scan.lines != expectedLines || dir.lines != expectedLines || measured.cmdStart < 0) {
+            std::fprintf(stderr, "a run did not see or list the whole tree, or cmd.exe did not start\n");
             return 1;
         }
         scanTimes.push_back(scan.seconds);
         dirTimes.push_back(dir.seconds);
         startTimes.push_back(measured.cmdStart);
+        differences.push_back(scan.seconds - listing);
+        if (listing > 0) ratios.push_back(scan.seconds / listing);
+        ratiosWithStart.push_back(scan.seconds / dir.seconds);
     }
-    const double scanMedian = Median(scanTimes);
-    const double dirMedian = Median(dirTimes);
-    const double startMedian = Median(startTimes);
-    const double listingMedian = dirMedian - startMedian;
-    std::printf("scan of %d files in %d folders, median of %d rounds:\n", shape.Files(), shape.Folders(), kRounds);
-    std::printf("  ScanInputs (in this process)       %.2f s\n", scanMedian);
-    std::printf("  cmd /c dir /s /b                   %.2f s\n", dirMedian);
-    std::printf("  cmd /c exit (start of cmd.exe)     %.2f s\n", startMedian);
-    std::printf("  dir /s /b less the start of cmd    %.2f s\n", listingMedian);
-    if (listingMedian > 0) {
-        std::printf("  ratio to the listing alone         %.2f (goal: at most 2) %s\n", scanMedian / listingMedian,
-                    scanMedian / listingMedian <= 2 ? "met" : "MISSED");
+    std::printf("scan of %d files in %d folders, both sides writing their listing to a file, %d rounds:\n",
+                shape.Files(), shape.Folders(), kRounds);
+    std::printf("  ScanInputs and its listing (in this process)  median %.2f s\n", Median(scanTimes));
+    std::printf("  cmd /c dir /s /b                              median %.2f s\n", Median(dirTimes));
+    std::printf("  cmd /c exit (start of cmd.exe)                median %.2f s\n", Median(startTimes));
+    std::printf("  scan less the listing alone, per round        median %+.2f s\n", Median(differences));
+    if (ratios.size() == differences.size()) {
+        const double ratio = Median(ratios);
+        std::printf("  scan over the listing alone, per round        median %.2f (goal: at most 2) %s\n", ratio,
+                    ratio <= 2 ? "met" : "MISSED");
     } else {
-        std::printf("  ratio to the listing alone         n/a (the listing took no longer than the start of cmd)\n");
+        std::printf("  scan over the listing alone                   n/a (a listing took no longer than the start "
+                    "of cmd)\n");
     }
-    std::printf("  ratio to dir with its start        %.2f (favours the scan, shown for reference)\n",
-                scanMedian / dirMedian);
+    std::printf("  scan over dir with its start, per round       median %.2f (favours the scan, shown for reference)\n",
+                Median(ratiosWithStart));
     std::printf("  of the scan, the searching dialog alone (show, paint, destroy): %.2f s\n",
                 TimeSearchingDialogAlone());
     return 0;

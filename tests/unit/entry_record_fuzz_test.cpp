@@ -155,7 +155,11 @@ TEST(EntryRecordFuzz, AcceptedPathsStayBelowTheDestination)
     for (int round = 0; round < kRounds; ++round) {
         const char kind = round % 3 ? 'Y' : 'N';
         const std::u16string base = round % 2 ? u"D:\\base" : HostilePath(random);
-        const std::u16string path = (round % 4 ? base + u"\\" : u"") + HostilePath(random);
+        // Every third record names a plain file, so that the confinement check sees
+    // accepted paths often and not only refusals.
+    const std::u16string rest = round % 3 == 0 ? u"sub\\file" + std::u16string(random() % 20, u'x') + u".txt"
+                                               : HostilePath(random);
+    const std::u16string path = (round % 4 ? base + u"\\" : u"") + rest;
         const cipher::ConfinedPath confined = cipher::ConfineStoredPath(path, base, kind);
         if (confined.refusal != RecordRefusal::None) {
             ASSERT_TRUE(confined.relative.empty());
@@ -173,29 +177,90 @@ TEST(EntryRecordFuzz, AcceptedPathsStayBelowTheDestination)
     EXPECT_GT(accepted, kRounds / 100);
 }
 
-// Whole records of random bytes through both steps, as the decryption job runs them.
+// The stored bytes of `text`: UTF-16LE when `wide`, else the low byte of each unit
+// (the test's narrow conversion reads them back as Latin-1).
+std::vector<uint8_t> StoredBytes(const std::u16string& text, bool wide)
+{
+    std::vector<uint8_t> bytes;
+    for (char16_t c : text) {
+        bytes.push_back(uint8_t(c & 0xFF));
+        if (wide) bytes.push_back(uint8_t(c >> 8));
+    }
+    return bytes;
+}
+
+// One whole record as it may stand in a damaged or hostile container: a header whose
+// fields are biased towards what the format allows, hostile names, some content, and
+// now and then a random field, random bytes over the names or a record cut short.
+std::vector<uint8_t> HostileRecord(std::mt19937_64& random, int round)
+{
+    const bool wide = random() % 2;
+    const std::u16string base = round % 2 ? u"D:\\base" : HostilePath(random);
+    // Every third record names a plain file, so that the confinement check sees
+    // accepted paths often and not only refusals.
+    const std::u16string rest = round % 3 == 0 ? u"sub\\file" + std::u16string(random() % 20, u'x') + u".txt"
+                                               : HostilePath(random);
+    const std::u16string path = (round % 4 ? base + u"\\" : u"") + rest;
+    std::vector<uint8_t> names = StoredBytes(path, wide);
+    const std::vector<uint8_t> baseBytes = StoredBytes(base, wide);
+    cipher::EntryHeader header{};
+    header.WideNames = uint8_t(round % 9 ? wide : random() % 4);
+    header.PathBytes = uint32_t(names.size());
+    header.BaseBytes = uint32_t(baseBytes.size());
+    names.insert(names.end(), baseBytes.begin(), baseBytes.end());
+    const size_t content = size_t(random() % 64);
+    header.Stat.Size = int64_t(content);
+    if (round % 7 == 0) header.PathBytes = uint32_t(random() % 600);
+    if (round % 11 == 0) header.BaseBytes = uint32_t(random() % 600);
+    if (round % 13 == 0) header.Stat.Size = int64_t(random());
+    if (round % 5 == 0) {
+        for (int k = 0; k < 3 && !names.empty(); ++k) names[random() % names.size()] = uint8_t(random());
+    }
+    std::vector<uint8_t> record(cipher::kEntryHeaderBytes);
+    uint8_t encoded[cipher::kEntryHeaderBytes];
+    cipher::EncodeEntryHeader(header, encoded);
+    std::memcpy(record.data(), encoded, sizeof encoded);
+    record.insert(record.end(), names.begin(), names.end());
+    record.resize(record.size() + content, uint8_t(random()));
+    if (round % 6 == 0) record.resize(size_t(random() % (record.size() + 1)));
+    return record;
+}
+
+// Whole records through both steps, as the decryption job runs them: the header
+// check on the first bytes, then the names it let through, each from an exactly sized
+// buffer so that the sanitizers see any read past it. The counts at the end show
+// that both steps and the confinement assertion were reached, not only refusals.
 TEST(EntryRecordFuzz, RandomRecordsNeverReadOutsideTheirBuffers)
 {
     std::mt19937_64 random(777);
-    for (int round = 0; round < kRounds / 4; ++round) {
-        std::vector<uint8_t> record(size_t(random() % 1200));
-        for (uint8_t& byte : record) byte = uint8_t(random() % 4 ? random() : "\\.:/ "[random() % 5]);
+    constexpr int kRecords = kRounds / 4;
+    int reachedNames = 0;
+    int confinedNames = 0;
+    for (int round = 0; round < kRecords; ++round) {
+        const std::vector<uint8_t> record = HostileRecord(random, round);
         uint8_t header[cipher::kEntryHeaderBytes] = {};
-        if (!record.empty()) std::memcpy(header, record.data(), std::min(record.size(), sizeof header));
+        std::memcpy(header, record.data(), std::min(record.size(), sizeof header));
         const size_t after = record.size() > sizeof header ? record.size() - sizeof header : 0;
         const cipher::EntryHeaderCheck check = cipher::CheckEntryHeader(header, RecordKind::File, int64_t(after));
         if (check.refusal != RecordRefusal::None) continue;
+        ++reachedNames;
         const size_t pathBytes = check.header.PathBytes;
         const size_t baseBytes = check.header.BaseBytes;
-        ASSERT_LE(pathBytes + baseBytes, after);
-        const std::span<const uint8_t> names(record.data() + sizeof header, after);
-        const cipher::ConfinedPath confined =
-            cipher::ConfineStoredNames(check.header.WideNames == 1, names.subspan(0, pathBytes),
-                                       names.subspan(pathBytes, baseBytes), round % 2 ? 'Y' : 'N', Latin1ToUtf16);
-        if (confined.refusal == RecordRefusal::None) {
-            ASSERT_TRUE(StaysBelowTheDestination(confined.relative));
+        ASSERT_LE(pathBytes + baseBytes, after) << "round " << round;
+        const std::vector<uint8_t> path(record.begin() + sizeof header, record.begin() + sizeof header + pathBytes);
+        const std::vector<uint8_t> base(record.begin() + sizeof header + pathBytes,
+                                        record.begin() + sizeof header + pathBytes + baseBytes);
+        const cipher::ConfinedPath confined = cipher::ConfineStoredNames(
+            check.header.WideNames == 1, path, base, round % 3 ? 'Y' : 'N', Latin1ToUtf16);
+        if (confined.refusal != RecordRefusal::None) {
+            ASSERT_TRUE(confined.relative.empty()) << "round " << round;
+            continue;
         }
+        ++confinedNames;
+        ASSERT_TRUE(StaysBelowTheDestination(confined.relative)) << "round " << round;
     }
+    EXPECT_GT(reachedNames, kRecords / 4) << "records whose header passed";
+    EXPECT_GT(confinedNames, kRecords / 20) << "records whose names were confined below the destination";
 }
 
 }  // namespace

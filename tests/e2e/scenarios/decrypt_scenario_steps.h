@@ -57,7 +57,9 @@ std::vector<std::string> SortedFileLines(const PlainTree& tree, const std::strin
 
 // Every file of `tree` restored below `restoredFolder` (the counterpart of its sent
 // folder): same bytes, attributes, write and creation time (whole seconds: the format
-// keeps seconds), and the access time the container stored.
+// keeps seconds), and the access time the container stored. The creation times can
+// only differ where the file system keeps them (test_support::CreationTimesKept);
+// elsewhere both sides report the write time.
 void ExpectTreeRestored(const PlainTree& tree, const std::wstring& restoredFolder, const StoredContainer& stored);
 // One restored file compared with its source state and stored entry.
 void ExpectFileRestored(const FileState& source, const StoredEntry& entry, const std::wstring& restoredPath);

@@ -32,15 +32,20 @@ FILETIME FileTimeFromUnix(int64_t seconds)
     return time;
 }
 
-void SetWriteTime(const std::wstring& path, int64_t unixSeconds)
+// Gives a source its write time, an access time an hour later and a creation time
+// forty days earlier: three different times, so that a time stored or restored from
+// the wrong field shows.
+void SetSourceTimes(const std::wstring& path, int64_t writeSeconds)
 {
     HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open a source to set its time");
-    const FILETIME time = FileTimeFromUnix(unixSeconds);
-    const FILETIME access = FileTimeFromUnix(unixSeconds + 3600);
-    SetFileTime(file, nullptr, &access, &time);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open a source to set its times");
+    const FILETIME write = FileTimeFromUnix(writeSeconds);
+    const FILETIME access = FileTimeFromUnix(writeSeconds + 3600);
+    const FILETIME creation = FileTimeFromUnix(writeSeconds - 86400 * 40 - 19);
+    const bool set = SetFileTime(file, &creation, &access, &write) != FALSE;
     CloseHandle(file);
+    if (!set) throw std::runtime_error("cannot set the times of a source");
 }
 
 uint64_t Ticks(const FILETIME& time)
@@ -65,7 +70,7 @@ std::vector<SourceFile> MakeSourceTree(const std::wstring& folder)
     for (const SourceFile& file : files) {
         const std::wstring path = folder + L"\\" + file.relative;
         WriteNewFile(path, file.bytes);
-        SetWriteTime(path, writeTime);
+        SetSourceTimes(path, writeTime);
         writeTime += 86400 + 7;
     }
     SetFileAttributesW((folder + L"\\資料\\隠し.dat").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);

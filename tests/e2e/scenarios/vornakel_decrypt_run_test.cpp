@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "creation_times.h"
+
 namespace e2e::scenario {
 namespace {
 
@@ -51,6 +53,11 @@ TEST(DecryptRunScenario, DoubleClickOnGatheredContainerRestoresTheTreeBelowTheCh
     for (const SourceFile& file : tree.files) expected.push_back(L"proj\\" + file.relative);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(NamesBelow(restoreFolder), expected);
+    // The creation times were compared above, but where the file system keeps none
+    // both sides report the write time: the run says so instead of passing quietly.
+    if (!test_support::CreationTimesKept(restoreFolder)) {
+        GTEST_SKIP() << test_support::kCreationTimesNotKept << "; everything else in this scenario was checked";
+    }
 }
 
 TEST(DecryptRunScenario, SingleFileContainerIsRestoredBesideItself)

@@ -107,16 +107,31 @@ TEST_F(DialogPlacementTest, DialogAndMessageBoxOverAVisibleOwnerAreCentredOverIt
     RECT owner{};
     GetWindowRect(m_frame->m_hWnd, &owner);
 
+    // Each question must appear and be answered; a dialog that never shows fails here
+    // instead of skipping the placement checks inside `act`.
     CAboutDlg about;
-    RunModal([&] { return about.DoModal(); }, [&](HWND dialog) {
-        ExpectCentredIn(dialog, owner);
-        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
-    });
-    RunModal([&] { return static_cast<INT_PTR>(files::ShowMessage(m_frame->m_hWnd, L"本文", L"Vornakel", MB_OK)); },
-             [&](HWND box) {
-                 ExpectCentredIn(box, owner);
-                 SendMessageW(box, WM_COMMAND, IDOK, 0);
-             });
+    bool dialogShown = false;
+    const INT_PTR dialogAnswer = RunModal([&] { return about.DoModal(); },
+                                          [&](HWND dialog) {
+                                              EXPECT_EQ(GetWindow(dialog, GW_OWNER), m_frame->m_hWnd);
+                                              ExpectCentredIn(dialog, owner);
+                                              SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+                                          },
+                                          &dialogShown);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(dialogAnswer, IDOK);
+
+    bool boxShown = false;
+    const INT_PTR boxAnswer =
+        RunModal([&] { return static_cast<INT_PTR>(files::ShowMessage(m_frame->m_hWnd, L"本文", L"Vornakel", MB_OK)); },
+                 [&](HWND box) {
+                     EXPECT_EQ(WindowText(box), L"Vornakel");
+                     ExpectCentredIn(box, owner);
+                     SendMessageW(box, WM_COMMAND, IDOK, 0);
+                 },
+                 &boxShown);
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(boxAnswer, IDOK);
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Containers from someone else's hands: stored paths that would put an output
 // anywhere but below the destination, lengths and sizes that do not fit the file,
 // counts that lie, outputs too long for a path. After each: nothing outside the
-// destination, no crash or hang, the chosen lines, and the entries around the
-// hostile one handled as usual.
+// destination changed (the input folder, the rest of the scratch and temporary
+// folders, the root of C:), no crash or hang, the chosen lines, and the entries
+// around the hostile one handled as usual.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,15 +32,30 @@ std::wstring Line(const std::wstring& text, const std::wstring& subject)
     return L"Error：" + text + L"---> " + subject + L"\r\n";
 }
 
+// Whether `relative` (below the temporary folder) is `folder` or lies inside it.
+bool IsWithin(const std::wstring& relative, const std::wstring& folder)
+{
+    return relative.size() >= folder.size() + 1 && relative.compare(0, folder.size(), folder) == 0 &&
+           relative[folder.size()] == L'\\';
+}
+
+// The temporary folder, as the scratch folders' paths begin.
+std::wstring TempFolder()
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    wchar_t longTemp[MAX_PATH];
+    if (GetLongPathNameW(temp, longTemp, MAX_PATH) == 0) wcscpy_s(longTemp, temp);
+    std::wstring folder = longTemp;
+    if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    return folder;
+}
+
 class HostileContainerTest : public DecryptTest {
 protected:
-    void SetUp() override
-    {
-        DecryptTest::SetUp();
-        m_around = Surroundings();
-    }
-
-    // Restores `bytes` as the container "h.smk" into the destination.
+    // Restores `bytes` as the container "h.smk" into the destination: the folder
+    // chosen for a gathered container, the input folder for a single-file one. What
+    // lies outside that destination is taken after the container is in place.
     int Restore(const std::string& bytes, const std::wstring& name = L"h.smk", bool gathered = true)
     {
         theJobState->ResultLog->Clear();
@@ -46,9 +63,9 @@ protected:
         AnswerKey();
         if (gathered) questions.folders.push_back(m_out);
         m_container = container;
-        const int result = Decrypt(container);
         m_destination = gathered ? m_out : m_in;
-        return result;
+        m_around = Outside();
+        return Decrypt(container);
     }
 
     std::vector<std::wstring> After(int count, const std::vector<std::wstring>& lines) const
@@ -56,11 +73,56 @@ protected:
         return Joined(Start(m_container, count, m_destination), lines);
     }
 
-    // Nothing appeared outside the destination, on the drive's root neither.
+    // Every file and folder outside the destination, with its content: the whole
+    // temporary folder (which holds the scratch folder with the input folder and the
+    // other output folder) and the root of C:. Scratch folders of other test programs
+    // that may run beside this one are left out.
+    std::map<std::wstring, std::string> Outside() const
+    {
+        const std::wstring temp = TempFolder();
+        const std::wstring destination = m_destination.substr(temp.size() + 1);
+        const std::wstring ownScratch = L"vk-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+        std::map<std::wstring, std::string> tree;
+        for (auto& [name, content] : TreeOf(temp)) {
+            const bool otherScratch = name.rfind(L"vk-", 0) == 0 && name.rfind(ownScratch, 0) != 0;
+            if (otherScratch || name == destination + L"\\" || IsWithin(name, destination)) continue;
+            tree[L"%TEMP%\\" + name] = std::move(content);
+        }
+        WIN32_FIND_DATAW item;
+        HANDLE listing = FindFirstFileW(L"C:\\*", &item);
+        if (listing != INVALID_HANDLE_VALUE) {
+            do {
+                tree[std::wstring(L"C:\\") + item.cFileName] = "";
+            } while (FindNextFileW(listing, &item));
+            FindClose(listing);
+        }
+        return tree;
+    }
+
+    // Nothing appeared, changed or went away outside the destination; a failure names
+    // each path that did.
     void ExpectNothingOutside() const
     {
-        EXPECT_EQ(Surroundings(), m_around);
+        ASSERT_TRUE(m_destination.rfind(TempFolder() + L"\\", 0) == 0) << "the destination lies in the scratch folder";
+        ASSERT_FALSE(m_around.empty()) << "Restore takes the outside first";
+        EXPECT_EQ(ChangesOutside(), std::vector<std::wstring>{});
         EXPECT_FALSE(ScratchFolder::Exists(L"C:\\evil.txt"));
+    }
+
+    // "appeared: <path>", "changed: <path>" and "went away: <path>" since Restore.
+    std::vector<std::wstring> ChangesOutside() const
+    {
+        const std::map<std::wstring, std::string> now = Outside();
+        std::vector<std::wstring> changes;
+        for (const auto& [name, content] : now) {
+            const auto before = m_around.find(name);
+            if (before == m_around.end()) changes.push_back(L"appeared: " + name);
+            else if (before->second != content) changes.push_back(L"changed: " + name);
+        }
+        for (const auto& [name, content] : m_around) {
+            if (now.count(name) == 0) changes.push_back(L"went away: " + name);
+        }
+        return changes;
     }
 
     void ClearDestination()
@@ -250,6 +312,7 @@ TEST_F(HostileContainerTest, TruncatedRecordsEndTheContainerWithTheSizeLine)
         EXPECT_EQ(Restore(whole.substr(0, cut)), 856);
         EXPECT_EQ(Log(), After(2, {L"Success >>> a.txt\r\n", Line(expected, L"h.smk"), kCannotContinue}));
         EXPECT_EQ(NamesOf(TreeOf(m_out)), std::vector<std::wstring>{L"a.txt"});
+        ExpectNothingOutside();
         ClearDestination();
     }
 }
@@ -283,17 +346,19 @@ TEST_F(HostileContainerTest, FolderRecordsMakeTheirWholeChainAndLeaveFilesInTheW
     EXPECT_EQ(NamesOf(TreeOf(m_out)), (std::vector<std::wstring>{L"A\\", L"A\\S\\", L"B\\", L"B\\C\\", L"B\\C\\D\\",
                                                                   L"f.txt", L"taken"}));
     EXPECT_EQ(ScratchFolder::ReadFile(m_out + L"\\taken"), "a file of the user's");
+    ExpectNothingOutside();
 }
 
+// Bytes that were never a record: the first entry header they give is refused (its
+// name form byte is neither 0 nor 1), which ends the container at once.
 TEST_F(HostileContainerTest, GarbageAfterTheHeaderEndsTheContainerWithoutWritingAnything)
 {
     ContainerWriter writer = Writer();
     writer.Header('Y', 3);
     writer.Raw(Pattern(100000, 77));
     const int result = Restore(writer.Bytes());
-    EXPECT_NE(result, 0);
-    ASSERT_GE(Log().size(), 8u);
-    EXPECT_EQ(Log().back(), kCannotContinue);
+    EXPECT_EQ(result, 856);
+    EXPECT_EQ(Log(), After(3, {Line(kBadForm, L"h.smk"), kCannotContinue}));
     EXPECT_EQ(NamesOf(TreeOf(m_out)), std::vector<std::wstring>{});
     ExpectNothingOutside();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "creation_times.h"
 #include "decrypt_fixture.h"
 
 using namespace test_support;
@@ -35,23 +36,6 @@ Restored RestoredOf(const std::wstring& path)
     return file;
 }
 
-// Whether the file system under the test keeps a creation time of its own (Wine on
-// a Linux file system reports the write time instead, whatever was set).
-bool CreationTimesKept(const std::wstring& folder)
-{
-    const std::wstring probe = folder + L"\\creation-probe";
-    WriteBytes(probe, "p");
-    FILETIME created{};
-    created.dwHighDateTime = 0x01C00000;
-    HANDLE handle = CreateFileW(probe.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    SetFileTime(handle, &created, nullptr, nullptr);
-    CloseHandle(handle);
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    GetFileAttributesExW(probe.c_str(), GetFileExInfoStandard, &data);
-    DeleteFileW(probe.c_str());
-    return CompareFileTime(&data.ftCreationTime, &created) == 0;
-}
-
 class RoundTripTest : public DecryptTest {
 protected:
     // The tree of the round trips, below the source folder.
@@ -66,23 +50,21 @@ protected:
         SetFileAttributesW(m_files.back().c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
         m_folders = {m_source, m_source + L"\\日本語フォルダ", scratch.MakeFolder(L"src\\空フォルダ"),
                      scratch.MakeFolder(L"src\\outer"), scratch.MakeFolder(L"src\\outer\\inner")};
-        // Times of the sources' own, whole seconds apart from "now".
+        // Times of the sources' own, whole seconds apart from "now" and from each
+        // other, so that a time restored from the wrong field shows.
         int64_t stamp = 1262304000;   // 2010-01-01
         for (const std::wstring& file : m_files) {
-            FILETIME time{};
-            const uint64_t ticks = static_cast<uint64_t>(stamp + 11644473600) * 10000000;
-            time.dwLowDateTime = static_cast<DWORD>(ticks);
-            time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
             const DWORD attributes = GetFileAttributesW(file.c_str());
             SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-            HANDLE handle = CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                                        nullptr);
-            SetFileTime(handle, &time, &time, &time);
-            CloseHandle(handle);
+            EXPECT_TRUE(SetDistinctTimes(file, DistinctTimes::From(stamp))) << testing::PrintToString(file);
             SetFileAttributesW(file.c_str(), attributes);
             stamp += 86400 * 3 + 17;
         }
-        for (const std::wstring& file : m_files) m_before.push_back(RestoredOf(file));
+        for (const std::wstring& file : m_files) {
+            m_before.push_back(RestoredOf(file));
+            EXPECT_NE(m_before.back().writeTime, m_before.back().accessTime) << testing::PrintToString(file);
+        }
+        m_creationKept = CreationTimesKept(m_out);
         BuildTable(m_files, m_folders, scratch.Path());
         theJobState->ContainerEntryTotal = 0;
     }
@@ -102,12 +84,15 @@ protected:
         EXPECT_EQ(restored.attributes, source.attributes);
         EXPECT_EQ(restored.writeTime, source.writeTime);
         EXPECT_EQ(restored.accessTime, stored.accessTime);
-        EXPECT_EQ(restored.creationTime, source.creationTime);
+        if (m_creationKept) {
+            EXPECT_EQ(restored.creationTime, source.creationTime);
+        }
     }
 
     std::vector<std::wstring> m_files;
     std::vector<std::wstring> m_folders;
     std::vector<Restored> m_before;
+    bool m_creationKept = false;   // whether restored creation times can be seen (CreationTimesAreRestored)
 };
 
 TEST_F(RoundTripTest, GatheredContainerOfTheProgramRestoresTheWholeTree)
@@ -199,6 +184,34 @@ TEST_F(RoundTripTest, ContainersOfTheTestsOwnWriterRestoreExactly)
         }
     }
     EXPECT_TRUE(ScratchFolder::IsFolder(m_out + L"\\A\\S"));
+}
+
+// The creation time goes through the encryption into the container and back onto the
+// restored file, apart from the write and access times. Only a file system that keeps
+// creation times can show it; elsewhere the test is skipped with the reason, so that
+// the gap is seen in every run's list of skips.
+TEST_F(RoundTripTest, CreationTimesAreRestored)
+{
+    if (!CreationTimesKept(m_out)) GTEST_SKIP() << kCreationTimesNotKept;
+    MakeTree();
+    const std::wstring container = m_dest + L"\\all.smk";
+    AnswerGathered(container);
+    ASSERT_EQ(view.EncryptFiles(), 0);
+    theJobState->ResultLog->Clear();
+    AnswerKey();
+    questions.folders.push_back(m_out);
+    ASSERT_EQ(Decrypt(container), 0);
+
+    const StoredContainer stored = ReadBack(container);
+    ASSERT_EQ(stored.files.size(), m_files.size());
+    for (size_t i = 0; i < m_files.size(); ++i) {
+        SCOPED_TRACE(testing::PrintToString(m_files[i]));
+        const Restored restored = RestoredOf(m_out + L"\\" + Relative(i));
+        EXPECT_EQ(stored.files[i].creationTime, m_before[i].creationTime);
+        EXPECT_NE(m_before[i].creationTime, m_before[i].writeTime);
+        EXPECT_EQ(restored.creationTime, m_before[i].creationTime);
+        EXPECT_EQ(restored.writeTime, m_before[i].writeTime);
+    }
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <set>
 #include <string>
 
+#include "creation_times.h"
 #include "scratch_folder.h"
 
+using test_support::CreationTimesKept;
 using test_support::ScratchFolder;
 
 namespace {
@@ -361,8 +363,8 @@ TEST(FileServicesStatus, FileBlockHoldsSizeModeDriveAndTimes)
     EXPECT_EQ(block.AccessTime, UnixSeconds(access));
     EXPECT_EQ(block.WriteTime, UnixSeconds(write));
     // A file system that keeps no creation time reports the write time instead.
-    EXPECT_TRUE(block.CreationTime == UnixSeconds(creation) || block.CreationTime == block.WriteTime)
-        << block.CreationTime;
+    const bool kept = CreationTimesKept(scratch.Path());
+    EXPECT_EQ(block.CreationTime, kept ? UnixSeconds(creation) : UnixSeconds(write)) << "creation times kept: " << kept;
 }
 
 TEST(FileServicesStatus, FolderBlockAndMissingPath)
@@ -380,46 +382,32 @@ TEST(FileServicesStatus, FolderBlockAndMissingPath)
     EXPECT_EQ(std::memcmp(&block, &zero, sizeof block), 0) << "a failed status is all zeros";
 }
 
-// Compression is set on a new file of the scratch folder's volume (C:). A volume
-// reports in its flags whether it compresses single files; each test below runs
-// where its kind of volume is found and says so when it is skipped. Under Wine the
-// volume never compresses, so there only the refusal is proven.
-namespace {
-
-bool ScratchVolumeCompresses()
+// Compression is set on a new file of the scratch folder's volume (C:). The volume
+// reports in its flags whether it compresses single files, and the one test below
+// holds the service to that report: set where the volume compresses, refused with an
+// error code where it cannot (as under Wine, whose volumes never compress).
+TEST(FileServicesVolume, CompressionFollowsWhatTheVolumeReports)
 {
     files::VolumeInfo volume;
-    EXPECT_TRUE(files::QueryVolume(L"C:\\", &volume));
+    ASSERT_TRUE(files::QueryVolume(L"C:\\", &volume));
     EXPECT_GT(std::wcslen(volume.fileSystemName), 0u);
-    return (volume.flags & files::kVolumeCompressesFiles) != 0;
-}
+    const bool compresses = (volume.flags & files::kVolumeCompressesFiles) != 0;
+    SCOPED_TRACE(compresses ? "the volume compresses single files" : "the volume cannot compress single files");
 
-}  // namespace
-
-TEST(FileServicesVolume, CompressionIsRefusedWhereTheVolumeCannotCompress)
-{
-    if (ScratchVolumeCompresses()) GTEST_SKIP() << "C: compresses single files here";
     ScratchFolder scratch;
     const std::wstring file = scratch / L"compress.bin";
     files::FileHandle out(files::CreateForReadWrite(file.c_str(), files::IfExists::Fail));
     ASSERT_TRUE(out.IsOpen());
     SetLastError(0);
-    EXPECT_FALSE(files::SetCompression(out.Get())) << "a volume without compression must refuse it";
-    EXPECT_NE(files::LastError(), 0u);
+    const bool set = files::SetCompression(out.Get());
+    const DWORD error = files::LastError();
     out.Reset();
-    EXPECT_EQ(files::ReadAttributes(file.c_str()) & files::kAttrCompressed, 0u);
-}
-
-TEST(FileServicesVolume, CompressionIsSetWhereTheVolumeCompresses)
-{
-    if (!ScratchVolumeCompresses()) GTEST_SKIP() << "C: does not compress single files here (as under Wine)";
-    ScratchFolder scratch;
-    const std::wstring file = scratch / L"compress.bin";
-    files::FileHandle out(files::CreateForReadWrite(file.c_str(), files::IfExists::Fail));
-    ASSERT_TRUE(out.IsOpen());
-    EXPECT_TRUE(files::SetCompression(out.Get()));
-    out.Reset();
-    EXPECT_NE(files::ReadAttributes(file.c_str()) & files::kAttrCompressed, 0u);
+    const bool marked = (files::ReadAttributes(file.c_str()) & files::kAttrCompressed) != 0;
+    EXPECT_EQ(set, compresses);
+    EXPECT_EQ(marked, compresses);
+    if (!compresses) {
+        EXPECT_NE(error, 0u) << "a refusal carries its error code";
+    }
 }
 
 TEST(FileServicesVolume, MissingDriveGivesAnErrorAndEmptyInfo)
