@@ -7,6 +7,7 @@
 #include "file_dialogs.h"
 #include "files.h"
 #include "image.h"
+#include "locale_process.h"
 #include "mapped_drive.h"
 #include "message_boxes.h"
 #include "png_encoder.h"
