@@ -47,3 +47,20 @@ if ! id -u "$VK_ORDINARY_USER" >/dev/null 2>&1; then
   as_root useradd --create-home --user-group --shell /usr/sbin/nologin "$VK_ORDINARY_USER"
 fi
 vk_ordinary_let_through
+
+# The tests of narrow text run Wine under other locales as well: en_US.UTF-8 gives the
+# Western code page 1252, hi_IN.UTF-8 (a locale without an ANSI code page) gives UTF-8,
+# 65001, as Windows' "UTF-8 for worldwide language support" option does.
+other_locales=()
+for name in en_US hi_IN; do
+  locale -a 2>/dev/null | grep -qi "^$name\.utf-\?8\$" || other_locales+=("$name")
+done
+if [ ${#other_locales[@]} -gt 0 ]; then
+  echo "setup: generating the ${other_locales[*]} UTF-8 locales"
+  for name in "${other_locales[@]}"; do
+    if ! grep -q "^$name.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null; then
+      echo "$name.UTF-8 UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  as_root locale-gen >/dev/null
+fi

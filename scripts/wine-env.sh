@@ -12,8 +12,10 @@ fi
 export WINEARCH=win64
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
-export LC_ALL=ja_JP.UTF-8
-export LANG=ja_JP.UTF-8
+# VK_WINE_LOCALE runs Wine under another locale, and so another ANSI code page (the
+# tests of narrow text use en_US.UTF-8 for 1252 and hi_IN.UTF-8 for 65001).
+export LC_ALL="${VK_WINE_LOCALE:-ja_JP.UTF-8}"
+export LANG="$LC_ALL"
 
 # Creates the prefix once; concurrent callers wait for the first one.
 vk_wine_prefix() {

@@ -4,6 +4,7 @@
 
 #include "app/job_state.h"
 #include "app/readme_text.h"
+#include "dialogs/files/code_page.h"
 #include "dialogs/files/file_services.h"
 #include "framework/data_exchange.h"
 #include "framework/work_area_fit.h"
@@ -12,8 +13,6 @@
 namespace app {
 
 namespace {
-
-constexpr UINT kShiftJis = 932;
 
 bool ReadWhole(HANDLE file, std::vector<char>& bytes)
 {
@@ -41,11 +40,9 @@ bool ReadReadmeText(const wchar_t* path, std::wstring& text)
     std::vector<char> bytes;
     if (!ReadWhole(file.Get(), bytes)) return false;
     if (bytes.empty()) return true;
-    const int length = MultiByteToWideChar(kShiftJis, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    if (length <= 0) return false;
-    text.assign(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(kShiftJis, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), length);
-    return true;
+    // Written in the narrow code page (Shift-JIS), whatever the system's code page.
+    text = files::FromAnsi(bytes.data(), static_cast<int>(bytes.size()));
+    return !text.empty();
 }
 
 bool ReadmeFileReadable(const wchar_t* path)

@@ -7,11 +7,10 @@
 #include "app/job_state.h"
 #include "app/readme_text.h"
 #include "app/vornakel_app.h"
+#include "dialogs/files/code_page.h"
 #include "dialogs/files/file_services.h"
 
 namespace {
-
-constexpr UINT kShiftJis = 932;
 
 // The read-me in Shift-JIS in WorkBuffer; its byte count, 0 when it does not fit or
 // a character has no Shift-JIS form.
@@ -20,7 +19,8 @@ int ComposeInWorkBuffer()
     std::memset(theJobState->WorkBuffer, 0, kWorkBufferSize);
     const std::wstring text = app::ReadmeText();
     BOOL replaced = FALSE;
-    const int bytes = WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
+    const int bytes = WideCharToMultiByte(files::kNarrowCodePage, WC_NO_BEST_FIT_CHARS, text.data(),
+                                          static_cast<int>(text.size()),
                                           reinterpret_cast<char*>(theJobState->WorkBuffer), kWorkBufferSize, nullptr,
                                           &replaced);
     return replaced ? 0 : bytes;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cwchar>
+#include <string>
 
 #include "app/job_state.h"
 #include "app/multi_file_command_line_info.h"
@@ -44,8 +45,8 @@ void StoreTempFolder()
     MakeTempFolder(reported, theJobState->TempFolder);
 }
 
-// Narrow text is in the ANSI code page (Shift-JIS on the systems the program is made
-// for); the title goes through the same code page as every other narrow text.
+// Narrow text is Shift-JIS whatever the system's code page (code_page.h); the title
+// goes through the same conversion as every other narrow text.
 void StoreTitleText()
 {
     files::WideToAnsi(kProgramTitle, theJobState->TitleText, sizeof(theJobState->TitleText));
@@ -53,9 +54,14 @@ void StoreTitleText()
 
 // A build may be told to read and write containers under another header key by the
 // environment variable VORNAKEL_HEADER_KEY (used when it holds exactly 8 characters).
+// It is read wide and made narrow like every other narrow text, so that the same value
+// gives the same key bytes whatever the system's code page.
 void StoreHeaderKey()
 {
-    cipher::ResolveHeaderKey(std::getenv("VORNAKEL_HEADER_KEY"), theJobState->HeaderKey, sizeof(theJobState->HeaderKey));
+    const wchar_t* wide = _wgetenv(L"VORNAKEL_HEADER_KEY");
+    const std::string narrow = wide != nullptr ? files::ToAnsi(wide) : std::string();
+    cipher::ResolveHeaderKey(wide != nullptr ? narrow.c_str() : nullptr, theJobState->HeaderKey,
+                             sizeof(theJobState->HeaderKey));
 }
 
 void StoreCaptionText()

@@ -101,8 +101,8 @@ EntryHeaderCheck CheckEntryHeader(const uint8_t (&bytes)[kEntryHeaderBytes], Rec
                                   int64_t bytesLeftInContainer);
 
 // Converts stored narrow bytes to UTF-16 into `wide`; false when they cannot be
-// converted. The Windows caller converts through the ANSI code page (932); a portable
-// caller or a test may pass any conversion.
+// converted. The Windows caller converts through code page 932, whatever the system's
+// ANSI code page; a portable caller or a test may pass any conversion.
 using NarrowToUtf16 = bool (*)(std::span<const uint8_t> narrow, std::u16string& wide);
 
 // A stored string as UTF-16: wide bytes are read as UTF-16LE, narrow bytes are passed

@@ -9,6 +9,7 @@
 #include "cipher/buffer_cipher.h"
 #include "cipher/record_codec.h"
 #include "decrypt/decrypt_log.h"
+#include "dialogs/files/code_page.h"
 #include "dialogs/result_log.h"
 
 namespace decrypt {
@@ -36,18 +37,16 @@ bool SpanCameWhole(SpanRead result, DWORD error, const ContainerReading& contain
     return result == SpanRead::Whole;
 }
 
-// Narrow stored names are in the ANSI code page. Bytes that are no text of that code
-// page are refused rather than guessed at.
+// Narrow stored names are in the narrow code page (932), whatever the code page of
+// this system. Bytes that are no text of that code page are refused rather than
+// guessed at.
 bool AnsiToUtf16(std::span<const uint8_t> narrow, std::u16string& wide)
 {
     wide.clear();
-    if (narrow.empty()) return true;
-    const char* bytes = reinterpret_cast<const char*>(narrow.data());
-    const int count = static_cast<int>(narrow.size());
-    const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, count, nullptr, 0);
-    if (length <= 0) return false;
-    std::wstring text(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, count, text.data(), length);
+    std::wstring text;
+    if (!files::FromAnsiExact(reinterpret_cast<const char*>(narrow.data()), static_cast<int>(narrow.size()), text)) {
+        return false;
+    }
     wide.assign(text.begin(), text.end());
     return true;
 }
@@ -61,12 +60,7 @@ std::wstring DisplayPath(std::span<const uint8_t> stored, bool wide)
         return std::wstring(text.begin(), text.end());
     }
     if (wide) return std::wstring();
-    const char* bytes = reinterpret_cast<const char*>(stored.data());
-    const int count = static_cast<int>(stored.size());
-    const int length = count > 0 ? MultiByteToWideChar(CP_ACP, 0, bytes, count, nullptr, 0) : 0;
-    std::wstring shown(static_cast<size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0) MultiByteToWideChar(CP_ACP, 0, bytes, count, shown.data(), length);
-    return shown;
+    return files::FromAnsi(reinterpret_cast<const char*>(stored.data()), static_cast<int>(stored.size()));
 }
 
 // Reads and deciphers one stored string of `length` bytes (already bounded by the

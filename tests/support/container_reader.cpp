@@ -1,6 +1,7 @@
 #include "container_reader.h"
 
 #include "cipher/buffer_cipher.h"
+#include "narrow_code_page.h"
 
 #include <windows.h>
 
@@ -16,7 +17,6 @@ namespace {
 constexpr size_t kHeaderBytes = 49;
 constexpr size_t kEntryHeaderBytes = 69;
 constexpr size_t kChunkBytes = 1048576;
-constexpr UINT kNarrowCodePage = 932;
 
 template <typename T>
 T LittleEndian(const std::string& bytes, size_t offset)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cipher/buffer_cipher.h"
+#include "narrow_code_page.h"
 
 namespace test_support {
 
@@ -125,17 +126,11 @@ public:
         return writer.Bytes();
     }
 
-    // The stored form of a name: UTF-16LE, or the ANSI code page.
+    // The stored form of a name: UTF-16LE, or the narrow code page.
     static std::string Stored(const std::wstring& text, bool wide)
     {
         if (wide) return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-        if (text.empty()) return std::string();
-        const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                               nullptr, nullptr);
-        std::string narrow(static_cast<size_t>(length), '\0');
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
-                            nullptr);
-        return narrow;
+        return Narrow(text);
     }
 
 private:

@@ -16,6 +16,7 @@
 #include "container_writer.h"
 #include "dialogs/files/system_error_text.h"
 #include "encrypt_fixture.h"
+#include "narrow_code_page.h"
 
 namespace test_support {
 
@@ -65,8 +66,7 @@ protected:
     void SetUp() override
     {
         EncryptTest::SetUp();
-        WideCharToMultiByte(CP_ACP, 0, L"Vornakel 暗号復号", -1, theJobState->TitleText,
-                            sizeof theJobState->TitleText, nullptr, nullptr);
+        strcpy_s(theJobState->TitleText, test_support::Narrow(L"Vornakel 暗号復号").c_str());
         theJobState->ContainerCount = 1;
         theJobState->SameKeyForAll = 0;
         m_in = scratch.MakeFolder(L"in");

@@ -29,6 +29,7 @@
 #include "dialogs/modal_questions.h"
 #include "dialogs/progress_dlg.h"
 #include "framework/string_array.h"
+#include "narrow_code_page.h"
 #include "scratch_folder.h"
 #include "scripted_questions.h"
 
@@ -36,11 +37,7 @@ namespace test_support {
 
 inline std::string ToAnsi(const std::wstring& text)
 {
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, narrow.data(), length, nullptr, nullptr);
-    narrow.resize(std::strlen(narrow.c_str()));
-    return narrow;
+    return Narrow(text);
 }
 
 inline std::wstring ParentOf(const std::wstring& path)
@@ -80,7 +77,9 @@ inline scan::InputEntry MakeEntry(const std::wstring& path, const std::wstring& 
     store(scan::kPathWOffset, path);
     store(scan::kParentWOffset, ParentOf(path));
     store(scan::kBaseWOffset, base);
-    entry.AnsiUnusable = GetFileAttributesA(entry.PathA) == INVALID_FILE_ATTRIBUTES ? 1 : 0;
+    // Usable when the narrow path names this very file: its form is exact and the file is there.
+    const bool narrowNamesFile = Wide(pathA) == path && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    entry.AnsiUnusable = narrowNamesFile ? 0 : 1;
     entry.Header.WideNames = entry.AnsiUnusable;
     entry.Header.PathBytes = static_cast<uint32_t>(entry.AnsiUnusable ? 2 * path.size() : pathA.size());
     entry.Header.BaseBytes = static_cast<uint32_t>(entry.AnsiUnusable ? 2 * base.size() : baseA.size());

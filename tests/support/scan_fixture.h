@@ -20,6 +20,7 @@
 #include "decrypt/scan/entry_wide_fields.h"
 #include "decrypt/scan/input_entry.h"
 #include "framework/string_array.h"
+#include "narrow_code_page.h"
 #include "platform_seams_fixture.h"
 #include "scratch_folder.h"
 
@@ -41,13 +42,10 @@ inline std::string ContainerBytes(char kind, int32_t fileCount, size_t extra = 0
     return bytes;
 }
 
-// The ANSI code page form of a wide text.
+// The narrow code page form of a wide text.
 inline std::string Ansi(const std::wstring& wide)
 {
-    const int length = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(length > 0 ? length - 1 : 0, '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, narrow.data(), length, nullptr, nullptr);
-    return narrow;
+    return test_support::Narrow(wide);
 }
 
 inline std::vector<std::wstring> Items(const CStringArray& list)

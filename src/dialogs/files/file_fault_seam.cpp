@@ -8,6 +8,8 @@
 #include <map>
 #include <mutex>
 
+#include "dialogs/files/code_page.h"
+
 namespace files {
 
 struct ArmedFault {
@@ -181,15 +183,7 @@ FaultDecision Decide(Op op, const wchar_t* path, const wchar_t* path2)
 
 FaultDecision DecideNarrow(Op op, const char* path)
 {
-    std::wstring wide;
-    if (path != nullptr) {
-        const int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-        if (length > 0) {
-            wide.resize(static_cast<size_t>(length));
-            MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), length);
-        }
-    }
-    return Decide(op, wide.c_str());
+    return Decide(op, FromAnsi(path).c_str());
 }
 
 FaultDecision DecideForHandle(Op op, HANDLE handle)

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <string>
+
+#include "dialogs/files/code_page.h"
 
 namespace files {
 
@@ -200,7 +203,15 @@ DWORD ReadAttributesNarrow(const char* path)
     if (seam::Armed() && Injected(seam::DecideNarrow(Op::ReadAttributesNarrow, path))) {
         return INVALID_FILE_ATTRIBUTES;
     }
-    return GetFileAttributesA(path);
+    // The path is in the program's narrow code page, which need not be the system's
+    // (the "A" call would read it in the latter): the file system is asked for the
+    // name it stands for. Bytes that are no text of that code page name nothing.
+    std::wstring wide;
+    if (path == nullptr || !FromAnsiExact(path, static_cast<int>(std::strlen(path)), wide) || wide.empty()) {
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return GetFileAttributesW(wide.c_str());
 }
 
 bool WriteAttributes(const wchar_t* path, DWORD attributes)

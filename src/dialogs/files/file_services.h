@@ -77,7 +77,7 @@ bool CopyFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists);
 
 // Attributes; INVALID_FILE_ATTRIBUTES (all bits set) when the path cannot be read.
 DWORD ReadAttributes(const wchar_t* path);
-DWORD ReadAttributesNarrow(const char* path);      // ANSI code page path
+DWORD ReadAttributesNarrow(const char* path);      // path in the narrow code page (code_page.h)
 bool WriteAttributes(const wchar_t* path, DWORD attributes);
 // The same on an open handle with write access. As for a path, the bits that can be
 // set are taken and 0 means none of them.

@@ -9,6 +9,7 @@
 #include "files.h"
 #include "image.h"
 #include "layout_check.h"
+#include "locale_process.h"
 #include "mapped_drive.h"
 #include "message_boxes.h"
 #include "png_encoder.h"

@@ -57,6 +57,20 @@ TargetProcess TargetProcess::Start(const std::wstring& program, const std::vecto
     return TargetProcess(info.hProcess, info.dwProcessId, std::move(commandLine));
 }
 
+TargetProcess TargetProcess::Attach(DWORD processId, std::wstring commandLine)
+{
+    HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId);
+    if (!process) {
+        throw std::runtime_error("cannot open " + WideToUtf8(commandLine) + ": error " +
+                                 std::to_string(GetLastError()));
+    }
+    if (!ProgramsJob() || !AssignProcessToJobObject(ProgramsJob(), process)) {
+        std::fprintf(stderr, "e2e: %s runs outside the job that ends it with the scenario\n",
+                     WideToUtf8(commandLine).c_str());
+    }
+    return TargetProcess(process, processId, std::move(commandLine));
+}
+
 TargetProcess::TargetProcess(HANDLE process, DWORD id, std::wstring commandLine)
     : m_process(process), m_id(id), m_commandLine(std::move(commandLine))
 {

@@ -28,6 +28,12 @@ public:
     static TargetProcess Start(const std::wstring& program, const std::vector<std::wstring>& arguments,
                                const std::wstring& workingFolder = {});
 
+    // Takes on a program that is already running, found by its process id (one started
+    // by another way, see locale_process.h); `commandLine` is what messages show of it.
+    // It joins the job that ends it with the scenario. Throws std::runtime_error when
+    // the process cannot be opened.
+    static TargetProcess Attach(DWORD processId, std::wstring commandLine);
+
     TargetProcess(TargetProcess&& other) noexcept;
     TargetProcess& operator=(TargetProcess&& other) noexcept;
     TargetProcess(const TargetProcess&) = delete;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/files/file_services.h"
+#include "narrow_code_page.h"
 #include "scratch_folder.h"
 
 using files::Fault;
@@ -219,11 +220,10 @@ TEST(FileFaultSeam, NarrowPathIsMatchedInItsWideForm)
 {
     ScratchFolder scratch;
     const std::wstring file = scratch.WriteFile(L"暗号.txt", "x");
-    char narrow[MAX_PATH * 2] = {};
-    WideCharToMultiByte(CP_ACP, 0, file.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
+    const std::string narrow = test_support::Narrow(file);
     FaultGuard guard;
     guard.Add(Fault::Fail(Op::ReadAttributesNarrow, ERROR_ACCESS_DENIED).ForPath(L"暗号"));
-    EXPECT_EQ(files::ReadAttributesNarrow(narrow), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(files::ReadAttributesNarrow(narrow.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 

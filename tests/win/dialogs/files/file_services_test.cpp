@@ -9,6 +9,7 @@
 #include <string>
 
 #include "creation_times.h"
+#include "narrow_code_page.h"
 #include "scratch_folder.h"
 
 using test_support::CreationTimesKept;
@@ -281,14 +282,16 @@ TEST(FileServicesAttributes, NarrowPathFindsOnlyWhatTheCodePageHolds)
     const std::wstring japanese = scratch.WriteFile(L"日本語の名前.txt", "x");
     const std::wstring hangul = scratch.WriteFile(L"한국어.txt", "x");
 
-    auto narrow = [](const std::wstring& wide) {
-        char buffer[MAX_PATH * 2] = {};
-        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, buffer, sizeof buffer, nullptr, nullptr);
-        return std::string(buffer);
-    };
-    EXPECT_NE(files::ReadAttributesNarrow(narrow(japanese).c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(files::ReadAttributesNarrow(narrow(hangul).c_str()), INVALID_FILE_ATTRIBUTES);
+    // The narrow paths are Shift-JIS whatever the system's code page.
+    EXPECT_NE(files::ReadAttributesNarrow(test_support::Narrow(japanese).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(files::ReadAttributesNarrow(test_support::Narrow(hangul).c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(files::ReadAttributes(hangul.c_str()), INVALID_FILE_ATTRIBUTES);
+    // A lead byte without its trail byte is no name at all, not the replacement
+    // character ("・") that a lenient conversion would make of it.
+    scratch.WriteFile(L"\u30FB", "x");
+    const std::string leadByteOnly = test_support::Narrow(scratch.Path() + L"\\") + "\x93";
+    EXPECT_EQ(files::ReadAttributesNarrow(leadByteOnly.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(files::LastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
 }
 
 TEST(FileServicesFolders, OneLevelAtATime)
