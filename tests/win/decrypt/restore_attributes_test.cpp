@@ -12,6 +12,7 @@
 
 #include "decrypt_fixture.h"
 #include "dialogs/files/file_fault_seam.h"
+#include "sync_client_attributes.h"
 
 using namespace test_support;
 using files::Fault;
@@ -19,12 +20,6 @@ using files::Op;
 
 namespace {
 
-constexpr DWORD kOffline = 0x1000;
-constexpr DWORD kRecallOnOpen = 0x40000;
-constexpr DWORD kPinned = 0x80000;
-constexpr DWORD kUnpinned = 0x100000;
-constexpr DWORD kRecallOnDataAccess = 0x400000;
-constexpr DWORD kAllSyncBits = kOffline | kRecallOnOpen | kPinned | kUnpinned | kRecallOnDataAccess;
 constexpr DWORD kEncrypts = 0x20000;
 
 struct Case {
@@ -37,13 +32,13 @@ struct Case {
 // (last) the file's own attributes alone, which stay as they are. Every file keeps
 // its archive bit, which the file system here adds to any new file.
 const Case kCases[] = {
-    {L"offline.txt", FILE_ATTRIBUTE_ARCHIVE | kOffline, FILE_ATTRIBUTE_ARCHIVE},
-    {L"open.txt", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | kRecallOnOpen,
+    {L"offline.txt", FILE_ATTRIBUTE_ARCHIVE | kSyncOffline, FILE_ATTRIBUTE_ARCHIVE},
+    {L"open.txt", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | kSyncRecallOnOpen,
      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN},
-    {L"pinned.txt", FILE_ATTRIBUTE_ARCHIVE | kPinned, FILE_ATTRIBUTE_ARCHIVE},
-    {L"unpinned.txt", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | kUnpinned,
+    {L"pinned.txt", FILE_ATTRIBUTE_ARCHIVE | kSyncPinned, FILE_ATTRIBUTE_ARCHIVE},
+    {L"unpinned.txt", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | kSyncUnpinned,
      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN},
-    {L"data.txt", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY | kRecallOnDataAccess,
+    {L"data.txt", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY | kSyncRecallOnDataAccess,
      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY},
     {L"all.txt", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY | kAllSyncBits,
      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY},

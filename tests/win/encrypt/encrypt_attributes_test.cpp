@@ -12,16 +12,11 @@
 
 #include "dialogs/files/file_fault_seam.h"
 #include "encrypt_fixture.h"
+#include "sync_client_attributes.h"
 
 using namespace test_support;
 using files::Fault;
 using files::Op;
-
-namespace {
-
-constexpr DWORD kAllSyncBits = 0x1000 | 0x40000 | 0x80000 | 0x100000 | 0x400000;
-
-}  // namespace
 
 TEST_F(EncryptTest, SourcesOfASyncClientAreStoredWithoutItsBitsAndKeepThem)
 {

@@ -12,20 +12,17 @@
 #include "decrypt/scan/input_entry_fill.h"
 #include "dialogs/files/file_fault_seam.h"
 #include "scratch_folder.h"
+#include "sync_client_attributes.h"
 
 using files::Fault;
 using files::Op;
+using test_support::kAllSyncBits;
+using test_support::kSyncOffline;
+using test_support::kSyncPinned;
+using test_support::kSyncRecallOnDataAccess;
+using test_support::kSyncRecallOnOpen;
+using test_support::kSyncUnpinned;
 using test_support::ScratchFolder;
-
-namespace {
-
-constexpr DWORD kOffline = 0x1000;
-constexpr DWORD kRecallOnOpen = 0x40000;
-constexpr DWORD kPinned = 0x80000;
-constexpr DWORD kUnpinned = 0x100000;
-constexpr DWORD kRecallOnDataAccess = 0x400000;
-
-}  // namespace
 
 TEST(InputEntryAttributes, SyncClientBitsAreLeftOutAndEverythingElseIsKept)
 {
@@ -40,13 +37,13 @@ TEST(InputEntryAttributes, SyncClientBitsAreLeftOutAndEverythingElseIsKept)
         DWORD added;
     };
     const Case cases[] = {
-        {"offline file", file, kOffline},
-        {"recall on open", file, kRecallOnOpen},
-        {"pinned", file, kPinned},
-        {"unpinned", file, kUnpinned},
-        {"recall on data access", file, kRecallOnDataAccess},
-        {"all on a file", file, kOffline | kRecallOnOpen | kPinned | kUnpinned | kRecallOnDataAccess},
-        {"all on a folder", folder, kOffline | kRecallOnOpen | kPinned | kUnpinned | kRecallOnDataAccess},
+        {"offline file", file, kSyncOffline},
+        {"recall on open", file, kSyncRecallOnOpen},
+        {"pinned", file, kSyncPinned},
+        {"unpinned", file, kSyncUnpinned},
+        {"recall on data access", file, kSyncRecallOnDataAccess},
+        {"all on a file", file, kAllSyncBits},
+        {"all on a folder", folder, kAllSyncBits},
         {"none", file, 0},
     };
     for (const Case& c : cases) {
