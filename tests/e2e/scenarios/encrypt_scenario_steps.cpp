@@ -1,6 +1,7 @@
 #include "encrypt_scenario_steps.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace e2e::scenario {
@@ -80,6 +81,17 @@ std::vector<SourceFile> MakeSourceTree(const std::wstring& folder)
 std::vector<std::wstring> SourceTreeFolders()
 {
     return {L"", L"\\資料", L"\\空のフォルダ"};
+}
+
+std::string BigContent(size_t length)
+{
+    std::string bytes(length, '\0');
+    uint64_t state = 0x243F6A8885A308D3ull;
+    for (size_t i = 0; i + 8 <= length; i += 8) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        std::memcpy(&bytes[i], &state, 8);
+    }
+    return bytes;
 }
 
 FileState ReadFileState(const std::wstring& path)

@@ -44,6 +44,12 @@ std::vector<SourceFile> MakeSourceTree(const std::wstring& folder);
 // The folders of that tree below `folder`, the sent folder itself first.
 std::vector<std::wstring> SourceTreeFolders();
 
+// Big enough that a press of Cancel lands while the file is being written: hundreds
+// of chunks, each flushed to the disk.
+inline constexpr size_t kLongFileBytes = 160u * 1024u * 1024u;
+// Bytes that differ from chunk to chunk, made quickly.
+std::string BigContent(size_t length);
+
 FileState ReadFileState(const std::wstring& path);
 // Attributes and times of a file or folder, without its content.
 FileState ReadTimesAndAttributes(const std::wstring& path);

@@ -5,29 +5,12 @@
 // containers.
 #include "encrypt_scenario_steps.h"
 
-#include <cstring>
-
 namespace e2e::scenario {
 namespace {
 
 constexpr char kCancelQuestionText[] = "処理を中止します。\nよろしいですか？";
 constexpr char kRollbackLine[] = "処理を中止したため、作成した暗号ファイルを削除しました。";
 constexpr char kCancelPendingText[] = "中止待ち";
-// Big enough that the press lands while the file is being written: hundreds of
-// chunks, each flushed to the disk.
-constexpr size_t kLastFileBytes = 160u * 1024u * 1024u;
-
-// Bytes that differ from chunk to chunk, made quickly.
-std::string BigContent(size_t length)
-{
-    std::string bytes(length, '\0');
-    uint64_t state = 0x243F6A8885A308D3ull;
-    for (size_t i = 0; i + 8 <= length; i += 8) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        std::memcpy(&bytes[i], &state, 8);
-    }
-    return bytes;
-}
 
 struct CancelCase {
     const char* name;
@@ -48,7 +31,7 @@ TEST_P(EncryptCancelLastFileScenario, QuestionIsAskedAndTheAnswerKept)
     CreateFolders(folder);
     CreateFolders(drive.Path(L"OUT"));
     WriteNewFile(small, "the first file\r\n");
-    WriteNewFile(big, BigContent(kLastFileBytes));
+    WriteNewFile(big, BigContent(kLongFileBytes));
     const FileState smallBefore = ReadFileState(small);
     const FileState bigBefore = ReadFileState(big);
     const std::wstring containerPath = drive.Path(L"OUT\\run.smk");
@@ -66,9 +49,7 @@ TEST_P(EncryptCancelLastFileScenario, QuestionIsAskedAndTheAnswerKept)
         ChooseFolder(vornakel, browser, drive.Path(L"OUT"));
     }
 
-    HWND progress = WaitForTopLevelWindow(vornakel, [](HWND window) {
-        return ClassNameOf(window) == kDialogClass && CaptionOf(window) == L"暗号処理中... [ 2 / 2 ]";
-    });
+    HWND progress = WaitForDialog(vornakel, L"暗号処理中... [ 2 / 2 ]");
     ASSERT_TRUE(progress) << WideToUtf8(DescribeWindows(vornakel.Id()));
     ClickButton(progress, IDCANCEL);
 

@@ -7,24 +7,8 @@
 #include "decrypt_scenario_steps.h"
 #include "shell_scenario_steps.h"
 
-#include <cstring>
-
 namespace e2e::scenario {
 namespace {
-
-// Large enough that a press of Cancel lands while the file is written.
-constexpr size_t kLongFileBytes = 160u * 1024u * 1024u;
-
-std::string LongContent()
-{
-    std::string bytes(kLongFileBytes, '\0');
-    uint64_t state = 0x9E3779B97F4A7C15ull;
-    for (size_t i = 0; i + 8 <= bytes.size(); i += 8) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        std::memcpy(&bytes[i], &state, 8);
-    }
-    return bytes;
-}
 
 std::string SizeText(const RECT& r)
 {
@@ -147,7 +131,7 @@ TEST(LayoutScenario, ProgressAndCancelQuestion)
     const std::wstring first = folder + L"\\最初の小さなファイル.txt";
     const std::wstring last = folder + L"\\とても長い名前の大きなファイル 最終確認済み.bin";
     WriteNewFile(first, "first\r\n");
-    WriteNewFile(last, LongContent());
+    WriteNewFile(last, BigContent(kLongFileBytes));
 
     // Given in this order, the long file is the last one: Cancel lands while it is written.
     TargetProcess vornakel = StartVornakel({first, last});
@@ -156,9 +140,7 @@ TEST(LayoutScenario, ProgressAndCancelQuestion)
     ASSERT_TRUE(browser) << WideToUtf8(DescribeWindows(vornakel.Id()));
     ChooseFolder(vornakel, browser, drive.Path(L"OUT"));
 
-    HWND progress = WaitForTopLevelWindow(vornakel, [](HWND window) {
-        return ClassNameOf(window) == kDialogClass && CaptionOf(window) == L"暗号処理中... [ 2 / 2 ]";
-    });
+    HWND progress = WaitForDialog(vornakel, L"暗号処理中... [ 2 / 2 ]");
     ASSERT_TRUE(progress) << WideToUtf8(DescribeWindows(vornakel.Id()));
     ClickButton(progress, IDCANCEL);
     // The question holds the run, so the progress dialog stands still for its check.
