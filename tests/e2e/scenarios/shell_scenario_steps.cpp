@@ -39,6 +39,12 @@ std::wstring CopyProgramTo(const std::wstring& folder)
     return copy;
 }
 
+HWND OpenAboutBox(const TargetProcess& vornakel)
+{
+    PostMessageW(FindMainWindow(vornakel.Id()), WM_COMMAND, MAKEWPARAM(ID_APP_ABOUT, 0), 0);
+    return WaitForDialog(vornakel, kAboutCaption);
+}
+
 std::wstring ClassesDefault(const std::wstring& subKey)
 {
     wchar_t data[2048] = {};

@@ -18,6 +18,10 @@ inline constexpr wchar_t kAboutCaption[] = L"バージョン情報";
 // vornakel.exe copied to `folder` (made if missing); returns the copy's path.
 std::wstring CopyProgramTo(const std::wstring& folder);
 
+// Sends the main window the About command, as the Help menu and the toolbar do, and
+// waits for the About box; null when it did not come.
+HWND OpenAboutBox(const TargetProcess& vornakel);
+
 // The default value of a key below HKEY_CLASSES_ROOT, "<missing>" when there is none.
 std::wstring ClassesDefault(const std::wstring& subKey);
 

@@ -189,8 +189,7 @@ TEST(LayoutScenario, WelcomeReadmeViewerAndAboutBox)
     ClickButton(viewer, IDOK);
     ASSERT_TRUE(WaitForWindowToClose(viewer));
 
-    PostMessageW(FindMainWindow(vornakel.Id()), WM_COMMAND, MAKEWPARAM(ID_APP_ABOUT, 0), 0);
-    HWND about = WaitForDialog(vornakel, kAboutCaption);
+    HWND about = OpenAboutBox(vornakel);
     ExpectDialogLaidOut(about, IDD_ABOUTBOX, L"layout_about.png");
     ClickButton(about, IDOK);
     ASSERT_TRUE(WaitForWindowToClose(about));

@@ -195,9 +195,7 @@ TEST_F(WelcomeScenario, AboutBoxOpensFromItsCommand)
     HWND main = FindMainWindow(vornakel.Id());
     ASSERT_TRUE(main);
 
-    // The Help menu's and the toolbar's command, as the main window receives it.
-    PostMessageW(main, WM_COMMAND, MAKEWPARAM(ID_APP_ABOUT, 0), 0);
-    HWND about = WaitForDialog(vornakel, kAboutCaption);
+    HWND about = OpenAboutBox(vornakel);
     ASSERT_TRUE(about) << WideToUtf8(DescribeWindows(vornakel.Id()));
     bool versionShown = false;
     for (HWND child : DescendantWindows(about)) {
