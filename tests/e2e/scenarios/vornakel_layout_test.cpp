@@ -67,14 +67,28 @@ void ExpectMessageBoxLaidOut(HWND box, const std::wstring& pictureName)
     ExpectFaultless(box, font.Get(), pictureName);
 }
 
+// vornakel.exe started with one small file, DATA\memo.txt on `drive`.
+TargetProcess StartWithOneFile(const MappedDrive& drive)
+{
+    CreateFolders(drive.Path(L"DATA"));
+    WriteNewFile(drive.Path(L"DATA\\memo.txt"), "memo");
+    return StartVornakel({drive.Path(L"DATA\\memo.txt")});
+}
+
+// The result dialog comes, and OK in it ends the run with exit code 0.
+void ExpectRunEndsThroughResult(TargetProcess& vornakel)
+{
+    HWND result = WaitForResultDialog(vornakel);
+    ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
+    CloseResultAndExpectExit(vornakel, result);
+}
+
 TEST(LayoutScenario, TheCheckSeesATextThatDoesNotFit)
 {
     // The checks can fail: measured with a font twice as large, the key dialog's note no
     // longer fits, and its OK button is not the size that font's base units give.
     MappedDrive drive = MappedDrive::Create();
-    CreateFolders(drive.Path(L"DATA"));
-    WriteNewFile(drive.Path(L"DATA\\memo.txt"), "memo");
-    TargetProcess vornakel = StartVornakel({drive.Path(L"DATA\\memo.txt")});
+    TargetProcess vornakel = StartWithOneFile(drive);
     HWND dialog = WaitForDialog(vornakel, kKeyDialogCaption);
     ASSERT_TRUE(dialog) << WideToUtf8(DescribeWindows(vornakel.Id()));
 
@@ -94,17 +108,13 @@ TEST(LayoutScenario, TheCheckSeesATextThatDoesNotFit)
     EXPECT_NE(wrong.shown, wrong.fromFont);
 
     ClickButton(dialog, IDCANCEL);
-    HWND result = WaitForResultDialog(vornakel);
-    ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
-    CloseResultAndExpectExit(vornakel, result);
+    ExpectRunEndsThroughResult(vornakel);
 }
 
 TEST(LayoutScenario, KeyDialogRefusalAndResult)
 {
     MappedDrive drive = MappedDrive::Create();
-    CreateFolders(drive.Path(L"DATA"));
-    WriteNewFile(drive.Path(L"DATA\\memo.txt"), "memo");
-    TargetProcess vornakel = StartVornakel({drive.Path(L"DATA\\memo.txt")});
+    TargetProcess vornakel = StartWithOneFile(drive);
     HWND dialog = WaitForDialog(vornakel, kKeyDialogCaption);
     ASSERT_TRUE(dialog) << WideToUtf8(DescribeWindows(vornakel.Id()));
     ExpectDialogLaidOut(dialog, IDD_ENCRYPT_KEY, L"layout_encrypt_key.png");
@@ -150,9 +160,7 @@ TEST(LayoutScenario, ProgressAndCancelQuestion)
     ExpectMessageBoxLaidOut(question, L"layout_cancel_question.png");
     AnswerMessageBox(question, IDYES);
 
-    HWND result = WaitForResultDialog(vornakel);
-    ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
-    CloseResultAndExpectExit(vornakel, result);
+    ExpectRunEndsThroughResult(vornakel);
 }
 
 TEST(LayoutScenario, DecryptionKeyDialog)
@@ -169,9 +177,7 @@ TEST(LayoutScenario, DecryptionKeyDialog)
     ASSERT_TRUE(dialog) << WideToUtf8(DescribeWindows(vornakel.Id()));
     ExpectDialogLaidOut(dialog, IDD_DECRYPT_KEY, L"layout_decrypt_key.png");
     ClickButton(dialog, IDCANCEL);
-    HWND result = WaitForResultDialog(vornakel);
-    ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
-    CloseResultAndExpectExit(vornakel, result);
+    ExpectRunEndsThroughResult(vornakel);
 }
 
 TEST(LayoutScenario, WelcomeReadmeViewerAndAboutBox)
