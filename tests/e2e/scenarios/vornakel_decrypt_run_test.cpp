@@ -10,13 +10,54 @@
 namespace e2e::scenario {
 namespace {
 
+// The files of MakeSourceTree's tree, as the opening lines of restoring all of it count them.
+constexpr int kTreeFiles = 6;
+
+// The tree encrypted into one gathered container, D:\OUT\<name>; returns its path.
+std::wstring EncryptGatheredIntoOut(const MappedDrive& drive, const PlainTree& tree, const std::wstring& name)
+{
+    CreateFolders(drive.Path(L"OUT"));
+    const std::wstring containerPath = drive.Path(L"OUT\\" + name);
+    EncryptGathered(tree.sentFolder, containerPath);
+    return containerPath;
+}
+
+// The tree encrypted into one container per file below D:\OUT; returns the folder that
+// holds the containers of the files at its top, D:\OUT\proj.
+std::wstring EncryptSingleFilesIntoOut(const MappedDrive& drive, const PlainTree& tree)
+{
+    const std::wstring destination = drive.Path(L"OUT");
+    CreateFolders(destination);
+    EncryptSingleFiles(tree.sentFolder, destination);
+    return destination + L"\\proj";
+}
+
+// The result of restoring a gathered container of the whole tree into `restoreFolder`:
+// the opening lines, then "<prefix><file name>" for every file in the file system's order.
+void ExpectWholeTreeLines(HWND result, const std::wstring& containerPath, const std::wstring& restoreFolder,
+                          const PlainTree& tree, const std::string& prefix)
+{
+    const std::vector<std::string> lines = SplitLines(ResultText(result));
+    const std::vector<std::string> opening = RestoreOpening(containerPath, kTreeFiles, restoreFolder);
+    ASSERT_GE(lines.size(), opening.size()) << ResultText(result);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + kTreeFiles), opening);
+    EXPECT_EQ(SortedLinesFrom(lines, opening.size()), SortedFileLines(tree, prefix));
+}
+
+// The result of restoring the single-file container of `file` beside itself in `folder`.
+std::vector<std::string> SingleFileLines(const std::wstring& containerPath, const std::wstring& folder,
+                                         const SourceFile& file)
+{
+    std::vector<std::string> expected = RestoreOpening(containerPath, 1, folder);
+    expected.push_back("Success >>> " + WideToUtf8(file.relative));
+    return expected;
+}
+
 TEST(DecryptRunScenario, DoubleClickOnGatheredContainerRestoresTheTreeBelowTheChosenFolder)
 {
     MappedDrive drive = MappedDrive::Create();
     const PlainTree tree = MakePlainTree(drive);
-    CreateFolders(drive.Path(L"OUT"));
-    const std::wstring containerPath = drive.Path(L"OUT\\集約.smk");
-    EncryptGathered(tree.sentFolder, containerPath);
+    const std::wstring containerPath = EncryptGatheredIntoOut(drive, tree, L"集約.smk");
     const std::wstring restoreFolder = drive.Path(L"RESTORE");
     CreateFolders(restoreFolder);
 
@@ -35,11 +76,7 @@ TEST(DecryptRunScenario, DoubleClickOnGatheredContainerRestoresTheTreeBelowTheCh
 
     HWND result = WaitForResultDialog(vornakel);
     ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
-    const std::vector<std::string> lines = SplitLines(ResultText(result));
-    const std::vector<std::string> opening = RestoreOpening(containerPath, 6, restoreFolder);
-    ASSERT_GE(lines.size(), opening.size()) << ResultText(result);
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), opening);
-    EXPECT_EQ(SortedLinesFrom(lines, opening.size()), SortedFileLines(tree, "Success >>> "));
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeTreeLines(result, containerPath, restoreFolder, tree, "Success >>> "));
     SaveWindowPicture(result, PicturePath(L"decrypt_result_gathered.png"));
     CloseResultAndExpectExit(vornakel, result);
 
@@ -64,11 +101,9 @@ TEST(DecryptRunScenario, SingleFileContainerIsRestoredBesideItself)
 {
     MappedDrive drive = MappedDrive::Create();
     const PlainTree tree = MakePlainTree(drive);
-    const std::wstring destination = drive.Path(L"OUT");
-    CreateFolders(destination);
-    EncryptSingleFiles(tree.sentFolder, destination);
+    const std::wstring folder = EncryptSingleFilesIntoOut(drive, tree);
     const SourceFile& file = tree.files[0];   // 報告書.txt
-    const std::wstring containerPath = destination + L"\\proj\\" + file.relative + L".smk";
+    const std::wstring containerPath = folder + L"\\" + file.relative + L".smk";
     ASSERT_TRUE(FileExists(containerPath));
     const FileState containerBefore = ReadFileState(containerPath);
 
@@ -77,16 +112,13 @@ TEST(DecryptRunScenario, SingleFileContainerIsRestoredBesideItself)
     // No folder browser: the result comes next.
     HWND result = WaitForResultDialog(vornakel);
     ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
-    const std::vector<std::string> lines = SplitLines(ResultText(result));
-    std::vector<std::string> expected = RestoreOpening(containerPath, 1, destination + L"\\proj");
-    expected.push_back("Success >>> " + WideToUtf8(file.relative));
-    EXPECT_EQ(lines, expected) << ResultText(result);
+    EXPECT_EQ(SplitLines(ResultText(result)), SingleFileLines(containerPath, folder, file)) << ResultText(result);
     SaveWindowPicture(result, PicturePath(L"decrypt_result_single_file.png"));
     CloseResultAndExpectExit(vornakel, result);
 
     const StoredContainer stored = ReadContainerFile(containerPath);
     ASSERT_EQ(stored.files.size(), 1u);
-    ExpectFileRestored(tree.before.at(file.relative), stored.files[0], destination + L"\\proj\\" + file.relative);
+    ExpectFileRestored(tree.before.at(file.relative), stored.files[0], folder + L"\\" + file.relative);
     ExpectSameFileState(containerBefore, ReadFileState(containerPath), containerPath);
 }
 
@@ -94,9 +126,7 @@ TEST(DecryptRunScenario, SecondRestoreOfTheSameContainerSkipsEveryFileAndChanges
 {
     MappedDrive drive = MappedDrive::Create();
     const PlainTree tree = MakePlainTree(drive);
-    CreateFolders(drive.Path(L"OUT"));
-    const std::wstring containerPath = drive.Path(L"OUT\\二度.smk");
-    EncryptGathered(tree.sentFolder, containerPath);
+    const std::wstring containerPath = EncryptGatheredIntoOut(drive, tree, L"二度.smk");
     const std::wstring restoreFolder = drive.Path(L"RESTORE");
     CreateFolders(restoreFolder);
 
@@ -107,12 +137,8 @@ TEST(DecryptRunScenario, SecondRestoreOfTheSameContainerSkipsEveryFileAndChanges
         TargetProcess vornakel = StartVornakel({containerPath});
         HWND result = RestoreInto(vornakel, restoreFolder);
         ASSERT_TRUE(result);
-        const std::vector<std::string> lines = SplitLines(ResultText(result));
-        const std::vector<std::string> opening = RestoreOpening(containerPath, 6, restoreFolder);
-        ASSERT_GE(lines.size(), opening.size()) << ResultText(result);
-        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), opening);
-        EXPECT_EQ(SortedLinesFrom(lines, opening.size()),
-                  SortedFileLines(tree, run == 1 ? "Success >>> " : "Skip ---> "));
+        ASSERT_NO_FATAL_FAILURE(ExpectWholeTreeLines(result, containerPath, restoreFolder, tree,
+                                                     run == 1 ? "Success >>> " : "Skip ---> "));
         if (run == 2) SaveWindowPicture(result, PicturePath(L"decrypt_result_second_run.png"));
         CloseResultAndExpectExit(vornakel, result);
         if (run == 1) {
@@ -133,11 +159,8 @@ TEST(DecryptRunScenario, ContainerNamedRelativeToTheCurrentFolderIsRestoredBesid
 {
     MappedDrive drive = MappedDrive::Create();
     const PlainTree tree = MakePlainTree(drive);
-    const std::wstring destination = drive.Path(L"OUT");
-    CreateFolders(destination);
-    EncryptSingleFiles(tree.sentFolder, destination);
+    const std::wstring folder = EncryptSingleFilesIntoOut(drive, tree);
     const SourceFile& file = tree.files[0];   // 報告書.txt
-    const std::wstring folder = destination + L"\\proj";
     const std::wstring containerPath = folder + L"\\" + file.relative + L".smk";
     ASSERT_TRUE(FileExists(containerPath));
     const std::wstring root = std::wstring{drive.Letter(), L':'};
@@ -149,9 +172,7 @@ TEST(DecryptRunScenario, ContainerNamedRelativeToTheCurrentFolderIsRestoredBesid
     EnterDecryptionKey(WaitForDecryptKeyDialog(vornakel), kScenarioKey);
     HWND result = WaitForResultDialog(vornakel);
     ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
-    std::vector<std::string> expected = RestoreOpening(containerPath, 1, folder);
-    expected.push_back("Success >>> " + WideToUtf8(file.relative));
-    EXPECT_EQ(SplitLines(ResultText(result)), expected) << ResultText(result);
+    EXPECT_EQ(SplitLines(ResultText(result)), SingleFileLines(containerPath, folder, file)) << ResultText(result);
     CloseResultAndExpectExit(vornakel, result);
 
     ExpectFileRestored(tree.before.at(file.relative), ReadContainerFile(containerPath).files.at(0),
@@ -165,9 +186,7 @@ TEST(DecryptRunScenario, CancelledFolderBrowserEndsTheRunWithTheCancelLine)
 {
     MappedDrive drive = MappedDrive::Create();
     const PlainTree tree = MakePlainTree(drive);
-    CreateFolders(drive.Path(L"OUT"));
-    const std::wstring containerPath = drive.Path(L"OUT\\取消.smk");
-    EncryptGathered(tree.sentFolder, containerPath);
+    const std::wstring containerPath = EncryptGatheredIntoOut(drive, tree, L"取消.smk");
     const std::wstring root = std::wstring{drive.Letter(), L':'};
     const std::vector<std::wstring> namesBefore = NamesBelow(root);
 
