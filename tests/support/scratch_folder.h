@@ -82,7 +82,8 @@ public:
         return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     }
 
-private:
+    // Removes `folder` with everything in it, read-only files included; a link inside
+    // is removed itself, not what it points to.
     static void RemoveTree(const std::wstring& folder)
     {
         WIN32_FIND_DATAW item;
@@ -109,6 +110,7 @@ private:
         RemoveDirectoryW(folder.c_str());
     }
 
+private:
     std::wstring m_path;
 };
 

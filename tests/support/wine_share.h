@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "scratch_folder.h"
+
 namespace test_support {
 
 class WineShare {
@@ -28,7 +30,7 @@ public:
     }
     ~WineShare()
     {
-        if (!m_local.empty()) RemoveTree(m_local);
+        if (!m_local.empty()) ScratchFolder::RemoveTree(m_local);
     }
     WineShare(const WineShare&) = delete;
     WineShare& operator=(const WineShare&) = delete;
@@ -41,27 +43,6 @@ public:
     const std::wstring& Local() const { return m_local; }
 
 private:
-    static void RemoveTree(const std::wstring& folder)
-    {
-        WIN32_FIND_DATAW item;
-        HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &item);
-        if (listing != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = item.cFileName;
-                if (name == L"." || name == L"..") continue;
-                const std::wstring child = folder + L"\\" + name;
-                SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    RemoveTree(child);
-                } else {
-                    DeleteFileW(child.c_str());
-                }
-            } while (FindNextFileW(listing, &item));
-            FindClose(listing);
-        }
-        RemoveDirectoryW(folder.c_str());
-    }
-
     // The prefix's dosdevices folder through drive Z: (the Unix root), found from
     // the Unix name of drive C:, which lies in the prefix.
     static std::wstring DosDevicesFolder()
