@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "app/startup.h"
 #include "app/vornakel_view.h"
-#include "decrypt/scan/input_entry.h"
+#include "state/input_entry.h"
 #include "dialogs/search_dlg.h"
 #include "framework/string_array.h"
 #include "resources/resource_ids.h"
@@ -137,7 +137,7 @@ bool WriteListing(const std::wstring& listFile, const std::wstring& tree)
     bool ok = true;
     std::string line;
     for (int index = 0; index < entries && ok; ++index) {
-        const scan::InputEntry& entry = theJobState->EntryTable[index];
+        const state::InputEntry& entry = theJobState->EntryTable[index];
         if (tree == entry.PathW) continue;
         line.assign(entry.PathA);
         line += "\r\n";
@@ -156,7 +156,7 @@ ScanRun TimeScan(const std::wstring& tree)
 {
     ScanRun run;
     const std::wstring listFile = NewListFile(L"scn");
-    if (listFile.empty() || !app::AllocateJobState()) return run;
+    if (listFile.empty() || !state::AllocateJobState()) return run;
     app::FillPathsAndTexts();
     theJobState->InputPaths->Append(tree);
     {
@@ -170,7 +170,7 @@ ScanRun TimeScan(const std::wstring& tree)
     run.files = theJobState->FileCount;
     run.folders = theJobState->FolderCount;
     if (theJobState->EntryTable != nullptr) GlobalFree(theJobState->EntryTable);
-    app::FreeJobState();
+    state::FreeJobState();
     run.lines = CountLines(listFile);
     DeleteFileW(listFile.c_str());
     return run;

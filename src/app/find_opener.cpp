@@ -4,7 +4,7 @@
 
 #include <cwchar>
 
-#include "dialogs/files/path_split.h"
+#include "os/path_split.h"
 
 namespace app {
 
@@ -13,11 +13,11 @@ namespace {
 // Whether the extension of `path` (with its dot) is `wanted`, letter case ignored.
 bool HasExtension(const wchar_t* path, const wchar_t* wanted)
 {
-    wchar_t drive[files::kSplitDriveCapacity];
-    wchar_t folder[files::kSplitLongPartCapacity];
-    wchar_t name[files::kSplitLongPartCapacity];
-    wchar_t extension[files::kSplitLongPartCapacity];
-    if (files::SplitPathLong(path, drive, folder, name, extension) != 0) return false;
+    wchar_t drive[os::kSplitDriveCapacity];
+    wchar_t folder[os::kSplitLongPartCapacity];
+    wchar_t name[os::kSplitLongPartCapacity];
+    wchar_t extension[os::kSplitLongPartCapacity];
+    if (os::SplitPathLong(path, drive, folder, name, extension) != 0) return false;
     return _wcsicmp(extension, wanted) == 0;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/find_opener.h"
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "app/readme_dlg.h"
 #include "app/shell_link.h"
 #include "framework/data_exchange.h"

@@ -7,10 +7,10 @@
 #include <iterator>
 #include <string>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "app/registry_text.h"
 #include "app/shell_link.h"
-#include "dialogs/files/code_page.h"
+#include "os/code_page.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -40,7 +40,7 @@ int CMainFrame::OnCreate(CREATESTRUCTW* create)
     if (theJobState != nullptr) {
         wchar_t openCommand[512] = {};
         _snwprintf_s(openCommand, std::size(openCommand), _TRUNCATE, L"\"%s\" \"%%1\"", theJobState->ModulePath);
-        RegisterFileType(L".smk", L"SmokeFile", files::FromAnsi(theJobState->TitleText).c_str(), openCommand);
+        RegisterFileType(L".smk", L"SmokeFile", os::FromAnsi(theJobState->TitleText).c_str(), openCommand);
     }
     return 0;
 }

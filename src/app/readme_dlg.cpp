@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "app/readme_text.h"
-#include "dialogs/files/code_page.h"
-#include "dialogs/files/file_services.h"
+#include "os/code_page.h"
+#include "os/file_services.h"
 #include "framework/data_exchange.h"
 #include "framework/work_area_fit.h"
 #include "resources/resource_ids.h"
@@ -22,7 +22,7 @@ bool ReadWhole(HANDLE file, std::vector<char>& bytes)
     DWORD done = 0;
     while (done < bytes.size()) {
         DWORD got = 0;
-        if (!files::Read(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got) || got == 0) {
+        if (!os::Read(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got) || got == 0) {
             return false;
         }
         done += got;
@@ -35,13 +35,13 @@ bool ReadWhole(HANDLE file, std::vector<char>& bytes)
 bool ReadReadmeText(const wchar_t* path, std::wstring& text)
 {
     text.clear();
-    files::FileHandle file(files::OpenForReading(path));
+    os::FileHandle file(os::OpenForReading(path));
     if (!file.IsOpen()) return false;
     std::vector<char> bytes;
     if (!ReadWhole(file.Get(), bytes)) return false;
     if (bytes.empty()) return true;
     // Written in the narrow code page (Shift-JIS), whatever the system's code page.
-    text = files::FromAnsi(bytes.data(), static_cast<int>(bytes.size()));
+    text = os::FromAnsi(bytes.data(), static_cast<int>(bytes.size()));
     return !text.empty();
 }
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "app/readme_text.h"
 #include "app/vornakel_app.h"
-#include "dialogs/files/code_page.h"
-#include "dialogs/files/file_services.h"
+#include "os/code_page.h"
+#include "os/file_services.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ int ComposeInWorkBuffer()
     std::memset(theJobState->WorkBuffer, 0, kWorkBufferSize);
     const std::wstring text = app::ReadmeText();
     BOOL replaced = FALSE;
-    const int bytes = WideCharToMultiByte(files::kNarrowCodePage, WC_NO_BEST_FIT_CHARS, text.data(),
+    const int bytes = WideCharToMultiByte(os::kNarrowCodePage, WC_NO_BEST_FIT_CHARS, text.data(),
                                           static_cast<int>(text.size()),
                                           reinterpret_cast<char*>(theJobState->WorkBuffer), kWorkBufferSize, nullptr,
                                           &replaced);
@@ -32,20 +32,20 @@ bool CVornakelApp::WriteReadme()
 {
     const wchar_t* path = theJobState->ReadmePath;
     // An existing read-me, whatever its content (a user may have edited it), stays.
-    if (path[0] == L'\0' || files::Exists(path)) return false;
+    if (path[0] == L'\0' || os::Exists(path)) return false;
     const int bytes = ComposeInWorkBuffer();
     if (bytes <= 0) return false;
 
     // Create-new: a file that appeared since the test above is not replaced.
-    files::FileHandle file(files::CreateForWriting(path, files::IfExists::Fail));
+    os::FileHandle file(os::CreateForWriting(path, os::IfExists::Fail));
     if (!file.IsOpen()) return false;
     DWORD written = 0;
-    const bool whole = files::Write(file.Get(), theJobState->WorkBuffer, static_cast<DWORD>(bytes), &written) &&
+    const bool whole = os::Write(file.Get(), theJobState->WorkBuffer, static_cast<DWORD>(bytes), &written) &&
                        written == static_cast<DWORD>(bytes);
     const bool closed = file.Reset();
     // A cut read-me would stay cut for good (it is never rewritten); without it the
     // next start tries again.
     if (whole && closed) return true;
-    files::RemoveFile(path);
+    os::RemoveFile(path);
     return false;
 }

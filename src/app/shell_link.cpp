@@ -7,13 +7,14 @@
 #include <cwchar>
 #include <vector>
 
-#include "dialogs/files/com_apartment.h"
+#include "state/limits.h"
+
+#include "os/com_apartment.h"
 
 namespace app {
 
 namespace {
 
-constexpr size_t kPathCapacity = 260;
 
 // Releases a COM interface when the scope ends.
 template <class Interface> class Released {
@@ -121,7 +122,7 @@ bool WriteProgramShortcut(int csidl, const wchar_t* modulePath, const wchar_t* d
 {
     const std::wstring path = ShortcutPathIn(csidl);
     if (path.empty()) return false;
-    if (!files::ComReadyOnThisThread()) return false;
+    if (!os::ComReadyOnThisThread()) return false;
     const std::wstring target = std::wstring(L"\"") + modulePath + L"\"";
     const std::wstring workingFolder = ShortcutWorkingFolder(modulePath);
     const HRESULT saved = CreateShortcut(path.c_str(), target.c_str(), description, L"", workingFolder.c_str(),

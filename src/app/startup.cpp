@@ -4,12 +4,13 @@
 #include <cwchar>
 #include <string>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "app/multi_file_command_line_info.h"
-#include "dialogs/files/platform_seams.h"
+#include "dialogs/message_box.h"
+#include "os/platform_seams.h"
 #include "cipher/header_key.h"
-#include "dialogs/files/code_page.h"
-#include "dialogs/files/path_split.h"
+#include "os/code_page.h"
+#include "os/path_split.h"
 
 namespace app {
 
@@ -18,8 +19,8 @@ namespace {
 // These messages come before CaptionText exists; their caption is the product name.
 void StopWithMessage(const wchar_t* text)
 {
-    files::ShowMessage(nullptr, text, kProductName, MB_OK | MB_ICONERROR);
-    files::EndProcess(0);
+    dialogs::ShowMessage(nullptr, text, kProductName, MB_OK | MB_ICONERROR);
+    os::EndProcess(0);
 }
 
 // A path from the command line in full form. A console or a script may pass a path
@@ -29,7 +30,7 @@ void StopWithMessage(const wchar_t* text)
 // the caller's. A path the system cannot complete stays as it was given.
 std::wstring FullInputPath(const std::wstring& given)
 {
-    const std::wstring full = files::FullPathOf(given);
+    const std::wstring full = os::FullPathOf(given);
     return full.empty() ? given : full;
 }
 
@@ -49,7 +50,7 @@ void StoreTempFolder()
 // goes through the same conversion as every other narrow text.
 void StoreTitleText()
 {
-    files::WideToAnsi(kProgramTitle, theJobState->TitleText, sizeof(theJobState->TitleText));
+    os::WideToAnsi(kProgramTitle, theJobState->TitleText, sizeof(theJobState->TitleText));
 }
 
 // A build may be told to read and write containers under another header key by the
@@ -59,7 +60,7 @@ void StoreTitleText()
 void StoreHeaderKey()
 {
     const wchar_t* wide = _wgetenv(L"VORNAKEL_HEADER_KEY");
-    const std::string narrow = wide != nullptr ? files::ToAnsi(wide) : std::string();
+    const std::string narrow = wide != nullptr ? os::ToAnsi(wide) : std::string();
     cipher::ResolveHeaderKey(wide != nullptr ? narrow.c_str() : nullptr, theJobState->HeaderKey,
                              sizeof(theJobState->HeaderKey));
 }
@@ -73,7 +74,7 @@ void StoreCaptionText()
 
 bool CreateJobState()
 {
-    if (AllocateJobState()) return true;
+    if (state::AllocateJobState(os::thePlatformCalls.globalAlloc)) return true;
     StopWithMessage(kMemoryFailureMessage);
     return false;
 }
@@ -92,9 +93,9 @@ void TakeInputPaths(CMultiFileCommandLineInfo& info)
 bool CheckOsVersion()
 {
     theJobState->OsVersion.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
-    files::thePlatformCalls.getVersion(&theJobState->OsVersion);
+    os::thePlatformCalls.getVersion(&theJobState->OsVersion);
     if (theJobState->OsVersion.dwMajorVersion >= 5) return true;
-    FreeJobState();
+    state::FreeJobState();
     StopWithMessage(kOldSystemMessage);
     return false;
 }
@@ -109,7 +110,7 @@ void FillPathsAndTexts()
     StoreCaptionText();
 }
 
-void MakeTempFolder(const wchar_t* reported, wchar_t (&folder)[260])
+void MakeTempFolder(const wchar_t* reported, wchar_t (&folder)[kPathCapacity])
 {
     wcsncpy_s(folder, reported, _TRUNCATE);
     // A folder that does not exist, or a long form that does not fit, keeps the
@@ -122,7 +123,7 @@ void MakeTempFolder(const wchar_t* reported, wchar_t (&folder)[260])
     if (end > 0 && folder[end - 1] == L'\\') folder[end - 1] = L'\0';
 }
 
-void MakeReadmePath(const wchar_t* modulePath, wchar_t (&readmePath)[260])
+void MakeReadmePath(const wchar_t* modulePath, wchar_t (&readmePath)[kPathCapacity])
 {
     wchar_t drive[16] = {};
     wchar_t folder[kPathCapacity] = {};

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "state/limits.h"
+
 class CMultiFileCommandLineInfo;
 
 namespace app {
@@ -33,11 +35,11 @@ void FillPathsAndTexts();
 
 // The temporary folder as stored in TempFolder: `reported` in its long form (when
 // the folder exists and the long form fits), without one trailing backslash.
-void MakeTempFolder(const wchar_t* reported, wchar_t (&folder)[260]);
+void MakeTempFolder(const wchar_t* reported, wchar_t (&folder)[kPathCapacity]);
 
 // ReadmePath for the program file `modulePath`: its drive and folder and the read-me
 // name. Empty when that does not fit into 259 characters: a shortened name would
 // name a different file.
-void MakeReadmePath(const wchar_t* modulePath, wchar_t (&readmePath)[260]);
+void MakeReadmePath(const wchar_t* modulePath, wchar_t (&readmePath)[kPathCapacity]);
 
 }  // namespace app

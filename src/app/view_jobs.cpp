@@ -3,7 +3,7 @@
 #include "app/vornakel_view.h"
 
 #include "decrypt/decrypt_container.h"
-#include "decrypt/scan/scan_inputs.h"
+#include "scan/scan_inputs.h"
 #include "encrypt/encrypt_files.h"
 
 int CVornakelView::ScanInputs()

@@ -6,7 +6,7 @@
 #include "app/startup.h"
 #include "app/vornakel_doc.h"
 #include "app/vornakel_view.h"
-#include "dialogs/files/com_apartment.h"
+#include "os/com_apartment.h"
 #include "framework/doc_template.h"
 #include "resources/resource_ids.h"
 
@@ -18,7 +18,7 @@ BOOL CVornakelApp::InitInstance()
     // apartment to stay. It is entered once and never left: the program always ends
     // by ending its process (ExitProcess, called by the dispatcher or by the run-time
     // library when the entry point returns), and the system then releases it.
-    files::ComReadyOnThisThread();
+    os::ComReadyOnThisThread();
     AddDocTemplate(MakeSingleDocTemplate<CVornakelDoc, CMainFrame, CVornakelView>(IDR_MAINFRAME));
 
     CMultiFileCommandLineInfo commandLine;

@@ -1,6 +1,6 @@
 #include "app/vornakel_view.h"
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "framework/document.h"
 
 void CVornakelView::OnInitialUpdate()

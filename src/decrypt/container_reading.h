@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogs/files/file_services.h"
+#include "os/file_services.h"
 
 namespace decrypt {
 
 struct ContainerReading {
-    files::FileHandle handle;       // read access, others may read; closed on every way out
+    os::FileHandle handle;       // read access, others may read; closed on every way out
     std::wstring path;
     std::wstring fileName;          // name and extension, for the result lines
     char kind = 0;                  // 'Y' gathered, 'N' single-file

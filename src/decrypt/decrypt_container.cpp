@@ -6,17 +6,17 @@
 #include <cstring>
 #include <string>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "cipher/container_header.h"
 #include "decrypt/container_reading.h"
 #include "decrypt/decrypt_codes.h"
 #include "decrypt/decrypt_log.h"
 #include "decrypt/restore_entries.h"
 #include "decrypt/stored_sizes.h"
-#include "dialogs/files/code_page.h"
-#include "dialogs/files/file_size_limit.h"
-#include "dialogs/files/path_split.h"
-#include "dialogs/files/write_probe.h"
+#include "os/code_page.h"
+#include "os/file_size_limit.h"
+#include "os/path_split.h"
+#include "os/write_probe.h"
 #include "dialogs/modal_questions.h"
 #include "dialogs/result_log.h"
 #include "framework/wnd.h"
@@ -36,7 +36,7 @@ bool AskKey(const std::wstring& containerPath)
 {
     std::wstring key;
     if (dialogs::Questions().AskDecryptionKey(containerPath, key) != IDOK) return false;
-    const std::string narrow = files::ToAnsi(key);
+    const std::string narrow = os::ToAnsi(key);
     std::memset(theJobState->CurrentKey, 0, sizeof theJobState->CurrentKey);
     std::memcpy(theJobState->CurrentKey, narrow.data(), std::min(narrow.size(), sizeof theJobState->CurrentKey - 1));
     return true;
@@ -49,17 +49,17 @@ enum class KeyCheck { Proven, Mismatch, Failed };
 // open only when the key is proven.
 KeyCheck CheckHeaderAndKey(ContainerReading& container, int* code)
 {
-    container.handle = files::FileHandle(files::OpenForReading(container.path.c_str()));
+    container.handle = os::FileHandle(os::OpenForReading(container.path.c_str()));
     if (!container.handle.IsOpen()) {
-        dialogs::LogError(files::LastError(), container.fileName);
+        dialogs::LogError(os::LastError(), container.fileName);
         *code = kContainerOpenFailed;
         return KeyCheck::Failed;
     }
     cipher::StatBlock status{};
     uint8_t bytes[cipher::kContainerHeaderBytes] = {};
     DWORD got = 0;
-    if (!files::Stat(container.path.c_str(), &status) || !files::Read(container.handle.Get(), bytes, sizeof bytes, &got)) {
-        dialogs::LogError(files::LastError(), container.fileName);
+    if (!os::Stat(container.path.c_str(), &status) || !os::Read(container.handle.Get(), bytes, sizeof bytes, &got)) {
+        dialogs::LogError(os::LastError(), container.fileName);
         container.handle.Reset();
         *code = kHeaderReadFailed;
         return KeyCheck::Failed;
@@ -127,10 +127,10 @@ int BrowseDestination(HWND viewWindow, const ContainerReading& container, std::w
         return kFolderBrowserCancelled;
     }
     if (choice != dialogs::FolderChoice::Chosen) {
-        dialogs::LogError(files::LastError(), container.fileName);
+        dialogs::LogError(os::LastError(), container.fileName);
         return kFolderWithoutPath;
     }
-    destination = files::WithoutTrailingBackslash(chosen);
+    destination = os::WithoutTrailingBackslash(chosen);
     return kContainerDone;
 }
 
@@ -140,10 +140,10 @@ int BrowseDestination(HWND viewWindow, const ContainerReading& container, std::w
 // file of 4 GiB or more; the records are read for that only on such a volume).
 std::wstring DestinationRefusal(const ContainerReading& container, const std::wstring& destination)
 {
-    const files::ProbeOutcome probe = files::ProbeFolder(destination);
-    if (!probe.writable) return files::ProbeFailureText(probe.error);
-    const files::FileSizeLimit limit = files::FileSizeLimitOf(destination);
-    if (limit.limited && limit.Refuses(LargestStoredFile(container))) return files::FileSizeLimitText(limit.fileSystem);
+    const os::ProbeOutcome probe = os::ProbeFolder(destination);
+    if (!probe.writable) return os::ProbeFailureText(probe.error);
+    const os::FileSizeLimit limit = os::FileSizeLimitOf(destination);
+    if (limit.limited && limit.Refuses(LargestStoredFile(container))) return os::FileSizeLimitText(limit.fileSystem);
     return std::wstring();
 }
 
@@ -153,7 +153,7 @@ std::wstring DestinationRefusal(const ContainerReading& container, const std::ws
 int SettleDestination(HWND viewWindow, HWND owner, const ContainerReading& container, std::wstring& destination)
 {
     bool browse = container.kind == cipher::kGatheredKind;
-    if (!browse) destination = files::SplitIntoParts(container.path).Parent();
+    if (!browse) destination = os::SplitIntoParts(container.path).Parent();
     for (;;) {
         if (browse) {
             const int code = BrowseDestination(viewWindow, container, destination);
@@ -179,7 +179,7 @@ int DecryptContainer(HWND viewWindow, const wchar_t* containerPath)
     const HWND owner = CWnd::GetSafeOwner(viewWindow);
     ContainerReading container;
     container.path = containerPath;
-    container.fileName = files::SplitIntoParts(container.path).FileName();
+    container.fileName = os::SplitIntoParts(container.path).FileName();
     LogOpening(container.path);
 
     int code = ProveKey(owner, container);

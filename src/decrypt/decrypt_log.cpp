@@ -1,7 +1,7 @@
 #include "decrypt/decrypt_log.h"
 
-#include "app/job_state.h"
-#include "dialogs/files/code_page.h"
+#include "state/job_state.h"
+#include "os/code_page.h"
 #include "dialogs/result_log.h"
 
 namespace decrypt {
@@ -73,7 +73,7 @@ void LogDecryptionCancelled()
 void LogNotAContainer(int number, const std::wstring& containerName)
 {
     wchar_t title[sizeof theJobState->TitleText];
-    files::AnsiToWide(theJobState->TitleText, title, static_cast<int>(std::size(title)));
+    os::AnsiToWide(theJobState->TitleText, title, static_cast<int>(std::size(title)));
     dialogs::LogLine(L"Error：" + std::wstring(title) + L" ファイルではありません。（ " + std::to_wstring(number) +
                 L" ） ---> " + containerName + L"\r\n");
 }

@@ -1,19 +1,19 @@
 #include "decrypt/output_volume.h"
 
-#include "dialogs/files/path_split.h"
-#include "dialogs/files/volume_root.h"
+#include "os/path_split.h"
+#include "os/volume_root.h"
 
 namespace decrypt {
 
-bool QueryOutputVolume(const std::wstring& outputPath, files::VolumeInfo* volume)
+bool QueryOutputVolume(const std::wstring& outputPath, os::VolumeInfo* volume)
 {
-    return files::QueryVolume(files::VolumeRootOf(outputPath).c_str(), volume);
+    return os::QueryVolume(os::VolumeRootOf(outputPath).c_str(), volume);
 }
 
-bool OutputVolumes::Query(const std::wstring& outputPath, files::VolumeInfo* volume)
+bool OutputVolumes::Query(const std::wstring& outputPath, os::VolumeInfo* volume)
 {
-    const std::wstring root = files::LexicalRootOf(outputPath);
-    if (m_kept && files::SameIgnoringCase(root, m_root)) {
+    const std::wstring root = os::LexicalRootOf(outputPath);
+    if (m_kept && os::SameIgnoringCase(root, m_root)) {
         *volume = m_volume;
         return true;
     }
@@ -24,10 +24,10 @@ bool OutputVolumes::Query(const std::wstring& outputPath, files::VolumeInfo* vol
     return true;
 }
 
-bool WantsCompression(DWORD storedAttributes, const files::VolumeInfo& volume)
+bool WantsCompression(DWORD storedAttributes, const os::VolumeInfo& volume)
 {
-    if ((storedAttributes & files::kAttrCompressed) == 0) return false;
-    if ((volume.flags & files::kVolumeCompressesFiles) == 0) return false;
+    if ((storedAttributes & os::kAttrCompressed) == 0) return false;
+    if ((volume.flags & os::kVolumeCompressesFiles) == 0) return false;
     std::wstring name = volume.fileSystemName;
     for (wchar_t& c : name) {
         if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
@@ -35,9 +35,9 @@ bool WantsCompression(DWORD storedAttributes, const files::VolumeInfo& volume)
     return name.find(L"NTFS") != std::wstring::npos;
 }
 
-bool WantsEncryption(DWORD storedAttributes, const files::VolumeInfo& volume)
+bool WantsEncryption(DWORD storedAttributes, const os::VolumeInfo& volume)
 {
-    return (storedAttributes & files::kAttrEncrypted) != 0 && (volume.flags & files::kVolumeSupportsEncryption) != 0;
+    return (storedAttributes & os::kAttrEncrypted) != 0 && (volume.flags & os::kVolumeSupportsEncryption) != 0;
 }
 
 }  // namespace decrypt

@@ -1,6 +1,6 @@
 #include "decrypt/restore_entries.h"
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "decrypt/decrypt_codes.h"
 #include "decrypt/decrypt_log.h"
 #include "decrypt/restore_file.h"

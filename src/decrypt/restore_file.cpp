@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "cipher/buffer_cipher.h"
 #include "cipher/content_spans.h"
 #include "decrypt/decrypt_log.h"
 #include "decrypt/output_volume.h"
 #include "decrypt/restore_progress.h"
 #include "decrypt/restored_times.h"
-#include "dialogs/files/folder_chain.h"
-#include "dialogs/files/stored_attributes.h"
+#include "os/folder_chain.h"
+#include "os/stored_attributes.h"
 #include "dialogs/result_log.h"
 
 namespace decrypt {
@@ -23,14 +23,14 @@ constexpr size_t kLongestPath = kPathCapacity - 1;
 struct Output {
     std::wstring path;
     std::wstring name;
-    files::FileHandle handle;
+    os::FileHandle handle;
     bool created = false;           // this run created the file at `path`
 
     // Closes and deletes the file, but only one this run created.
     void Discard()
     {
         handle.Reset();
-        if (created) files::RemoveFile(path.c_str());
+        if (created) os::RemoveFile(path.c_str());
         created = false;
     }
 };
@@ -43,8 +43,8 @@ bool CopyChunk(ContainerReading& container, Output& output, DWORD want)
     // file would cost more than its own work.
     std::memset(buffer, 0, want);
     DWORD got = 0;
-    if (!files::Read(container.handle.Get(), buffer, want, &got)) {
-        dialogs::LogError(files::LastError(), container.fileName);
+    if (!os::Read(container.handle.Get(), buffer, want, &got)) {
+        dialogs::LogError(os::LastError(), container.fileName);
         return false;
     }
     container.consumed += got;
@@ -54,16 +54,16 @@ bool CopyChunk(ContainerReading& container, Output& output, DWORD want)
     }
     cipher::DecipherBuffer(buffer, got, theJobState->CurrentKey);
     DWORD written = 0;
-    if (!files::Write(output.handle.Get(), buffer, got, &written)) {
-        dialogs::LogError(files::LastError(), output.name);
+    if (!os::Write(output.handle.Get(), buffer, got, &written)) {
+        dialogs::LogError(os::LastError(), output.name);
         return false;
     }
     if (written < got) {
         dialogs::LogShortWrite(output.name);
         return false;
     }
-    if (!files::Flush(output.handle.Get())) {
-        dialogs::LogError(files::LastError(), output.name);
+    if (!os::Flush(output.handle.Get())) {
+        dialogs::LogError(os::LastError(), output.name);
         return false;
     }
     return true;
@@ -100,11 +100,11 @@ Finish GiveBackTimesAndAttributes(const Output& output, const cipher::EntryHeade
     Finish finish;
     const bool open = output.handle.IsOpen();
     finish.times = open ? RestoreTimesOf(output.handle.Get(), header.Stat) : RestoreTimes(output.path, header.Stat);
-    if (finish.times == TimesRestored::Failed) finish.timesError = files::LastError();
-    const DWORD attributes = files::AttributesToRestore(header.Attributes);
-    finish.attributesSet = open ? files::WriteAttributesOf(output.handle.Get(), attributes)
-                                : files::WriteAttributes(output.path.c_str(), attributes);
-    if (!finish.attributesSet) finish.attributesError = files::LastError();
+    if (finish.times == TimesRestored::Failed) finish.timesError = os::LastError();
+    const DWORD attributes = os::AttributesToRestore(header.Attributes);
+    finish.attributesSet = open ? os::WriteAttributesOf(output.handle.Get(), attributes)
+                                : os::WriteAttributes(output.path.c_str(), attributes);
+    if (!finish.attributesSet) finish.attributesError = os::LastError();
     return finish;
 }
 
@@ -118,18 +118,18 @@ void LogFinish(const Output& output, const Finish& finish)
 // After the content: compression on the open file; the times and attributes on it
 // too unless the file system's encryption is due, which needs the file closed and
 // comes before them. Then the success line and the lines of the times and attributes.
-bool FinishOutput(Output& output, const cipher::EntryHeader& header, const files::VolumeInfo& volume)
+bool FinishOutput(Output& output, const cipher::EntryHeader& header, const os::VolumeInfo& volume)
 {
-    if (WantsCompression(header.Attributes, volume) && !files::SetCompression(output.handle.Get())) {
-        dialogs::LogError(files::LastError(), output.name);
+    if (WantsCompression(header.Attributes, volume) && !os::SetCompression(output.handle.Get())) {
+        dialogs::LogError(os::LastError(), output.name);
         return false;
     }
     const bool encrypting = WantsEncryption(header.Attributes, volume);
     Finish finish;
     if (!encrypting) finish = GiveBackTimesAndAttributes(output, header);
     output.handle.Reset();
-    if (encrypting && !files::EncryptInPlace(output.path.c_str())) {
-        dialogs::LogError(files::LastError(), output.name);
+    if (encrypting && !os::EncryptInPlace(output.path.c_str())) {
+        dialogs::LogError(os::LastError(), output.name);
         return false;
     }
     dialogs::LogSuccess(output.name);
@@ -145,18 +145,18 @@ enum class Creation { Created, SomethingThere, Failed };
 // the create's own error (left in the last error) is for the Error line.
 Creation CreateOutput(Output& output, const std::wstring& folder, FileRecordsState& state, bool chainMade)
 {
-    output.handle = files::FileHandle(files::CreateForReadWrite(output.path.c_str(), files::IfExists::Fail));
-    if (!output.handle.IsOpen() && !chainMade && files::LastError() == ERROR_PATH_NOT_FOUND) {
-        files::CreateFolderChain(folder.c_str());
-        output.handle = files::FileHandle(files::CreateForReadWrite(output.path.c_str(), files::IfExists::Fail));
+    output.handle = os::FileHandle(os::CreateForReadWrite(output.path.c_str(), os::IfExists::Fail));
+    if (!output.handle.IsOpen() && !chainMade && os::LastError() == ERROR_PATH_NOT_FOUND) {
+        os::CreateFolderChain(folder.c_str());
+        output.handle = os::FileHandle(os::CreateForReadWrite(output.path.c_str(), os::IfExists::Fail));
     }
     if (output.handle.IsOpen()) {
         output.created = true;
         state.folderMade = folder;
         return Creation::Created;
     }
-    const DWORD error = files::LastError();
-    if (files::Exists(output.path.c_str())) return Creation::SomethingThere;
+    const DWORD error = os::LastError();
+    if (os::Exists(output.path.c_str())) return Creation::SomethingThere;
     SetLastError(error);
     return Creation::Failed;
 }
@@ -192,10 +192,10 @@ FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record,
     }
     const std::wstring folder = output.path.substr(0, output.path.find_last_of(L'\\'));
     const bool chainMade = folder != state.folderMade;
-    if (chainMade) files::CreateFolderChain(folder.c_str());
-    files::VolumeInfo volume;
+    if (chainMade) os::CreateFolderChain(folder.c_str());
+    os::VolumeInfo volume;
     if (!state.volumes.Query(output.path, &volume)) {
-        dialogs::LogError(files::LastError(), output.name);
+        dialogs::LogError(os::LastError(), output.name);
         return FileOutcome::Stop;
     }
     dialogs::BarSteps steps = ShowRestoreProgress(theJobState->ActiveProgressDlg, output.path, record.Size(),
@@ -207,7 +207,7 @@ FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record,
         dialogs::LogSkip(output.name);
         return PassOver(container, record);
     case Creation::Failed:
-        dialogs::LogError(files::LastError(), output.name);
+        dialogs::LogError(os::LastError(), output.name);
         state.volumes.Forget();
         return PassOver(container, record);
     }

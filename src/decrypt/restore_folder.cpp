@@ -1,9 +1,9 @@
 #include "decrypt/restore_folder.h"
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "decrypt/output_volume.h"
 #include "decrypt/restore_file.h"
-#include "dialogs/files/folder_chain.h"
+#include "os/folder_chain.h"
 #include "dialogs/result_log.h"
 
 namespace decrypt {
@@ -19,18 +19,18 @@ bool IsMissing(DWORD error)
 
 // The folder opened for changing its compression, made first (with the folders
 // above it) when it does not exist.
-files::FileHandle OpenOrMakeFolder(const std::wstring& path)
+os::FileHandle OpenOrMakeFolder(const std::wstring& path)
 {
-    files::FileHandle folder(files::OpenFolderForChange(path.c_str()));
-    if (folder.IsOpen() || !IsMissing(files::LastError())) return folder;
-    files::CreateFolderChain(path.c_str());
-    return files::FileHandle(files::OpenFolderForChange(path.c_str()));
+    os::FileHandle folder(os::OpenFolderForChange(path.c_str()));
+    if (folder.IsOpen() || !IsMissing(os::LastError())) return folder;
+    os::CreateFolderChain(path.c_str());
+    return os::FileHandle(os::OpenFolderForChange(path.c_str()));
 }
 
 bool IsFileInTheWay(const std::wstring& path)
 {
-    const DWORD attributes = files::ReadAttributes(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & files::kAttrFolder) == 0;
+    const DWORD attributes = os::ReadAttributes(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & os::kAttrFolder) == 0;
 }
 
 }  // namespace
@@ -42,28 +42,28 @@ FolderOutcome RestoreFolder(const StoredRecord& record, const std::wstring& dest
         dialogs::LogError(ERROR_FILENAME_EXCED_RANGE, path);
         return FolderOutcome::Next;
     }
-    files::VolumeInfo volume;
+    os::VolumeInfo volume;
     if (!volumes.Query(path, &volume)) {
-        dialogs::LogError(files::LastError(), path);
+        dialogs::LogError(os::LastError(), path);
         return FolderOutcome::Stop;
     }
     if (IsFileInTheWay(path)) {
         dialogs::LogError(ERROR_DIRECTORY, path);
         return FolderOutcome::Next;
     }
-    files::FileHandle folder = OpenOrMakeFolder(path);
+    os::FileHandle folder = OpenOrMakeFolder(path);
     if (!folder.IsOpen()) {
-        dialogs::LogError(files::LastError(), path);
+        dialogs::LogError(os::LastError(), path);
         return FolderOutcome::Stop;
     }
     const DWORD attributes = record.header.Attributes;
-    if (WantsCompression(attributes, volume) && !files::SetCompression(folder.Get())) {
-        dialogs::LogError(files::LastError(), OutputNameOf(path));
+    if (WantsCompression(attributes, volume) && !os::SetCompression(folder.Get())) {
+        dialogs::LogError(os::LastError(), OutputNameOf(path));
         return FolderOutcome::Stop;
     }
     folder.Reset();
-    if (WantsEncryption(attributes, volume) && !files::EncryptInPlace(path.c_str())) {
-        dialogs::LogError(files::LastError(), OutputNameOf(path));
+    if (WantsEncryption(attributes, volume) && !os::EncryptInPlace(path.c_str())) {
+        dialogs::LogError(os::LastError(), OutputNameOf(path));
         return FolderOutcome::Stop;
     }
     return FolderOutcome::Next;

@@ -1,6 +1,6 @@
 #include "decrypt/restore_progress.h"
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "cipher/content_spans.h"
 #include "dialogs/file_progress.h"
 #include "dialogs/progress_dlg.h"

@@ -1,6 +1,6 @@
 #include "decrypt/restored_times.h"
 
-#include "dialogs/files/file_services.h"
+#include "os/file_services.h"
 
 namespace decrypt {
 
@@ -55,7 +55,7 @@ TimesRestored RestoreTimes(const std::wstring& path, const cipher::StatBlock& st
     FileTimes times;
     if (!ToFileTimes(stat, times)) return TimesRestored::Unusable;
     if (!times.set) return TimesRestored::Set;
-    return files::SetTimes(path.c_str(), times.creationOrNull, times.accessOrNull, &times.write) ? TimesRestored::Set
+    return os::SetTimes(path.c_str(), times.creationOrNull, times.accessOrNull, &times.write) ? TimesRestored::Set
                                                                                                 : TimesRestored::Failed;
 }
 
@@ -64,7 +64,7 @@ TimesRestored RestoreTimesOf(HANDLE file, const cipher::StatBlock& stat)
     FileTimes times;
     if (!ToFileTimes(stat, times)) return TimesRestored::Unusable;
     if (!times.set) return TimesRestored::Set;
-    return files::SetTimesOf(file, times.creationOrNull, times.accessOrNull, &times.write) ? TimesRestored::Set
+    return os::SetTimesOf(file, times.creationOrNull, times.accessOrNull, &times.write) ? TimesRestored::Set
                                                                                            : TimesRestored::Failed;
 }
 

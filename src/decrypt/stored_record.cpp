@@ -5,11 +5,11 @@
 #include <cstring>
 #include <span>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "cipher/buffer_cipher.h"
 #include "cipher/record_codec.h"
 #include "decrypt/decrypt_log.h"
-#include "dialogs/files/code_page.h"
+#include "os/code_page.h"
 #include "dialogs/result_log.h"
 
 namespace decrypt {
@@ -24,7 +24,7 @@ SpanRead ReadSpan(ContainerReading& container, void* buffer, DWORD count, DWORD*
 {
     *got = 0;
     if (count == 0) return SpanRead::Whole;
-    if (!files::Read(container.handle.Get(), buffer, count, got)) return SpanRead::Failed;
+    if (!os::Read(container.handle.Get(), buffer, count, got)) return SpanRead::Failed;
     container.consumed += *got;
     return *got < count ? SpanRead::Short : SpanRead::Whole;
 }
@@ -44,7 +44,7 @@ bool AnsiToUtf16(std::span<const uint8_t> narrow, std::u16string& wide)
 {
     wide.clear();
     std::wstring text;
-    if (!files::FromAnsiExact(reinterpret_cast<const char*>(narrow.data()), static_cast<int>(narrow.size()), text)) {
+    if (!os::FromAnsiExact(reinterpret_cast<const char*>(narrow.data()), static_cast<int>(narrow.size()), text)) {
         return false;
     }
     wide.assign(text.begin(), text.end());
@@ -60,7 +60,7 @@ std::wstring DisplayPath(std::span<const uint8_t> stored, bool wide)
         return std::wstring(text.begin(), text.end());
     }
     if (wide) return std::wstring();
-    return files::FromAnsi(reinterpret_cast<const char*>(stored.data()), static_cast<int>(stored.size()));
+    return os::FromAnsi(reinterpret_cast<const char*>(stored.data()), static_cast<int>(stored.size()));
 }
 
 // Reads and deciphers one stored string of `length` bytes (already bounded by the
@@ -70,7 +70,7 @@ bool ReadName(ContainerReading& container, uint8_t (&buffer)[cipher::kStoredName
     std::memset(buffer, 0, sizeof buffer);
     DWORD got = 0;
     const SpanRead result = ReadSpan(container, buffer, length, &got);
-    if (!SpanCameWhole(result, files::LastError(), container)) return false;
+    if (!SpanCameWhole(result, os::LastError(), container)) return false;
     cipher::DecipherBuffer(buffer, length, theJobState->CurrentKey);
     return true;
 }
@@ -84,7 +84,7 @@ RecordRead ReadStoredRecord(ContainerReading& container, cipher::RecordKind kind
     DWORD got = 0;
     const SpanRead headerRead = ReadSpan(container, bytes, sizeof bytes, &got);
     if (headerRead == SpanRead::Short && got == 0 && kind == cipher::RecordKind::Folder) return RecordRead::EndOfData;
-    if (!SpanCameWhole(headerRead, files::LastError(), container)) return RecordRead::Stop;
+    if (!SpanCameWhole(headerRead, os::LastError(), container)) return RecordRead::Stop;
     cipher::DecipherBuffer(bytes, sizeof bytes, theJobState->CurrentKey);
 
     const cipher::EntryHeaderCheck check = cipher::CheckEntryHeader(bytes, kind, container.BytesLeft());
@@ -113,8 +113,8 @@ RecordRead ReadStoredRecord(ContainerReading& container, cipher::RecordKind kind
 bool SkipContent(ContainerReading& container, int64_t count)
 {
     if (count <= 0) return true;
-    if (!files::SkipForward(container.handle.Get(), count)) {
-        dialogs::LogError(files::LastError(), container.fileName);
+    if (!os::SkipForward(container.handle.Get(), count)) {
+        dialogs::LogError(os::LastError(), container.fileName);
         return false;
     }
     container.consumed += count;

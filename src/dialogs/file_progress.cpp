@@ -17,7 +17,7 @@ std::wstring GroupedSize(int64_t size)
     return std::wstring(grouped, grouped + std::char_traits<char>::length(grouped));
 }
 
-BarSteps ShowFileProgress(CProgressDlg* dialog, const files::PathParts& source, int64_t size, int counter, int total)
+BarSteps ShowFileProgress(CProgressDlg* dialog, const os::PathParts& source, int64_t size, int counter, int total)
 {
     const uint64_t chunks = size > 0 ? cipher::ChunkCount(static_cast<uint64_t>(size)) : 1;
     if (dialog != nullptr) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "dialogs/bar_steps.h"
-#include "dialogs/files/path_split.h"
+#include "os/path_split.h"
 
 class CProgressDlg;
 
@@ -14,7 +14,7 @@ namespace dialogs {
 // grouped, the counter "[ n / total ]") and the caption "暗号処理中... [ n / total ]",
 // sets the bar for the file's chunks (an empty file counts one) at position 0 and
 // shows the dialog. The returned steps advance the bar.
-BarSteps ShowFileProgress(CProgressDlg* dialog, const files::PathParts& source, int64_t size, int counter, int total);
+BarSteps ShowFileProgress(CProgressDlg* dialog, const os::PathParts& source, int64_t size, int counter, int total);
 
 // The size as decimal digits grouped by thousands: 1048576 gives "1,048,576".
 std::wstring GroupedSize(int64_t size);

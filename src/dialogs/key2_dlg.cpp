@@ -4,9 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/job_state.h"
-#include "dialogs/files/code_page.h"
-#include "dialogs/files/platform_seams.h"
+#include "state/job_state.h"
+#include "os/code_page.h"
+#include "dialogs/message_box.h"
+#include "os/platform_seams.h"
 #include "dialogs/key2_edit_proc.h"
 #include "framework/data_exchange.h"
 #include "resources/resource_ids.h"
@@ -59,17 +60,17 @@ BOOL CKey2Dlg::OnInitDialog()
 void CKey2Dlg::OnOK()
 {
     ClearKeyEntryArea();
-    const std::string key = files::ToAnsi(m_keyEdit.GetText());
+    const std::string key = os::ToAnsi(m_keyEdit.GetText());
     char* slot = reinterpret_cast<char*>(theJobState->KeyEntryArea);
     std::memcpy(slot, key.data(), std::min(key.size(), kEntrySlotBytes - 1));
     if (slot[0] == '\0') {
-        files::ShowMessage(m_hWnd, kEnterKeyText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
+        dialogs::ShowMessage(m_hWnd, kEnterKeyText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
         m_keyEdit.SetFocus();
         m_keyEdit.SetSel(0, -1);
         m_keyEdit.ScrollCaret();
         return;
     }
-    m_key = files::FromAnsi(slot);
+    m_key = os::FromAnsi(slot);
     // A run with one container always stores 0: its box is disabled, and a check
     // mark put on it by a message (BM_CLICK reaches a disabled button) does not count.
     const bool kept = m_sameKeyCheck.IsWindowEnabled() && m_sameKeyCheck.GetCheck() == BST_CHECKED;

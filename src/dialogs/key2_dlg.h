@@ -6,13 +6,14 @@
 // Shared state: JobState::KeyEntryArea (scratch of the typed key, cleared at every
 // OK and again when the dialog ends), JobState::SameKeyForAll (read when the
 // dialog opens, written at OK) and JobState::ContainerCount (one container: the
-// same-key box is disabled). Message boxes go through files::ShowMessage with
+// same-key box is disabled). Message boxes go through dialogs::ShowMessage with
 // JobState::CaptionText.
 #pragma once
 
 #include <string>
 
 #include "framework/controls.h"
+#include "dialogs/message_box.h"
 #include "framework/dialog.h"
 
 class CKey2Dlg : public CDialog {

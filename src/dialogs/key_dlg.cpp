@@ -6,13 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/job_state.h"
-#include "dialogs/files/platform_seams.h"
+#include "state/job_state.h"
+#include "dialogs/message_box.h"
+#include "os/platform_seams.h"
 #include "dialogs/key_edit_proc.h"
 #include "framework/data_exchange.h"
 #include "resources/resource_ids.h"
-#include "dialogs/files/code_page.h"
-#include "dialogs/files/wipe.h"
+#include "os/code_page.h"
+#include "cipher/secure_clear.h"
 
 namespace {
 
@@ -85,11 +86,11 @@ void CKeyDlg::OnOK()
 
     std::wstring typedKey = m_keyEdit.GetText();
     std::string key;
-    const files::WipeOnExit wipeTypedKey(typedKey);
-    const files::WipeOnExit wipeKey(key);
+    const cipher::WipeOnExit wipeTypedKey(typedKey);
+    const cipher::WipeOnExit wipeKey(key);
     // A character the code page lacks would be stored as a stand-in ('?'), so two
     // different keys would open the same containers: such a key is refused.
-    if (!files::ToAnsiExact(typedKey, key)) {
+    if (!os::ToAnsiExact(typedKey, key)) {
         ShowInputError(kUnstorableCharacterText);
         FocusAndSelectAll(m_keyEdit);
         return;
@@ -111,9 +112,9 @@ void CKeyDlg::OnOK()
 
     std::wstring typedConfirmation = m_confirmEdit.GetText();
     std::string confirmation;
-    const files::WipeOnExit wipeTypedConfirmation(typedConfirmation);
-    const files::WipeOnExit wipeConfirmation(confirmation);
-    if (!files::ToAnsiExact(typedConfirmation, confirmation)) {
+    const cipher::WipeOnExit wipeTypedConfirmation(typedConfirmation);
+    const cipher::WipeOnExit wipeConfirmation(confirmation);
+    if (!os::ToAnsiExact(typedConfirmation, confirmation)) {
         ShowInputError(kUnstorableCharacterText);
         FocusAndSelectAll(m_confirmEdit);
         return;
@@ -131,7 +132,7 @@ void CKeyDlg::OnOK()
         return;
     }
     theJobState->GatherIntoOne = m_gatherCheck.GetCheck() == BST_CHECKED ? 'Y' : 'N';
-    m_key = files::FromAnsi(storedConfirmation);
+    m_key = os::FromAnsi(storedConfirmation);
     // The caller has the key in m_key now; the typed texts need not stay in the
     // shared record for the rest of the run.
     ClearKeyEntryArea();
@@ -140,7 +141,7 @@ void CKeyDlg::OnOK()
 
 CKeyDlg::~CKeyDlg()
 {
-    files::WipeText(m_key);
+    cipher::WipeText(m_key);
 }
 
 void CKeyDlg::OnCancel()
@@ -209,7 +210,7 @@ void CKeyDlg::OnGatherClicked()
 
 void CKeyDlg::ShowInputError(const wchar_t* text)
 {
-    files::ShowMessage(m_hWnd, text, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
+    dialogs::ShowMessage(m_hWnd, text, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
 }
 
 void CKeyDlg::FocusAndSelectAll(CEdit& edit)

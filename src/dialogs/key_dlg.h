@@ -6,12 +6,13 @@
 //
 // Shared state written: JobState::KeyEntryArea (scratch of the typed texts, cleared
 // at every OK and again when the dialog ends) and JobState::GatherIntoOne ('Y' or
-// 'N'). Message boxes go through files::ShowMessage with JobState::CaptionText.
+// 'N'). Message boxes go through dialogs::ShowMessage with JobState::CaptionText.
 #pragma once
 
 #include <string>
 
 #include "framework/controls.h"
+#include "dialogs/message_box.h"
 #include "framework/dialog.h"
 
 class CKeyDlg : public CDialog {

@@ -6,9 +6,12 @@
 
 #include <cwchar>
 
-#include "dialogs/files/com_apartment.h"
-#include "dialogs/files/platform_seams.h"
-#include "dialogs/files/folder_browse.h"
+#include "state/limits.h"
+
+#include "os/com_apartment.h"
+#include "dialogs/message_box.h"
+#include "os/platform_seams.h"
+#include "dialogs/folder_browse.h"
 #include "dialogs/key2_dlg.h"
 #include "dialogs/key_dlg.h"
 
@@ -16,7 +19,6 @@ namespace dialogs {
 
 namespace {
 
-constexpr size_t kPathCapacity = 260;
 // Room the browser's chosen item is turned into; only paths that fit the
 // 260-character path fields of the run are accepted.
 constexpr size_t kBrowsedPathCapacity = 2048;
@@ -58,7 +60,7 @@ public:
         // resolved against it while the run names its containers.
         request.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
         // The apartment the dialog's shell extensions live in stays after it closes.
-        files::ComReadyOnThisThread();
+        os::ComReadyOnThisThread();
         if (!GetSaveFileNameW(&request)) return false;
         chosen = path;
         return !chosen.empty();
@@ -71,8 +73,8 @@ public:
 
     FolderChoice ChooseFolder(const FolderQuestion& question, std::wstring& chosen) override
     {
-        files::ComReadyOnThisThread();   // as for the Save-As dialog
-        PIDLIST_ABSOLUTE start = files::PathToItemId(question.startFolder);
+        os::ComReadyOnThisThread();   // as for the Save-As dialog
+        PIDLIST_ABSOLUTE start = dialogs::PathToItemId(question.startFolder);
         wchar_t displayName[kPathCapacity] = {};
         BROWSEINFOW request{};
         request.hwndOwner = question.owner;
@@ -80,7 +82,7 @@ public:
         request.pszDisplayName = displayName;
         request.lpszTitle = question.title;
         request.ulFlags = question.flags;
-        request.lpfn = files::BrowseFolderCallback;
+        request.lpfn = dialogs::BrowseFolderCallback;
         request.lParam = reinterpret_cast<LPARAM>(start);
         PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&request);
         // The browser's own last error stays for the caller, which reports it.
@@ -102,7 +104,7 @@ public:
 
     int AskMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) override
     {
-        return files::ShowMessage(owner, text, caption, type);
+        return dialogs::ShowMessage(owner, text, caption, type);
     }
 };
 

@@ -10,7 +10,7 @@
 //     dialogs::QuestionsOverride answering(script);    // in effect until the scope ends
 //     view.EncryptFiles();                          // every question reaches `script`
 //
-// The real message box goes through files::ShowMessage (platform_seams.h), so a test
+// The real message box goes through dialogs::ShowMessage (message_box.h), so a test
 // that replaces only that entry still sees the jobs' message boxes.
 #pragma once
 

@@ -3,7 +3,7 @@
 #include <cwchar>
 #include <new>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "framework/data_exchange.h"
 #include "framework/string_array.h"
 #include "resources/resource_ids.h"

@@ -1,7 +1,7 @@
 #include "dialogs/result_log.h"
 
-#include "app/job_state.h"
-#include "dialogs/files/system_error_text.h"
+#include "state/job_state.h"
+#include "os/system_error_text.h"
 #include "framework/string_array.h"
 
 namespace dialogs {
@@ -21,7 +21,7 @@ void LogLine(const std::wstring& line)
 std::wstring SystemErrorText(DWORD error)
 {
     wchar_t text[kErrorTextBytes / sizeof(wchar_t)] = {};
-    files::GetSystemErrorText(error, text, sizeof text);
+    os::GetSystemErrorText(error, text, sizeof text);
     return text;
 }
 

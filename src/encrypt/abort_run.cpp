@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "app/job_state.h"
-#include "dialogs/files/file_services.h"
+#include "state/job_state.h"
+#include "os/file_services.h"
 #include "dialogs/progress_dlg.h"
 #include "dialogs/bar_steps.h"
 #include "encrypt/encrypt_log.h"
 #include "encrypt/encrypt_run.h"
-#include "dialogs/files/path_split.h"
+#include "os/path_split.h"
 #include "encrypt/source_access.h"
 #include "framework/string_array.h"
 
@@ -20,7 +20,7 @@ namespace {
 bool Listed(const CStringArray& list, const std::wstring& text)
 {
     for (int i = 0; i < list.Count(); ++i) {
-        if (files::SameIgnoringCase(list.At(i), text)) return true;
+        if (os::SameIgnoringCase(list.At(i), text)) return true;
     }
     return false;
 }
@@ -28,10 +28,10 @@ bool Listed(const CStringArray& list, const std::wstring& text)
 bool CreatedByRun(const EncryptRun& run, const std::wstring& folder)
 {
     return std::any_of(run.createdFolders.begin(), run.createdFolders.end(),
-                       [&](const std::wstring& created) { return files::SameIgnoringCase(created, folder); });
+                       [&](const std::wstring& created) { return os::SameIgnoringCase(created, folder); });
 }
 
-void ShowDeletion(CProgressDlg* dialog, const files::PathParts& container)
+void ShowDeletion(CProgressDlg* dialog, const os::PathParts& container)
 {
     if (dialog == nullptr) return;
     dialog->m_pathLine.SetText(L"ファイルを削除しています。");
@@ -48,9 +48,9 @@ void DeleteContainers(EncryptRun& run, const CStringArray& createdContainers, CS
     for (int i = 0; i < createdContainers.Count(); ++i) {
         const std::wstring& container = createdContainers.At(i);
         steps.Step();
-        const files::PathParts parts = files::SplitIntoParts(container);
+        const os::PathParts parts = os::SplitIntoParts(container);
         ShowDeletion(dialog, parts);
-        if (!files::SameIgnoringCase(container, run.uncreatedContainer)) files::RemoveFile(container.c_str());
+        if (!os::SameIgnoringCase(container, run.uncreatedContainer)) os::RemoveFile(container.c_str());
         const std::wstring folder = parts.Parent();
         if (!Listed(rollbackFolders, folder)) rollbackFolders.Append(folder);
     }
@@ -62,15 +62,15 @@ void RemoveEmptiedFolders(const EncryptRun& run, const CStringArray& rollbackFol
     const std::wstring destination = theJobState->DestFolder;
     for (int i = rollbackFolders.Count() - 1; i >= 0; --i) {
         const std::wstring& folder = rollbackFolders.At(i);
-        if (files::SameIgnoringCase(folder, destination) || !CreatedByRun(run, folder)) continue;
-        files::RemoveEmptyFolder(folder.c_str());   // refused while anything is inside
+        if (os::SameIgnoringCase(folder, destination) || !CreatedByRun(run, folder)) continue;
+        os::RemoveEmptyFolder(folder.c_str());   // refused while anything is inside
     }
 }
 
 bool AnyContainerCreated(const EncryptRun& run, const CStringArray& createdContainers)
 {
     for (int i = 0; i < createdContainers.Count(); ++i) {
-        if (!files::SameIgnoringCase(createdContainers.At(i), run.uncreatedContainer)) return true;
+        if (!os::SameIgnoringCase(createdContainers.At(i), run.uncreatedContainer)) return true;
     }
     return false;
 }
@@ -81,7 +81,7 @@ void DiscardGatheredContainer(EncryptRun& run)
 {
     run.container.Reset();
     if (run.gatherWorkPath.empty()) return;
-    files::RemoveFile(run.gatherWorkPath.c_str());
+    os::RemoveFile(run.gatherWorkPath.c_str());
     run.gatherWorkPath.clear();
     LogContainersRemoved();
 }

@@ -6,17 +6,17 @@
 #include <optional>
 #include <string>
 
-#include "app/job_state.h"
-#include "decrypt/scan/entry_wide_fields.h"
-#include "decrypt/scan/input_entry.h"
-#include "dialogs/files/file_services.h"
-#include "dialogs/files/file_size_limit.h"
+#include "state/job_state.h"
+#include "state/entry_wide_fields.h"
+#include "state/input_entry.h"
+#include "os/file_services.h"
+#include "os/file_size_limit.h"
 #include "dialogs/modal_questions.h"
-#include "dialogs/files/path_split.h"
+#include "os/path_split.h"
 #include "dialogs/result_log.h"
 #include "encrypt/encrypt_log.h"
 #include "encrypt/output_sizes.h"
-#include "dialogs/files/write_probe.h"
+#include "os/write_probe.h"
 #include "framework/wnd.h"
 
 namespace encrypt {
@@ -43,7 +43,7 @@ std::wstring FileCountLine()
 // The long full form of an existing path, for comparing two spellings of one file.
 std::wstring LongFullPath(const wchar_t* path)
 {
-    const std::wstring full = files::FullPathOf(path);
+    const std::wstring full = os::FullPathOf(path);
     if (full.empty()) return full;
     wchar_t longPath[2048] = {};
     const DWORD length = GetLongPathNameW(full.c_str(), longPath, 2048);
@@ -71,7 +71,7 @@ bool ChooseGathered(HWND owner)
     std::wstring chosen;
     if (!AskGatherPath(owner, chosen)) return false;
     StorePath(theJobState->GatherPath, chosen);
-    const files::PathParts parts = files::SplitIntoParts(theJobState->GatherPath);
+    const os::PathParts parts = os::SplitIntoParts(theJobState->GatherPath);
     StorePath(theJobState->DestFolder, parts.Parent());
     dialogs::LogLine(L"\r\n");
     dialogs::LogLine(L"暗号ファイルを作成します。\r\n");
@@ -91,12 +91,12 @@ bool ChooseFolder(HWND viewWindow)
     // The browser opens at the folder that holds the first input (its drive and
     // folder, the backslash kept, so that a drive's root is the root and not the
     // current folder of that drive).
-    const files::PathParts first = files::SplitIntoParts(theJobState->GatherName);
+    const os::PathParts first = os::SplitIntoParts(theJobState->GatherName);
     question.startFolder = first.drive + first.folder;
     std::wstring chosen;
     if (!dialogs::Questions().AskFolder(question, chosen)) return false;
-    StorePath(theJobState->DestFolder, files::WithoutTrailingBackslash(chosen));
-    const files::PathParts parts = files::SplitIntoParts(theJobState->DestFolder);
+    StorePath(theJobState->DestFolder, os::WithoutTrailingBackslash(chosen));
+    const os::PathParts parts = os::SplitIntoParts(theJobState->DestFolder);
     dialogs::LogLine(L"\r\n");
     dialogs::LogLine(L"暗号ファイルを作成します。\r\n");
     dialogs::LogLine(FileCountLine());
@@ -135,13 +135,13 @@ std::optional<FileIdentity> IdentityOf(const wchar_t* path)
 // file-size limit of its volume (FAT32 holds no file of 4 GiB or more).
 std::wstring DestinationRefusal(bool gathered)
 {
-    const files::ProbeOutcome probe = files::ProbeFolder(theJobState->DestFolder);
-    if (!probe.writable) return files::ProbeFailureText(probe.error);
-    const files::FileSizeLimit limit = files::FileSizeLimitOf(theJobState->DestFolder);
+    const os::ProbeOutcome probe = os::ProbeFolder(theJobState->DestFolder);
+    if (!probe.writable) return os::ProbeFailureText(probe.error);
+    const os::FileSizeLimit limit = os::FileSizeLimitOf(theJobState->DestFolder);
     if (!limit.limited) return std::wstring();
     const int64_t largest =
         LargestOutputBytes(theJobState->EntryTable, theJobState->FileCount, theJobState->FolderCount, gathered);
-    return limit.Refuses(largest) ? files::FileSizeLimitText(limit.fileSystem) : std::wstring();
+    return limit.Refuses(largest) ? os::FileSizeLimitText(limit.fileSystem) : std::wstring();
 }
 
 }  // namespace
@@ -150,16 +150,16 @@ bool IsInputFile(const wchar_t* path)
 {
     // Only a file that exists can be replaced; that spares the comparisons for the
     // usual new name.
-    const DWORD attributes = files::ReadAttributes(path);
+    const DWORD attributes = os::ReadAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     const std::wstring target = LongFullPath(path);
     const std::optional<FileIdentity> targetIdentity = IdentityOf(path);
     for (int i = 0; i < theJobState->FileCount; ++i) {
-        const scan::InputEntry& entry = theJobState->EntryTable[i];
+        const state::InputEntry& entry = theJobState->EntryTable[i];
         if (entry.IsFolder) continue;
-        const std::wstring input = scan::WideFieldText(entry, scan::kPathWOffset);
+        const std::wstring input = state::WideFieldText(entry, state::kPathWOffset);
         if (input.empty()) continue;
-        if (files::SameIgnoringCase(LongFullPath(input.c_str()), target)) return true;
+        if (os::SameIgnoringCase(LongFullPath(input.c_str()), target)) return true;
         if (targetIdentity && IdentityOf(input.c_str()) == targetIdentity) return true;
     }
     return false;

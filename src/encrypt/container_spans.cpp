@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "cipher/buffer_cipher.h"
 #include "cipher/container_header.h"
-#include "decrypt/scan/input_entry.h"
-#include "dialogs/files/file_services.h"
+#include "state/input_entry.h"
+#include "os/file_services.h"
 #include "dialogs/result_log.h"
 
 namespace encrypt {
@@ -19,7 +19,7 @@ namespace {
 // The stored bytes of a name field of the entry, taken by offset: the wide fields
 // lie at odd offsets of the packed record. A stored string never reaches beyond
 // its field, whatever its recorded length.
-std::vector<uint8_t> FieldBytes(const scan::InputEntry& entry, size_t offset, size_t fieldSize, uint32_t byteLength)
+std::vector<uint8_t> FieldBytes(const state::InputEntry& entry, size_t offset, size_t fieldSize, uint32_t byteLength)
 {
     const size_t length = std::min<size_t>(byteLength, fieldSize);
     const auto* start = reinterpret_cast<const uint8_t*>(&entry) + offset;
@@ -33,8 +33,8 @@ bool WriteBytes(HANDLE container, const void* bytes, DWORD length, const std::ws
     static const uint8_t kNothing = 0;
     if (bytes == nullptr) bytes = &kNothing;   // an empty string is still one (empty) write
     DWORD written = 0;
-    if (!files::Write(container, bytes, length, &written)) {
-        dialogs::LogError(files::LastError(), subject);
+    if (!os::Write(container, bytes, length, &written)) {
+        dialogs::LogError(os::LastError(), subject);
         return false;
     }
     if (written != length) {
@@ -78,7 +78,7 @@ bool WriteHeader(HANDLE container, char kind, int32_t fileCount, int64_t byteTot
     return WriteBytes(container, &header, sizeof header, subject);
 }
 
-bool WriteEntryRecord(HANDLE container, const scan::InputEntry& entry, const std::wstring& subject)
+bool WriteEntryRecord(HANDLE container, const state::InputEntry& entry, const std::wstring& subject)
 {
     const char* key = theJobState->CurrentKey;
     uint8_t header[cipher::kEntryHeaderBytes];
@@ -88,19 +88,19 @@ bool WriteEntryRecord(HANDLE container, const scan::InputEntry& entry, const std
     const uint32_t pathBytes = entry.Header.PathBytes;
     const uint32_t baseBytes = entry.Header.BaseBytes;
     std::vector<uint8_t> path =
-        wide ? FieldBytes(entry, offsetof(scan::InputEntry, PathW), sizeof entry.PathW, pathBytes)
-             : FieldBytes(entry, offsetof(scan::InputEntry, PathA), sizeof entry.PathA, pathBytes);
+        wide ? FieldBytes(entry, offsetof(state::InputEntry, PathW), sizeof entry.PathW, pathBytes)
+             : FieldBytes(entry, offsetof(state::InputEntry, PathA), sizeof entry.PathA, pathBytes);
     std::vector<uint8_t> base =
-        wide ? FieldBytes(entry, offsetof(scan::InputEntry, BaseW), sizeof entry.BaseW, baseBytes)
-             : FieldBytes(entry, offsetof(scan::InputEntry, BaseA), sizeof entry.BaseA, baseBytes);
+        wide ? FieldBytes(entry, offsetof(state::InputEntry, BaseW), sizeof entry.BaseW, baseBytes)
+             : FieldBytes(entry, offsetof(state::InputEntry, BaseA), sizeof entry.BaseA, baseBytes);
     return WriteSpan(container, path.data(), static_cast<DWORD>(path.size()), key, subject) &&
            WriteSpan(container, base.data(), static_cast<DWORD>(base.size()), key, subject);
 }
 
 bool FlushContainer(HANDLE container, const std::wstring& subject)
 {
-    if (files::Flush(container)) return true;
-    dialogs::LogError(files::LastError(), subject);
+    if (os::Flush(container)) return true;
+    dialogs::LogError(os::LastError(), subject);
     return false;
 }
 

@@ -11,7 +11,7 @@
 #include "cipher/container_records.h"
 #include "cipher/record_codec.h"
 
-namespace scan {
+namespace state {
 struct InputEntry;
 }
 
@@ -38,7 +38,7 @@ bool WriteHeader(HANDLE container, char kind, int32_t fileCount, int64_t byteTot
 // base string, each enciphered under CurrentKey as its own span: the wide strings
 // when the entry's names are stored wide, else the narrow ones. The entry is not
 // changed.
-bool WriteEntryRecord(HANDLE container, const scan::InputEntry& entry, const std::wstring& subject);
+bool WriteEntryRecord(HANDLE container, const state::InputEntry& entry, const std::wstring& subject);
 
 // Flushes the container's buffers to the disk; a failure is reported like a failed
 // write, since the chunk may then not be on the disk.

@@ -5,15 +5,15 @@
 #include <optional>
 #include <string>
 
-#include "dialogs/files/code_page.h"
-#include "app/job_state.h"
+#include "os/code_page.h"
+#include "state/job_state.h"
 #include "encrypt/encrypt_files.h"
 #include "framework/wnd.h"
 #include "cipher/key_check_text.h"
-#include "decrypt/scan/entry_wide_fields.h"
-#include "decrypt/scan/input_entry.h"
-#include "decrypt/scan/left_out.h"
-#include "dialogs/files/file_services.h"
+#include "state/entry_wide_fields.h"
+#include "state/input_entry.h"
+#include "scan/left_out.h"
+#include "os/file_services.h"
 #include "dialogs/modal_questions.h"
 #include "dialogs/progress_dlg.h"
 #include "encrypt/abort_run.h"
@@ -23,8 +23,8 @@
 #include "encrypt/encrypt_one_file.h"
 #include "encrypt/gathered_base.h"
 #include "encrypt/encrypt_run.h"
-#include "dialogs/files/path_split.h"
-#include "dialogs/files/wipe.h"
+#include "os/path_split.h"
+#include "cipher/secure_clear.h"
 #include "dialogs/result_log.h"
 #include "encrypt/encrypt_log.h"
 #include "framework/string_array.h"
@@ -64,13 +64,13 @@ bool AskKey(HWND owner)
     for (;;) {
         std::wstring key;
         std::string narrow;
-        const files::WipeOnExit wipeKey(key);
-        const files::WipeOnExit wipeNarrow(narrow);
+        const cipher::WipeOnExit wipeKey(key);
+        const cipher::WipeOnExit wipeNarrow(narrow);
         if (dialogs::Questions().AskEncryptionKey(key) != IDOK) {
             LogEncryptionCancelled();
             return false;
         }
-        if (!files::ToAnsiExact(key, narrow)) {
+        if (!os::ToAnsiExact(key, narrow)) {
             dialogs::Questions().AskMessage(owner, kKeyCharacterText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
             continue;
         }
@@ -95,7 +95,7 @@ bool AskKeyAndMode(HWND owner, std::wstring& base)
             base = *common;
             return true;
         }
-        files::WipeBytes(theJobState->CurrentKey, sizeof theJobState->CurrentKey);
+        cipher::SecureClear(theJobState->CurrentKey, sizeof theJobState->CurrentKey);
         dialogs::Questions().AskMessage(owner, kNoCommonFolderText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
     }
 }
@@ -103,35 +103,35 @@ bool AskKeyAndMode(HWND owner, std::wstring& base)
 // A name beside GatherPath that nothing has: "<GatherPath>.<n>.tmp", or, where that
 // would not fit a path, "~vk<n>.tmp" in the same folder. The file is created here, so
 // the name is the run's own.
-files::FileHandle CreateGatherWorkFile(std::wstring& workPath)
+os::FileHandle CreateGatherWorkFile(std::wstring& workPath)
 {
-    const std::wstring folder = files::SplitIntoParts(theJobState->GatherPath).Parent();
+    const std::wstring folder = os::SplitIntoParts(theJobState->GatherPath).Parent();
     for (int n = 0; n < 1000; ++n) {
         std::wstring candidate = std::wstring(theJobState->GatherPath) + L"." + std::to_wstring(n) + L".tmp";
         if (candidate.size() >= kPathCapacity) candidate = folder + L"\\~vk" + std::to_wstring(n) + L".tmp";
-        HANDLE created = files::CreateForWriting(candidate.c_str(), files::IfExists::Fail);
+        HANDLE created = os::CreateForWriting(candidate.c_str(), os::IfExists::Fail);
         if (created != INVALID_HANDLE_VALUE) {
             workPath = candidate;
-            return files::FileHandle(created);
+            return os::FileHandle(created);
         }
-        const DWORD error = files::LastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return files::FileHandle();
+        const DWORD error = os::LastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return os::FileHandle();
     }
     SetLastError(ERROR_FILE_EXISTS);
-    return files::FileHandle();
+    return os::FileHandle();
 }
 
 // The gathered container with its first header. On failure nothing of it
 // is left.
 bool OpenGatheredContainer(EncryptRun& run)
 {
-    const std::wstring name = files::SplitIntoParts(theJobState->GatherPath).FileName();
+    const std::wstring name = os::SplitIntoParts(theJobState->GatherPath).FileName();
     run.lastOutputName = name;
     // A file of this name that the Save-As dialog agreed to replace stays as it is
     // until the new container is whole.
     run.container = CreateGatherWorkFile(run.gatherWorkPath);
     if (!run.container.IsOpen()) {
-        dialogs::LogError(files::LastError(), name);
+        dialogs::LogError(os::LastError(), name);
         return false;
     }
     if (!WriteHeader(run.container.Get(), cipher::kGatheredKind, theJobState->PlainFileCount, theJobState->PlainByteTotal,
@@ -167,7 +167,7 @@ LoopEnd RunFileLoop(EncryptRun& run, HWND owner, CStringArray& createdContainers
     if (Progress() != nullptr) Progress()->WithdrawCancel();
     run.handled = 0;
     for (int i = 0; i < theJobState->FileCount; ++i) {
-        const scan::InputEntry& entry = theJobState->EntryTable[i];
+        const state::InputEntry& entry = theJobState->EntryTable[i];
         if (entry.IsFolder || entry.IsContainer) continue;
         if (CancelConfirmed(owner)) return LoopEnd::Cancelled;
         if (EncryptOneFile(run, entry, createdContainers) == FileResult::Stop) return LoopEnd::Stopped;
@@ -175,12 +175,12 @@ LoopEnd RunFileLoop(EncryptRun& run, HWND owner, CStringArray& createdContainers
     return LoopEnd::Finished;
 }
 
-void ShowFolderEntry(const scan::InputEntry& entry)
+void ShowFolderEntry(const state::InputEntry& entry)
 {
     CProgressDlg* dialog = Progress();
     if (dialog == nullptr) return;
     dialog->m_pathLine.SetText(L"フォルダ情報書き込み中");
-    dialog->m_fileLine.SetText(scan::WideFieldText(entry, scan::kParentWOffset).c_str());
+    dialog->m_fileLine.SetText(state::WideFieldText(entry, state::kParentWOffset).c_str());
     dialog->m_sizeLine.SetText(L"");
     dialog->m_counterLine.SetText(L"");
     if (!dialog->IsWindowVisible()) dialog->ShowWindow(SW_SHOW);
@@ -194,7 +194,7 @@ bool WriteFolderEntries(EncryptRun& run)
     if (count == 0) return true;
     dialogs::BarSteps steps(Progress(), static_cast<uint64_t>(count));
     for (int i = first; i < first + count; ++i) {
-        const scan::InputEntry& entry = theJobState->EntryTable[i];
+        const state::InputEntry& entry = theJobState->EntryTable[i];
         if (!entry.IsFolder) continue;
         steps.Step();
         ShowFolderEntry(entry);
@@ -210,7 +210,7 @@ bool WriteFolderEntries(EncryptRun& run)
 // folder entries right behind the last file.
 bool RestateGatheredHeader(EncryptRun& run)
 {
-    const std::wstring name = files::SplitIntoParts(theJobState->GatherPath).FileName();
+    const std::wstring name = os::SplitIntoParts(theJobState->GatherPath).FileName();
     const HANDLE container = run.container.Get();
     return RewindContainer(container, name) &&
            WriteHeader(container, cipher::kGatheredKind, run.entriesWritten, run.bytesWritten, name) &&
@@ -228,7 +228,7 @@ bool PutGatheredContainerInPlace(EncryptRun& run)
         run.gatherWorkPath.clear();
         return true;
     }
-    dialogs::LogError(GetLastError(), files::SplitIntoParts(theJobState->GatherPath).FileName());
+    dialogs::LogError(GetLastError(), os::SplitIntoParts(theJobState->GatherPath).FileName());
     return false;
 }
 
@@ -265,7 +265,7 @@ int RunEncryption(HWND view, CStringArray& createdContainers, CStringArray& roll
     scan::LogLeftOutInputs(scan::kEncryptionLeftOutTexts);
     run.layout = ChooseOutputLayout(theJobState->EntryTable, theJobState->FileCount);
     if (run.gathered) {
-        run.replaceGatherPath = files::Exists(theJobState->GatherPath);
+        run.replaceGatherPath = os::Exists(theJobState->GatherPath);
         if (!OpenGatheredContainer(run)) return kRunStopped;
     }
 
@@ -287,7 +287,7 @@ int EncryptFiles(HWND view, CStringArray& createdContainers, CStringArray& rollb
 {
     const int result = RunEncryption(view, createdContainers, rollbackFolders);
     // The key is needed no longer: the decryption asks for its own.
-    files::WipeBytes(theJobState->CurrentKey, sizeof theJobState->CurrentKey);
+    cipher::SecureClear(theJobState->CurrentKey, sizeof theJobState->CurrentKey);
     return result;
 }
 

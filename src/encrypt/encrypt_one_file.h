@@ -4,7 +4,7 @@
 #pragma once
 
 class CStringArray;
-namespace scan {
+namespace state {
 struct InputEntry;
 }
 
@@ -21,6 +21,6 @@ enum class FileResult {
 // source closed, its temporary copy deleted where the run goes on, and its
 // file-system encryption and read-only attribute as they were. Single-file
 // containers are listed in `createdContainers` just before they are created.
-FileResult EncryptOneFile(EncryptRun& run, const scan::InputEntry& tableEntry, CStringArray& createdContainers);
+FileResult EncryptOneFile(EncryptRun& run, const state::InputEntry& tableEntry, CStringArray& createdContainers);
 
 }  // namespace encrypt

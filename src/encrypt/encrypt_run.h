@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/files/file_services.h"
+#include "os/file_services.h"
 #include "encrypt/output_naming.h"
 
 namespace encrypt {
@@ -15,8 +15,8 @@ struct EncryptRun {
     bool gathered = false;                 // GatherIntoOne 'Y'
     OutputLayout layout = OutputLayout::BelowBase;
 
-    files::FileHandle source;              // open while one file is read
-    files::FileHandle container;           // gathered: the whole run; single-file: one file
+    os::FileHandle source;              // open while one file is read
+    os::FileHandle container;           // gathered: the whole run; single-file: one file
     // Gathered: the file the container is written to, a free name beside GatherPath;
     // it takes GatherPath's place only when the run has completed, so a file the user
     // agreed to replace stays whole until then.

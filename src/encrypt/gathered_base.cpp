@@ -4,10 +4,10 @@
 #include <cwchar>
 #include <vector>
 
-#include "decrypt/scan/entry_wide_fields.h"
-#include "decrypt/scan/input_entry.h"
-#include "dialogs/files/code_page.h"
-#include "dialogs/files/path_split.h"
+#include "state/entry_wide_fields.h"
+#include "state/input_entry.h"
+#include "os/code_page.h"
+#include "os/path_split.h"
 
 namespace encrypt {
 
@@ -33,26 +33,26 @@ size_t RootComponents(const std::vector<std::wstring>& parts)
 
 bool LiesBelow(const std::wstring& path, const std::wstring& base)
 {
-    const std::wstring prefix = files::WithoutTrailingBackslash(base) + L"\\";
-    return !base.empty() && path.size() > prefix.size() && files::StartsWithIgnoringCase(path, prefix);
+    const std::wstring prefix = os::WithoutTrailingBackslash(base) + L"\\";
+    return !base.empty() && path.size() > prefix.size() && os::StartsWithIgnoringCase(path, prefix);
 }
 
-bool Stored(const scan::InputEntry& entry)
+bool Stored(const state::InputEntry& entry)
 {
     return !entry.IsContainer;
 }
 
 }  // namespace
 
-std::optional<std::wstring> GatheredBaseFolder(const scan::InputEntry* entries, int count)
+std::optional<std::wstring> GatheredBaseFolder(const state::InputEntry* entries, int count)
 {
     bool allBelow = true;
     std::vector<std::wstring> common;
     bool first = true;
     for (int i = 0; i < count; ++i) {
         if (!Stored(entries[i])) continue;
-        const std::wstring path = scan::WideFieldText(entries[i], scan::kPathWOffset);
-        if (!LiesBelow(path, scan::WideFieldText(entries[i], scan::kBaseWOffset))) allBelow = false;
+        const std::wstring path = state::WideFieldText(entries[i], state::kPathWOffset);
+        if (!LiesBelow(path, state::WideFieldText(entries[i], state::kBaseWOffset))) allBelow = false;
         std::vector<std::wstring> parts = Components(path);
         parts.pop_back();   // the folder that holds the entry
         if (first) {
@@ -61,7 +61,7 @@ std::optional<std::wstring> GatheredBaseFolder(const scan::InputEntry* entries, 
             continue;
         }
         size_t same = 0;
-        while (same < common.size() && same < parts.size() && files::SameIgnoringCase(common[same], parts[same])) {
+        while (same < common.size() && same < parts.size() && os::SameIgnoringCase(common[same], parts[same])) {
             ++same;
         }
         common.resize(same);
@@ -73,22 +73,22 @@ std::optional<std::wstring> GatheredBaseFolder(const scan::InputEntry* entries, 
     return base;
 }
 
-void RebaseEntries(scan::InputEntry* entries, int count, const std::wstring& base)
+void RebaseEntries(state::InputEntry* entries, int count, const std::wstring& base)
 {
-    scan::WideField wideBase{};
-    wcsncpy_s(wideBase, scan::kEntryPathCapacity, base.c_str(), _TRUNCATE);
-    char narrowBase[files::kAnsiFieldCapacity] = {};
-    const bool narrowExact = files::ToAnsiField(wideBase, narrowBase);
+    state::WideField wideBase{};
+    wcsncpy_s(wideBase, kPathCapacity, base.c_str(), _TRUNCATE);
+    char narrowBase[kPathCapacity] = {};
+    const bool narrowExact = os::ToAnsiField(wideBase, narrowBase);
     for (int i = 0; i < count; ++i) {
-        scan::InputEntry& entry = entries[i];
+        state::InputEntry& entry = entries[i];
         if (!Stored(entry)) continue;
-        scan::WriteWideField(entry, scan::kBaseWOffset, wideBase);
+        state::WriteWideField(entry, state::kBaseWOffset, wideBase);
         std::memcpy(entry.BaseA, narrowBase, sizeof entry.BaseA);
         if (!entry.AnsiUnusable && !narrowExact) {
             entry.AnsiUnusable = 1;
             entry.Header.WideNames = 1;
             entry.Header.PathBytes =
-                static_cast<uint32_t>(2 * scan::WideFieldText(entry, scan::kPathWOffset).size());
+                static_cast<uint32_t>(2 * state::WideFieldText(entry, state::kPathWOffset).size());
         }
         entry.Header.BaseBytes = static_cast<uint32_t>(entry.AnsiUnusable ? 2 * base.size() : std::strlen(narrowBase));
     }

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace scan {
+namespace state {
 struct InputEntry;
 }
 
@@ -25,11 +25,11 @@ namespace encrypt {
 //   of the first entry), without trailing backslash ("C:" for a drive's root);
 // - nullopt when there is no such folder: the entries lie on different drives or
 //   network shares.
-std::optional<std::wstring> GatheredBaseFolder(const scan::InputEntry* entries, int count);
+std::optional<std::wstring> GatheredBaseFolder(const state::InputEntry* entries, int count);
 
 // Gives every entry other than a container `base` as its base folder, wide and
 // narrow, with the stored base length. An entry whose narrow form cannot hold the
 // base is stored with wide names.
-void RebaseEntries(scan::InputEntry* entries, int count, const std::wstring& base);
+void RebaseEntries(state::InputEntry* entries, int count, const std::wstring& base);
 
 }  // namespace encrypt

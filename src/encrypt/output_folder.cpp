@@ -1,7 +1,7 @@
 #include "encrypt/output_folder.h"
 
-#include "dialogs/files/file_services.h"
-#include "dialogs/files/folder_chain.h"
+#include "os/file_services.h"
+#include "os/folder_chain.h"
 
 namespace encrypt {
 
@@ -9,7 +9,7 @@ namespace {
 
 bool IsFolder(const std::wstring& path)
 {
-    const DWORD attributes = files::ReadAttributes(path.c_str());
+    const DWORD attributes = os::ReadAttributes(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -22,13 +22,13 @@ void CreateOutputFolder(const std::wstring& outputFolder, const std::wstring& de
     // the folder of the previous container exists this is a single look.
     std::vector<std::wstring> missing;
     std::wstring level = outputFolder;
-    while (level.size() > destFolder.size() && !files::Exists(level.c_str())) {
+    while (level.size() > destFolder.size() && !os::Exists(level.c_str())) {
         missing.push_back(level);
         const size_t cut = level.find_last_of(L'\\');
         if (cut == std::wstring::npos) break;
         level.resize(cut);
     }
-    files::CreateFolderChain(outputFolder.c_str());
+    os::CreateFolderChain(outputFolder.c_str());
     for (const std::wstring& folder : missing) {
         if (IsFolder(folder)) createdFolders.push_back(folder);
     }

@@ -2,9 +2,9 @@
 
 #include <cwctype>
 
-#include "decrypt/scan/entry_wide_fields.h"
-#include "decrypt/scan/input_entry.h"
-#include "dialogs/files/path_split.h"
+#include "state/entry_wide_fields.h"
+#include "state/input_entry.h"
+#include "os/path_split.h"
 
 namespace encrypt {
 
@@ -15,7 +15,7 @@ namespace {
 std::wstring BasePrefix(const std::wstring& base)
 {
     if (base.empty()) return std::wstring();
-    const std::wstring full = files::FullPathOf(files::WithoutTrailingBackslash(base) + L"\\");
+    const std::wstring full = os::FullPathOf(os::WithoutTrailingBackslash(base) + L"\\");
     if (full.empty()) return full;
     return full.back() == L'\\' ? full : full + L"\\";
 }
@@ -23,8 +23,8 @@ std::wstring BasePrefix(const std::wstring& base)
 std::wstring BelowBasePart(const std::wstring& path, const std::wstring& base)
 {
     const std::wstring prefix = BasePrefix(base);
-    const std::wstring full = files::FullPathOf(path);
-    if (prefix.empty() || full.size() <= prefix.size() || !files::StartsWithIgnoringCase(full, prefix)) {
+    const std::wstring full = os::FullPathOf(path);
+    if (prefix.empty() || full.size() <= prefix.size() || !os::StartsWithIgnoringCase(full, prefix)) {
         return std::wstring();
     }
     return full.substr(prefix.size());
@@ -37,7 +37,7 @@ bool IsDriveLetterPath(const std::wstring& path)
 
 std::wstring BelowDrivePart(const std::wstring& path)
 {
-    std::wstring full = files::FullPathOf(path);
+    std::wstring full = os::FullPathOf(path);
     // The long-path and device prefixes name the same drive or share.
     if (full.rfind(L"\\\\?\\", 0) == 0 || full.rfind(L"\\\\.\\", 0) == 0) {
         full.erase(0, 4);
@@ -50,13 +50,13 @@ std::wstring BelowDrivePart(const std::wstring& path)
 
 }  // namespace
 
-OutputLayout ChooseOutputLayout(const scan::InputEntry* entries, int fileCount)
+OutputLayout ChooseOutputLayout(const state::InputEntry* entries, int fileCount)
 {
     for (int i = 0; i < fileCount; ++i) {
-        const scan::InputEntry& entry = entries[i];
+        const state::InputEntry& entry = entries[i];
         if (entry.IsFolder || entry.IsContainer) continue;
-        const std::wstring path = scan::WideFieldText(entry, scan::kPathWOffset);
-        const std::wstring base = scan::WideFieldText(entry, scan::kBaseWOffset);
+        const std::wstring path = state::WideFieldText(entry, state::kPathWOffset);
+        const std::wstring base = state::WideFieldText(entry, state::kBaseWOffset);
         if (BelowBasePart(path, base).empty()) return OutputLayout::BelowDrive;
     }
     return OutputLayout::BelowBase;

@@ -17,7 +17,7 @@
 
 #include <string>
 
-namespace scan {
+namespace state {
 struct InputEntry;
 }
 
@@ -30,7 +30,7 @@ enum class OutputLayout {
 
 // BelowBase when every plain file entry (not a folder, not a container) of the
 // table lies below its base folder; otherwise BelowDrive.
-OutputLayout ChooseOutputLayout(const scan::InputEntry* entries, int fileCount);
+OutputLayout ChooseOutputLayout(const state::InputEntry* entries, int fileCount);
 
 // The part of the source path that goes below the destination folder, without a
 // leading backslash; empty when the path has no such part (it does not lie below

@@ -3,24 +3,24 @@
 #include <algorithm>
 
 #include "cipher/record_codec.h"
-#include "decrypt/scan/input_entry.h"
+#include "state/input_entry.h"
 
 namespace encrypt {
 
-int64_t StoredEntryBytes(const scan::InputEntry& entry)
+int64_t StoredEntryBytes(const state::InputEntry& entry)
 {
     const cipher::EntryHeader& header = entry.Header;
     const int64_t content = !entry.IsFolder && header.Stat.Size > 0 ? header.Stat.Size : 0;
     return static_cast<int64_t>(cipher::kEntryHeaderBytes) + header.PathBytes + header.BaseBytes + content;
 }
 
-int64_t LargestOutputBytes(const scan::InputEntry* entries, int fileCount, int folderCount, bool gathered)
+int64_t LargestOutputBytes(const state::InputEntry* entries, int fileCount, int folderCount, bool gathered)
 {
     const int64_t header = static_cast<int64_t>(cipher::kContainerHeaderBytes);
     int64_t total = header;
     int64_t largest = 0;
     for (int i = 0; i < fileCount; ++i) {
-        const scan::InputEntry& entry = entries[i];
+        const state::InputEntry& entry = entries[i];
         if (entry.IsFolder || entry.IsContainer) continue;
         const int64_t bytes = StoredEntryBytes(entry);
         total += bytes;

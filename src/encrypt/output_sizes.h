@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace scan {
+namespace state {
 struct InputEntry;
 }
 
@@ -13,7 +13,7 @@ namespace encrypt {
 
 // The bytes of one entry as a container stores it: its 69-byte entry header, its
 // path and base strings and, for a file, its content.
-int64_t StoredEntryBytes(const scan::InputEntry& entry);
+int64_t StoredEntryBytes(const state::InputEntry& entry);
 
 // The size of the largest file the run writes. Gathered: the one container, its
 // header and every plain file entry (of the first `fileCount` entries) and every
@@ -21,6 +21,6 @@ int64_t StoredEntryBytes(const scan::InputEntry& entry);
 // container of one plain file, header and entry. Containers given as input are
 // passed over. Sizes are those the scan found; a source that grows meanwhile adds
 // to it.
-int64_t LargestOutputBytes(const scan::InputEntry* entries, int fileCount, int folderCount, bool gathered);
+int64_t LargestOutputBytes(const state::InputEntry* entries, int fileCount, int folderCount, bool gathered);
 
 }  // namespace encrypt

@@ -24,26 +24,26 @@ bool NameTaken(DWORD error)
 
 bool SourceProtection::Encrypted() const
 {
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & files::kAttrEncrypted) != 0;
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & os::kAttrEncrypted) != 0;
 }
 
 bool SourceProtection::ReadOnly() const
 {
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & files::kAttrReadOnly) != 0;
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & os::kAttrReadOnly) != 0;
 }
 
 void LiftProtection(const SourceProtection& source)
 {
     if (!source.Encrypted()) return;
-    if (source.ReadOnly()) files::WriteAttributes(source.path.c_str(), source.attributes & ~files::kAttrReadOnly);
-    files::DecryptInPlace(source.path.c_str());
+    if (source.ReadOnly()) os::WriteAttributes(source.path.c_str(), source.attributes & ~os::kAttrReadOnly);
+    os::DecryptInPlace(source.path.c_str());
 }
 
 void RestoreProtection(const SourceProtection& source)
 {
     if (!source.Encrypted()) return;
-    files::EncryptInPlace(source.path.c_str());
-    if (source.ReadOnly()) files::WriteAttributes(source.path.c_str(), source.attributes);
+    os::EncryptInPlace(source.path.c_str());
+    if (source.ReadOnly()) os::WriteAttributes(source.path.c_str(), source.attributes);
 }
 
 std::wstring CopyToFreeTempName(const std::wstring& source, const std::wstring& tempFolder,
@@ -52,12 +52,12 @@ std::wstring CopyToFreeTempName(const std::wstring& source, const std::wstring& 
     *error = ERROR_FILE_EXISTS;
     for (int number = 1; number <= kTempNameAttempts; ++number) {
         const std::wstring candidate = TempName(tempFolder, name, extension, number);
-        if (files::Exists(candidate.c_str())) continue;
-        if (files::CopyFileTo(source.c_str(), candidate.c_str(), files::IfExists::Fail)) {
+        if (os::Exists(candidate.c_str())) continue;
+        if (os::CopyFileTo(source.c_str(), candidate.c_str(), os::IfExists::Fail)) {
             *error = 0;
             return candidate;
         }
-        *error = files::LastError();
+        *error = os::LastError();
         if (!NameTaken(*error)) break;
     }
     return std::wstring();
@@ -66,8 +66,8 @@ std::wstring CopyToFreeTempName(const std::wstring& source, const std::wstring& 
 void DeleteTempCopy(std::wstring& tempCopy)
 {
     if (tempCopy.empty()) return;
-    files::WriteAttributes(tempCopy.c_str(), FILE_ATTRIBUTE_NORMAL);
-    files::RemoveFile(tempCopy.c_str());
+    os::WriteAttributes(tempCopy.c_str(), FILE_ATTRIBUTE_NORMAL);
+    os::RemoveFile(tempCopy.c_str());
     tempCopy.clear();
 }
 
@@ -75,12 +75,12 @@ OpenedSource OpenSource(const std::wstring& path, const std::wstring& tempFolder
                         const std::wstring& extension, std::wstring& tempCopy)
 {
     OpenedSource opened;
-    opened.handle = files::FileHandle(files::OpenForReading(path.c_str()));
+    opened.handle = os::FileHandle(os::OpenForReading(path.c_str()));
     if (opened.handle.IsOpen()) {
         opened.result = SourceOpen::Opened;
         return opened;
     }
-    opened.error = files::LastError();
+    opened.error = os::LastError();
     if (opened.error == ERROR_FILE_NOT_FOUND) {
         opened.result = SourceOpen::Vanished;
         return opened;
@@ -94,12 +94,12 @@ OpenedSource OpenSource(const std::wstring& path, const std::wstring& tempFolder
         opened.error = copyError;
         return opened;
     }
-    opened.handle = files::FileHandle(files::OpenForReading(tempCopy.c_str()));
+    opened.handle = os::FileHandle(os::OpenForReading(tempCopy.c_str()));
     if (opened.handle.IsOpen()) {
         opened.result = SourceOpen::Opened;
         opened.error = 0;
     } else {
-        opened.error = files::LastError();
+        opened.error = os::LastError();
     }
     return opened;
 }

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "dialogs/files/file_services.h"
+#include "os/file_services.h"
 
 namespace encrypt {
 
@@ -49,7 +49,7 @@ enum class SourceOpen {
 struct OpenedSource {
     SourceOpen result = SourceOpen::Failed;
     DWORD error = 0;
-    files::FileHandle handle;
+    os::FileHandle handle;
 };
 
 // Opens `path` for reading; when another program holds it (sharing or lock

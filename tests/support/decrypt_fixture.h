@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "container_writer.h"
-#include "dialogs/files/system_error_text.h"
+#include "os/system_error_text.h"
 #include "encrypt_fixture.h"
 #include "narrow_code_page.h"
 
@@ -23,7 +23,7 @@ namespace test_support {
 inline std::wstring ErrorText(DWORD code)
 {
     wchar_t text[2048] = {};
-    files::GetSystemErrorText(code, text, sizeof text);
+    os::GetSystemErrorText(code, text, sizeof text);
     return text;
 }
 

@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "app/vornakel_view.h"
 #include "cipher/header_key.h"
 #include "container_reader.h"
-#include "decrypt/scan/entry_wide_fields.h"
-#include "decrypt/scan/input_entry.h"
+#include "state/entry_wide_fields.h"
+#include "state/input_entry.h"
 #include "dialogs/modal_questions.h"
 #include "dialogs/progress_dlg.h"
 #include "framework/string_array.h"
@@ -58,9 +58,9 @@ inline void WriteBytes(const std::wstring& path, const std::string& bytes)
 }
 
 // One entry filled as the scan fills it from the path and the base folder.
-inline scan::InputEntry MakeEntry(const std::wstring& path, const std::wstring& base, bool folder)
+inline state::InputEntry MakeEntry(const std::wstring& path, const std::wstring& base, bool folder)
 {
-    scan::InputEntry entry{};
+    state::InputEntry entry{};
     entry.IsFolder = folder ? 1 : 0;
     const std::string pathA = ToAnsi(path);
     const std::string parentA = ToAnsi(ParentOf(path));
@@ -70,13 +70,13 @@ inline scan::InputEntry MakeEntry(const std::wstring& path, const std::wstring& 
     strncpy_s(entry.BaseA, baseA.c_str(), _TRUNCATE);
     // The wide fields lie at odd offsets of the packed record: copied in whole.
     const auto store = [&entry](size_t offset, const std::wstring& text) {
-        scan::WideField field{};
+        state::WideField field{};
         wcsncpy_s(field, text.c_str(), _TRUNCATE);
-        scan::WriteWideField(entry, offset, field);
+        state::WriteWideField(entry, offset, field);
     };
-    store(scan::kPathWOffset, path);
-    store(scan::kParentWOffset, ParentOf(path));
-    store(scan::kBaseWOffset, base);
+    store(state::kPathWOffset, path);
+    store(state::kParentWOffset, ParentOf(path));
+    store(state::kBaseWOffset, base);
     // Usable when the narrow path names this very file: its form is exact and the file is there.
     const bool narrowNamesFile = Wide(pathA) == path && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     entry.AnsiUnusable = narrowNamesFile ? 0 : 1;
@@ -233,7 +233,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(app::AllocateJobState());
+        ASSERT_TRUE(state::AllocateJobState());
         cipher::ResolveHeaderKey(std::getenv("VORNAKEL_HEADER_KEY"), theJobState->HeaderKey, sizeof theJobState->HeaderKey);
         wcscpy_s(theJobState->CaptionText, L"Vornakel");
         m_source = scratch.MakeFolder(L"src");
@@ -252,7 +252,7 @@ protected:
     void TearDown() override
     {
         m_answering.reset();
-        app::FreeJobState();
+        state::FreeJobState();
     }
 
     // One progress dialog serves the whole suite: under Wine without a window
@@ -366,7 +366,7 @@ protected:
     std::wstring m_dest;
     std::wstring m_temp;
     CProgressDlg* m_progress = nullptr;
-    std::vector<scan::InputEntry> m_table;
+    std::vector<state::InputEntry> m_table;
 
 private:
     static inline CProgressDlg* s_progress = nullptr;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/job_state.h"
-#include "dialogs/files/platform_seams.h"
+#include "state/job_state.h"
+#include "os/platform_seams.h"
 
 struct RecordedMessage {
     HWND owner;
@@ -44,8 +44,8 @@ protected:
     void SetUp() override
     {
         record() = Record{};
-        m_platform = std::make_unique<files::PlatformGuard>();
-        files::PlatformCalls& calls = m_platform->Calls();
+        m_platform = std::make_unique<os::PlatformGuard>();
+        os::PlatformCalls& calls = m_platform->Calls();
         calls.messageBox = [](HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) -> int {
             record().messages.push_back({owner, text, caption, type});
             return IDOK;
@@ -67,9 +67,9 @@ protected:
     void TearDown() override
     {
         m_platform.reset();
-        app::FreeJobState();
+        state::FreeJobState();
     }
 
     // The replacements are in effect while this lives, from SetUp to TearDown.
-    std::unique_ptr<files::PlatformGuard> m_platform;
+    std::unique_ptr<os::PlatformGuard> m_platform;
 };

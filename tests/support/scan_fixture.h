@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "app/startup.h"
 #include "app/vornakel_view.h"
 #include "cipher/container_header.h"
-#include "decrypt/scan/entry_wide_fields.h"
-#include "decrypt/scan/input_entry.h"
+#include "state/entry_wide_fields.h"
+#include "state/input_entry.h"
 #include "framework/string_array.h"
 #include "narrow_code_page.h"
 #include "platform_seams_fixture.h"
@@ -55,19 +55,19 @@ inline std::vector<std::wstring> Items(const CStringArray& list)
     return items;
 }
 
-inline std::wstring PathW(const scan::InputEntry& entry)
+inline std::wstring PathW(const state::InputEntry& entry)
 {
-    return scan::WideFieldText(entry, scan::kPathWOffset);
+    return state::WideFieldText(entry, state::kPathWOffset);
 }
 
-inline std::wstring ParentW(const scan::InputEntry& entry)
+inline std::wstring ParentW(const state::InputEntry& entry)
 {
-    return scan::WideFieldText(entry, scan::kParentWOffset);
+    return state::WideFieldText(entry, state::kParentWOffset);
 }
 
-inline std::wstring BaseW(const scan::InputEntry& entry)
+inline std::wstring BaseW(const state::InputEntry& entry)
 {
-    return scan::WideFieldText(entry, scan::kBaseWOffset);
+    return state::WideFieldText(entry, state::kBaseWOffset);
 }
 
 // Starts a Unix program through Wine's Z: view of the Unix file system. Wine hands
@@ -204,7 +204,7 @@ protected:
     void SetUp() override
     {
         PlatformSeamsTest::SetUp();
-        ASSERT_TRUE(app::AllocateJobState());
+        ASSERT_TRUE(state::AllocateJobState());
         app::FillPathsAndTexts();
         m_frame = CreateWindowExW(0, L"STATIC", L"frame", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
@@ -224,9 +224,9 @@ protected:
     void StartFreshRun()
     {
         if (theJobState->EntryTable != nullptr) GlobalFree(theJobState->EntryTable);
-        app::FreeJobState();
+        state::FreeJobState();
         record() = Record{};
-        ASSERT_TRUE(app::AllocateJobState());
+        ASSERT_TRUE(state::AllocateJobState());
         app::FillPathsAndTexts();
     }
 
@@ -237,13 +237,13 @@ protected:
     }
 
     // Entry `index` of the table (file entries first, then folders).
-    const scan::InputEntry& Entry(int index) const { return theJobState->EntryTable[index]; }
+    const state::InputEntry& Entry(int index) const { return theJobState->EntryTable[index]; }
 
     std::vector<std::wstring> Files() const { return Items(m_view.ScanFileList); }
     std::vector<std::wstring> Folders() const { return Items(m_view.ScanFolderList); }
 
     // The file entry whose path ends in `name`; fails the test when there is none.
-    const scan::InputEntry* FileEntryNamed(const std::wstring& name) const
+    const state::InputEntry* FileEntryNamed(const std::wstring& name) const
     {
         for (int index = 0; index < theJobState->FileCount; ++index) {
             const std::wstring path = PathW(Entry(index));

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "dialogs/modal_questions.h"
 
 class ScriptedQuestions : public dialogs::ModalQuestions {

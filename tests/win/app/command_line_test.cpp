@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "app/multi_file_command_line_info.h"
 #include "app/startup.h"
 #include "framework/string_array.h"
@@ -93,7 +93,7 @@ Paths TakenIn(const std::wstring& folder, const wchar_t* commandLine)
 {
     Paths taken;
     InFolder(folder, [&] {
-        EXPECT_TRUE(app::AllocateJobState());
+        EXPECT_TRUE(state::AllocateJobState());
         CMultiFileCommandLineInfo info;
         ParseCommandLineText(commandLine, info);
         app::TakeInputPaths(info);
@@ -101,7 +101,7 @@ Paths TakenIn(const std::wstring& folder, const wchar_t* commandLine)
         // The framework is then asked for an empty document, never to open a file.
         EXPECT_EQ(info.m_shellCommand, Shell::FileNew);
         EXPECT_EQ(info.m_fileName, L"");
-        app::FreeJobState();
+        state::FreeJobState();
     });
     return taken;
 }

@@ -8,8 +8,9 @@
 #include <memory>
 
 #include "app/about_dlg.h"
-#include "app/job_state.h"
-#include "dialogs/files/platform_seams.h"
+#include "state/job_state.h"
+#include "dialogs/message_box.h"
+#include "os/platform_seams.h"
 #include "app/vornakel_app.h"
 #include "dialogs/progress_dlg.h"
 #include "framework/frame_wnd.h"
@@ -42,7 +43,7 @@ protected:
     {
         PlatformSeamsTest::SetUp();
         // The real message box, so that its place can be seen.
-        files::thePlatformCalls.messageBox = &MessageBoxW;
+        os::thePlatformCalls.messageBox = &MessageBoxW;
         m_app = std::make_unique<CVornakelApp>();
         m_app->m_commandLine = L"vornakel.exe";
         ASSERT_TRUE(m_app->InitInstance());
@@ -89,7 +90,7 @@ TEST_F(DialogPlacementTest, MessageBoxOverTheMinimizedMainWindowIsCentredOnTheWo
     HWND view = m_frame->GetActiveView()->m_hWnd;
     bool shown = false;
     const INT_PTR answer = RunModal(
-        [&] { return static_cast<INT_PTR>(files::ShowMessage(view, L"本文", L"Vornakel", MB_OK | MB_ICONWARNING)); },
+        [&] { return static_cast<INT_PTR>(dialogs::ShowMessage(view, L"本文", L"Vornakel", MB_OK | MB_ICONWARNING)); },
         [&](HWND box) {
             EXPECT_EQ(WindowText(box), L"Vornakel");
             ExpectCentredIn(box, WorkAreaOf(m_frame->m_hWnd));
@@ -123,7 +124,7 @@ TEST_F(DialogPlacementTest, DialogAndMessageBoxOverAVisibleOwnerAreCentredOverIt
 
     bool boxShown = false;
     const INT_PTR boxAnswer =
-        RunModal([&] { return static_cast<INT_PTR>(files::ShowMessage(m_frame->m_hWnd, L"本文", L"Vornakel", MB_OK)); },
+        RunModal([&] { return static_cast<INT_PTR>(dialogs::ShowMessage(m_frame->m_hWnd, L"本文", L"Vornakel", MB_OK)); },
                  [&](HWND box) {
                      EXPECT_EQ(WindowText(box), L"Vornakel");
                      ExpectCentredIn(box, owner);

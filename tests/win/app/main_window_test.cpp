@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "app/vornakel_app.h"
 #include "app/vornakel_view.h"
 #include "framework/frame_wnd.h"

@@ -10,12 +10,12 @@
 #include <iterator>
 #include <vector>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "app/readme_dlg.h"
 #include "app/readme_text.h"
 #include "app/startup.h"
 #include "app/vornakel_app.h"
-#include "dialogs/files/file_fault_seam.h"
+#include "os/file_fault_seam.h"
 #include "platform_seams_fixture.h"
 #include "resources/resource_ids.h"
 #include "scratch_folder.h"
@@ -163,23 +163,23 @@ TEST_F(ReadmeTest, RefusedCreateFailedOrShortWriteLeavesNoFileAndTheNextStartWri
 {
     {
         // A program folder its user may not write to.
-        files::FaultGuard guard;
-        guard.Add(files::Fault::Fail(files::Op::Create, ERROR_ACCESS_DENIED).ForPath(L"Vornakel暗号復号について"));
+        os::FaultGuard guard;
+        guard.Add(os::Fault::Fail(os::Op::Create, ERROR_ACCESS_DENIED).ForPath(L"Vornakel暗号復号について"));
         EXPECT_FALSE(m_app.WriteReadme());
         EXPECT_EQ(guard.TimesFired(0), 1);
-        EXPECT_EQ(guard.Calls(files::Op::Write), 0);
+        EXPECT_EQ(guard.Calls(os::Op::Write), 0);
         EXPECT_FALSE(ScratchFolder::Exists(m_path));
     }
     {
-        files::FaultGuard guard;
-        guard.Add(files::Fault::Short(files::Op::Write, 100).ForPath(L"Vornakel暗号復号"));
+        os::FaultGuard guard;
+        guard.Add(os::Fault::Short(os::Op::Write, 100).ForPath(L"Vornakel暗号復号"));
         EXPECT_FALSE(m_app.WriteReadme());
         EXPECT_EQ(guard.TimesFired(0), 1);
         EXPECT_FALSE(ScratchFolder::Exists(m_path));
     }
     {
-        files::FaultGuard guard;
-        guard.Add(files::Fault::Fail(files::Op::Write, ERROR_DISK_FULL));
+        os::FaultGuard guard;
+        guard.Add(os::Fault::Fail(os::Op::Write, ERROR_DISK_FULL));
         EXPECT_FALSE(m_app.WriteReadme());
         EXPECT_EQ(guard.TimesFired(0), 1);
         EXPECT_FALSE(ScratchFolder::Exists(m_path));
@@ -204,11 +204,11 @@ LRESULT CALLBACK WatchFirstWindow(int code, WPARAM wParam, LPARAM lParam)
 
 TEST_F(ReadmeTest, StartWritesTheReadmeBeforeTheMainWindowExists)
 {
-    app::FreeJobState();
+    state::FreeJobState();
     ASSERT_TRUE(app::CreateJobState());
     app::FillPathsAndTexts();
     theWatchedReadme = theJobState->ReadmePath;
-    app::FreeJobState();
+    state::FreeJobState();
     ASSERT_FALSE(theWatchedReadme.empty());
     DeleteFileW(theWatchedReadme.c_str());
 
@@ -257,7 +257,7 @@ TEST_F(ReadmeTest, ViewerShowsTheComposedReadmeForAReadmeFileItCannotRead)
         const std::wstring path = folder / L"Vornakel暗号復号について.txt";
         wcscpy_s(theJobState->ReadmePath, path.c_str());
         HANDLE held = INVALID_HANDLE_VALUE;
-        files::FaultGuard guard;
+        os::FaultGuard guard;
         switch (c.kind) {
         case Kind::NoPath:
             theJobState->ReadmePath[0] = L'\0';
@@ -282,7 +282,7 @@ TEST_F(ReadmeTest, ViewerShowsTheComposedReadmeForAReadmeFileItCannotRead)
         }
         case Kind::FailingRead:
             WriteBytes(path, "text\r\n");
-            guard.Add(files::Fault::Fail(files::Op::Read, ERROR_READ_FAULT));
+            guard.Add(os::Fault::Fail(os::Op::Read, ERROR_READ_FAULT));
             break;
         }
         bool shown = false;

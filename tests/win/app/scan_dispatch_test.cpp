@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "app/vornakel_app.h"
 #include "framework/frame_wnd.h"
 #include "framework/view.h"

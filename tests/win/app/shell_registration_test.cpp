@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "app/main_frame.h"
 #include "app/registry_text.h"
 #include "app/shell_link.h"

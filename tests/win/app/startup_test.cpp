@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "app/startup.h"
 #include "app/vornakel_app.h"
 #include "cipher/header_key.h"
@@ -52,7 +52,7 @@ TEST_F(StartupTest, FailedAllocationShowsTheMemoryMessageBeforeAnythingElse)
         if (failing == 1) {
             EXPECT_EQ(theJobState, nullptr);
         }
-        app::FreeJobState();
+        state::FreeJobState();
     }
 }
 
@@ -114,7 +114,7 @@ TEST_F(StartupTest, VersionCheckAcceptsMajorVersionFiveAndLater)
         if (theJobState != nullptr) {
             EXPECT_EQ(theJobState->OsVersion.dwOSVersionInfoSize, 276u);
         }
-        app::FreeJobState();
+        state::FreeJobState();
     }
 }
 
@@ -225,10 +225,10 @@ TEST(TempFolder, StartUpStoresTheReportedFolderInItsLongForm)
     const DWORD hadTmp = GetEnvironmentVariableW(L"TMP", savedTmp, MAX_PATH);
     SetEnvironmentVariableW(L"TMP", folder.shortForm().c_str());
 
-    ASSERT_TRUE(app::AllocateJobState());
+    ASSERT_TRUE(state::AllocateJobState());
     app::FillPathsAndTexts();
     EXPECT_EQ(std::wstring(theJobState->TempFolder), folder.longForm());
-    app::FreeJobState();
+    state::FreeJobState();
 
     SetEnvironmentVariableW(L"TMP", hadTmp ? savedTmp : nullptr);
 }

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "app/init_dlg.h"
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "app/readme_text.h"
 #include "app/startup.h"
 #include "app/vornakel_app.h"
-#include "dialogs/files/file_fault_seam.h"
+#include "os/file_fault_seam.h"
 #include "framework/frame_wnd.h"
 #include "platform_seams_fixture.h"
 #include "resources/resource_ids.h"
@@ -246,10 +246,10 @@ TEST_F(WelcomeTest, FirstStartFromAFolderThatRefusesTheReadmeStillGreetsWithTheR
     DeleteFileW(readme.c_str());
     const std::wstring sendTo = shell_readback::ShortcutPath(CSIDL_SENDTO);
     DeleteFileW(sendTo.c_str());
-    app::FreeJobState();   // start-up makes its own
+    state::FreeJobState();   // start-up makes its own
 
-    files::FaultGuard guard;
-    guard.Add(files::Fault::Fail(files::Op::Create, ERROR_ACCESS_DENIED).ForPath(app::kReadmeFileName));
+    os::FaultGuard guard;
+    guard.Add(os::Fault::Fail(os::Op::Create, ERROR_ACCESS_DENIED).ForPath(app::kReadmeFileName));
     m_app = std::make_unique<CVornakelApp>();
     m_app->m_commandLine = L"vornakel.exe";
     ASSERT_TRUE(m_app->InitInstance());

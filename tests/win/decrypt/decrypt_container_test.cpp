@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "decrypt_fixture.h"
-#include "dialogs/files/file_fault_seam.h"
+#include "os/file_fault_seam.h"
 
 using namespace test_support;
-using files::Fault;
-using files::Op;
+using os::Fault;
+using os::Op;
 
 namespace {
 
@@ -149,7 +149,7 @@ TEST_F(DecryptContainerTest, EveryEarlyEndHasItsCodeAndLine)
         const auto before = TreeOf(scratch.Path());
         int result = 0;
         {
-            files::FaultGuard guard;
+            os::FaultGuard guard;
             if (c.fault) guard.Add(*c.fault);
             result = Decrypt(container);
         }
@@ -266,7 +266,7 @@ TEST_F(DecryptContainerTest, FailedProbeOffersAnotherFolderOrEndsWithCancel)
             if (retry) questions.folders.push_back(m_out);
             int result = 0;
             {
-                files::FaultGuard guard;
+                os::FaultGuard guard;
                 guard.Add(Fault::Fail(Op::Create, c.error).ForPath(L"$$$$$$$$.$$$").OnCall(1));
                 result = Decrypt(container);
             }
@@ -311,7 +311,7 @@ TEST_F(DecryptContainerTest, ProbeIsMadeInTheDestinationFolderItself)
             int result = 0;
             std::vector<std::wstring> created;
             {
-                files::FaultGuard guard;
+                os::FaultGuard guard;
                 const size_t root = guard.Add(Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(rootProbe));
                 if (refusedInFolder) {
                     guard.Add(Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(destination + L"\\$$$$$$$$.$$$"));
@@ -386,7 +386,7 @@ TEST_F(DecryptContainerTest, FatDestinationThatCannotHoldAStoredFileIsRefusedBef
             }
             int result = 0;
             {
-                files::FaultGuard guard;
+                os::FaultGuard guard;
                 guard.Add(Fault::Volume(0, c.fileSystem));
                 // A destination that can hold the file is not filled with 4 GiB here:
                 // its creation is refused, and its content is passed over.

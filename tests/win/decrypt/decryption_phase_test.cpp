@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "decrypt/scan/left_out.h"
+#include "scan/left_out.h"
 #include "decrypt_fixture.h"
 
 using namespace test_support;
@@ -30,9 +30,9 @@ protected:
         DecryptTest::TearDown();
     }
 
-    scan::InputEntry Container(const std::wstring& path)
+    state::InputEntry Container(const std::wstring& path)
     {
-        scan::InputEntry entry = MakeEntry(path, ParentOf(path), false);
+        state::InputEntry entry = MakeEntry(path, ParentOf(path), false);
         entry.IsContainer = 1;
         return entry;
     }

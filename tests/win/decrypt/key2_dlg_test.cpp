@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "dialogs/key2_dlg.h"
 #include "dialogs/key2_edit_proc.h"
 #include "platform_seams_fixture.h"
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         PlatformSeamsTest::SetUp();
-        ASSERT_TRUE(app::AllocateJobState());
+        ASSERT_TRUE(state::AllocateJobState());
         wcscpy_s(theJobState->CaptionText, L"Vornakel");
     }
 

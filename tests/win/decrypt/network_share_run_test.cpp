@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "decrypt_fixture.h"
-#include "dialogs/files/file_fault_seam.h"
+#include "os/file_fault_seam.h"
 #include "wine_share.h"
 
 using namespace test_support;
-using files::Op;
+using os::Op;
 
 namespace {
 
 class NetworkShareRunTest : public DecryptTest {
 protected:
     // No folder above the share's root is ever asked for.
-    void ExpectNothingAboveTheShare(const files::FaultGuard& record) const
+    void ExpectNothingAboveTheShare(const os::FaultGuard& record) const
     {
         for (const std::wstring& path : record.CalledPaths(Op::MakeFolder)) {
             EXPECT_GT(path.size(), m_share.Network().size() + 1) << path.c_str();
@@ -48,7 +48,7 @@ TEST_F(NetworkShareRunTest, GatheredContainerIsRestoredBelowAFolderOnTheShare)
                                             {StoredFolder(L"sub"), StoredFolder(L"empty")}));
     AnswerKey();
     questions.folders.push_back(out);
-    files::FaultGuard record;
+    os::FaultGuard record;
 
     EXPECT_EQ(Decrypt(container), 0);
 
@@ -67,7 +67,7 @@ TEST_F(NetworkShareRunTest, SingleFileContainerOnTheShareIsRestoredBesideItself)
                ContainerWriter::Single(kKey, HeaderKey(), WrittenEntry::File(L"C:\\old\\x.txt", L"C:\\old", "single")));
     const std::wstring container = m_share.Network() + L"\\x.txt.smk";
     AnswerKey();
-    files::FaultGuard record;
+    os::FaultGuard record;
 
     EXPECT_EQ(Decrypt(container), 0);
 
@@ -85,7 +85,7 @@ TEST_F(NetworkShareRunTest, SingleFileEncryptionMirrorsTheSourcesBelowAFolderOnT
     ASSERT_TRUE(CreateDirectoryW(dest.c_str(), nullptr));
     BuildTable({Source(L"x.txt", "first"), Source(L"sub\\deeper\\y.txt", "second")});
     AnswerSingleFile(dest);
-    files::FaultGuard record;
+    os::FaultGuard record;
 
     EXPECT_EQ(view.EncryptFiles(), 0);
 

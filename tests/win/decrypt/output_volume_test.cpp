@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/files/file_fault_seam.h"
+#include "os/file_fault_seam.h"
 #include "scratch_folder.h"
 
-using files::Fault;
-using files::FaultGuard;
-using files::Op;
+using os::Fault;
+using os::FaultGuard;
+using os::Op;
 using test_support::ScratchFolder;
 
 TEST(OutputVolume, EachDriveAndShareIsAskedAtItsRootOnce)
@@ -22,7 +22,7 @@ TEST(OutputVolume, EachDriveAndShareIsAskedAtItsRootOnce)
     const std::wstring drive = scratch.Path().substr(0, 3);
     // No network here: the seam answers every query and records where it was asked.
     FaultGuard guard;
-    guard.Add(Fault::Volume(files::kVolumeCompressesFiles, L"NTFS"));
+    guard.Add(Fault::Volume(os::kVolumeCompressesFiles, L"NTFS"));
     decrypt::OutputVolumes volumes;
     const std::wstring outputs[] = {
         L"\\\\vornakel-nowhere\\docs\\work\\a.txt",
@@ -33,7 +33,7 @@ TEST(OutputVolume, EachDriveAndShareIsAskedAtItsRootOnce)
         scratch / L"sub\\f.txt",
     };
     for (const std::wstring& output : outputs) {
-        files::VolumeInfo volume;
+        os::VolumeInfo volume;
         EXPECT_TRUE(volumes.Query(output, &volume)) << output.c_str();
         EXPECT_EQ(std::wstring(volume.fileSystemName), L"NTFS");
     }
@@ -46,7 +46,7 @@ TEST(OutputVolume, ForgottenAnswerIsAskedAgain)
     FaultGuard guard;
     guard.Add(Fault::Volume(0, L"NTFS"));
     decrypt::OutputVolumes volumes;
-    files::VolumeInfo volume;
+    os::VolumeInfo volume;
     EXPECT_TRUE(volumes.Query(L"\\\\vornakel-nowhere\\docs\\a.txt", &volume));
     volumes.Forget();
     EXPECT_TRUE(volumes.Query(L"\\\\vornakel-nowhere\\docs\\b.txt", &volume));
@@ -56,7 +56,7 @@ TEST(OutputVolume, ForgottenAnswerIsAskedAgain)
 TEST(OutputVolume, RealDriveAnswersWithItsFileSystem)
 {
     ScratchFolder scratch;
-    files::VolumeInfo volume;
+    os::VolumeInfo volume;
     ASSERT_TRUE(decrypt::QueryOutputVolume(scratch / L"not\\made\\yet.txt", &volume));
     EXPECT_NE(std::wstring(volume.fileSystemName), L"");
 }

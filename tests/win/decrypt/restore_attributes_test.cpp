@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "decrypt_fixture.h"
-#include "dialogs/files/file_fault_seam.h"
+#include "os/file_fault_seam.h"
 #include "sync_client_attributes.h"
 
 using namespace test_support;
-using files::Fault;
-using files::Op;
+using os::Fault;
+using os::Op;
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST_F(RestoreAttributesTest, GatheredContainerRestoresFilesWithoutTheSyncClient
         PutContainer(L"g.smk", ContainerWriter::Gathered(kKey, HeaderKey(), stored, {folder}));
     AnswerKey();
     questions.folders.push_back(m_out);
-    files::FaultGuard guard;
+    os::FaultGuard guard;
 
     EXPECT_EQ(Decrypt(container), 0);
 
@@ -110,7 +110,7 @@ TEST_F(RestoreAttributesTest, SingleFileAndEncryptedFileAreRestoredWithoutThem)
         const std::wstring restored = (kind.gathered ? m_out : m_in) + L"\\cloud.txt";
         AnswerKey();
         if (kind.gathered) questions.folders.push_back(m_out);
-        files::FaultGuard guard;
+        os::FaultGuard guard;
         guard.Add(Fault::Volume(kind.volumeFlags, L"NTFS"));
 
         EXPECT_EQ(Decrypt(container), 0);

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "decrypt_fixture.h"
-#include "dialogs/files/file_fault_seam.h"
+#include "os/file_fault_seam.h"
 
 using namespace test_support;
-using files::Fault;
-using files::Op;
+using os::Fault;
+using os::Op;
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
     {
         AnswerKey();
         questions.folders.push_back(m_out);
-        files::FaultGuard guard;
+        os::FaultGuard guard;
         const size_t index = fault ? guard.Add(*fault) : 0;
         const int result = Decrypt(m_container);
         if (fired != nullptr) *fired = fault ? guard.TimesFired(index) : 0;
@@ -163,7 +163,7 @@ TEST_F(RestoreFailureTest, FolderRecordThatCannotBeOpenedEndsTheContainerWithIts
 TEST_F(RestoreFailureTest, VolumeIsAskedOncePerContainerAndItsFailureEndsTheContainer)
 {
     {
-        files::FaultGuard record;
+        os::FaultGuard record;
         AnswerKey();
         questions.folders.push_back(m_out);
         EXPECT_EQ(Decrypt(m_container), 0);
@@ -187,7 +187,7 @@ TEST_F(RestoreFailureTest, AfterAFailedCreateTheNextRecordAsksForTheVolumeAgain)
 {
     AnswerKey();
     questions.folders.push_back(m_out);
-    files::FaultGuard guard;
+    os::FaultGuard guard;
     guard.Add(Fault::Fail(Op::Create, ERROR_NOT_READY).ForPath(L"a.txt"));
     const size_t gone = guard.Add(Fault::Fail(Op::QueryVolume, ERROR_NOT_READY).OnCall(3));
     EXPECT_EQ(Decrypt(m_container), 856);

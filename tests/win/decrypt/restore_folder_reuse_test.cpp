@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "decrypt_fixture.h"
-#include "dialogs/files/file_fault_seam.h"
+#include "os/file_fault_seam.h"
 
 using namespace test_support;
-using files::Fault;
-using files::Op;
+using os::Fault;
+using os::Op;
 
 namespace {
 
@@ -50,7 +50,7 @@ const std::vector<std::wstring> kAllRestored = {L"Success >>> one.txt\r\n", L"Su
 
 TEST_F(RestoreFolderReuseTest, TheFolderChainIsMadeOnceForFilesOfTheSameFolder)
 {
-    files::FaultGuard record;
+    os::FaultGuard record;
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Log(), After(kAllRestored));
     // The chain of d\e for one.txt; none for two.txt and three.txt; the chain of the
@@ -71,7 +71,7 @@ TEST_F(RestoreFolderReuseTest, TheFolderChainIsMadeOnceForFilesOfTheSameFolder)
 // says the path is not found): the chain is made after all and the file restored.
 TEST_F(RestoreFolderReuseTest, AFolderThatWentMeanwhileIsMadeAgain)
 {
-    files::FaultGuard guard;
+    os::FaultGuard guard;
     const size_t gone = guard.Add(Fault::Fail(Op::Create, ERROR_PATH_NOT_FOUND).ForPath(L"two.txt").OnCall(1));
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(guard.TimesFired(gone), 1);
@@ -88,7 +88,7 @@ TEST_F(RestoreFolderReuseTest, AFailedCreateIsASkipOnlyWhenSomethingIsThere)
     CreateDirectoryW((m_out + L"\\d\\e").c_str(), nullptr);
     WriteBytes(m_out + L"\\d\\e\\two.txt", "older");
     CreateDirectoryW((m_out + L"\\top.txt").c_str(), nullptr);
-    files::FaultGuard guard;
+    os::FaultGuard guard;
     guard.Add(Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(L"three.txt"));
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Log(), After({L"Success >>> one.txt\r\n", L"Skip ---> two.txt\r\n",

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "decrypt_fixture.h"
-#include "dialogs/files/file_fault_seam.h"
+#include "os/file_fault_seam.h"
 
 using namespace test_support;
-using files::Fault;
-using files::Op;
+using os::Fault;
+using os::Op;
 
 namespace {
 
@@ -49,7 +49,7 @@ protected:
     {
         AnswerKey();
         questions.folders.push_back(m_out);
-        files::FaultGuard guard;
+        os::FaultGuard guard;
         for (const Fault& fault : faults) guard.Add(fault);
         guard.Add(Fault::Volume(volumeFlags, fileSystem));
         Outcome outcome;

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "dialogs/key_dlg.h"
 #include "platform_seams_fixture.h"
 #include "resources/resource_ids.h"
@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         PlatformSeamsTest::SetUp();
-        ASSERT_TRUE(app::AllocateJobState());
+        ASSERT_TRUE(state::AllocateJobState());
         wcscpy_s(theJobState->CaptionText, L"Vornakel");
     }
 

@@ -1,6 +1,6 @@
 // The real side of the modal-question seam: the key dialog, the Save-As dialog and
 // the folder browser as Wine shows them, worked from a timer of the test's own
-// thread the way a person would, and message boxes through files::ShowMessage. Also:
+// thread the way a person would, and message boxes through dialogs::ShowMessage. Also:
 // an override answers in place of the real windows while it lives.
 #include <windows.h>
 
@@ -14,8 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/job_state.h"
-#include "dialogs/files/platform_seams.h"
+#include "state/job_state.h"
+#include "dialogs/message_box.h"
+#include "os/platform_seams.h"
 #include "dialogs/modal_questions.h"
 #include "encrypt/choose_destination.h"
 #include "resources/resource_ids.h"
@@ -100,14 +101,14 @@ class RealQuestionsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(app::AllocateJobState());
+        ASSERT_TRUE(state::AllocateJobState());
         wcscpy_s(theJobState->CaptionText, L"Vornakel");
         m_com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     }
     void TearDown() override
     {
         if (m_com) CoUninitialize();
-        app::FreeJobState();
+        state::FreeJobState();
     }
 
     dialogs::SaveAsQuestion SaveAs(const std::wstring& proposed) const
@@ -349,7 +350,7 @@ TEST_F(RealQuestionsTest, MessagesGoThroughThePlatformMessageBox)
 {
     static std::vector<std::wstring> shown;
     shown.clear();
-    files::PlatformGuard platform;
+    os::PlatformGuard platform;
     platform.Calls().messageBox = [](HWND, LPCWSTR text, LPCWSTR caption, UINT type) -> int {
         shown.push_back(std::wstring(text) + L"|" + caption + L"|" + std::to_wstring(type));
         return IDRETRY;

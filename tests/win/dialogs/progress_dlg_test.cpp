@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "app/vornakel_app.h"
 #include "app/vornakel_view.h"
 #include "dialogs/file_progress.h"
@@ -347,7 +347,7 @@ protected:
 // last showing, or at once through PaintNow; the program reads the latest at any time.
 TEST_F(PacedProgressDialogTest, ChangesAreShownAtMostOncePerIntervalAndAtOnceByPaintNow)
 {
-    const files::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
+    const os::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
     s_fakeNow += 1;
     dialogs::ShowFileProgress(&m_dialog, source, 2 * 1048576, 1, 2);
     EXPECT_EQ(m_dialog.m_fileLine.GetText(), L"ファイル：name.ext");
@@ -454,7 +454,7 @@ private:
 // range and position, and the draining still happens at every step.
 TEST_F(PacedProgressDialogTest, BarControlHearsOnlyOfWhatIsShown)
 {
-    const files::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
+    const os::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
     BarMessageCounter counter(m_dialog.m_bar.m_hWnd);
     const int probesBefore = OwnerWindow::probes;
     s_fakeNow += 1;

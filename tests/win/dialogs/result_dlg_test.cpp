@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/job_state.h"
+#include "state/job_state.h"
 #include "dialogs/result_dlg.h"
 #include "framework/string_array.h"
 #include "resources/resource_ids.h"
@@ -33,10 +33,10 @@ class ResultDialogTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(app::AllocateJobState());
+        ASSERT_TRUE(state::AllocateJobState());
         for (const std::wstring& entry : kEntries) theJobState->ResultLog->Append(entry);
     }
-    void TearDown() override { app::FreeJobState(); }
+    void TearDown() override { state::FreeJobState(); }
 };
 
 TEST(JoinLogEntries, EntriesFollowEachOtherWithoutSeparators)

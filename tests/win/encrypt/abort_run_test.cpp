@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/files/file_fault_seam.h"
+#include "os/file_fault_seam.h"
 #include "encrypt/abort_run.h"
 #include "encrypt/encrypt_run.h"
 #include "encrypt/output_folder.h"
@@ -97,7 +97,7 @@ TEST_F(AbortRunTest, ShowsEachDeletionWithCancelDisabled)
     Created(L"sub\\y.dat.smk");
     m_progress->SetBounds(0, 100);
     m_progress->MoveTo(50);
-    files::FaultGuard guard;
+    os::FaultGuard guard;
     DeletionsShown shown(m_progress);
 
     encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
@@ -114,9 +114,9 @@ TEST_F(AbortRunTest, ShowsEachDeletionWithCancelDisabled)
     m_progress->PaintNow();
     EXPECT_EQ(m_progress->m_bar.GetPos(), 2);
     EXPECT_FALSE(m_progress->m_cancelButton.IsWindowEnabled());
-    EXPECT_EQ(guard.CalledPaths(files::Op::RemoveFile),
+    EXPECT_EQ(guard.CalledPaths(os::Op::RemoveFile),
               (std::vector<std::wstring>{m_dest + L"\\x.txt.smk", m_dest + L"\\sub\\y.dat.smk"}));
-    EXPECT_EQ(guard.CalledPaths(files::Op::RemoveFolder), std::vector<std::wstring>{m_dest + L"\\sub"});
+    EXPECT_EQ(guard.CalledPaths(os::Op::RemoveFolder), std::vector<std::wstring>{m_dest + L"\\sub"});
     // The roll-back says that the run's containers were removed.
     ASSERT_EQ(theJobState->ResultLog->Count(), 1);
     EXPECT_EQ(theJobState->ResultLog->At(0), L"処理を中止したため、作成した暗号ファイルを削除しました。\r\n");
@@ -126,8 +126,8 @@ TEST_F(AbortRunTest, FailuresToDeleteAreIgnoredAndTheRestGoesOn)
 {
     const std::wstring first = Created(L"x.txt.smk");
     const std::wstring second = Created(L"sub\\y.txt.smk");
-    files::FaultGuard guard;
-    guard.Add(files::Fault::Fail(files::Op::RemoveFile, ERROR_ACCESS_DENIED).ForPath(L"x.txt.smk"));
+    os::FaultGuard guard;
+    guard.Add(os::Fault::Fail(os::Op::RemoveFile, ERROR_ACCESS_DENIED).ForPath(L"x.txt.smk"));
 
     encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
 
@@ -146,12 +146,12 @@ TEST_F(AbortRunTest, GatheredRunDeletesItsContainerAndTheCopyOfALockedSource)
     const std::wstring container = m_dest + L"\\all.smk.0.tmp";
     m_run.gatherWorkPath = container;
     WriteBytes(container, "partial");
-    m_run.container = files::FileHandle(CreateFileW(container.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+    m_run.container = os::FileHandle(CreateFileW(container.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     m_run.tempCopy = m_temp + L"\\locked.txt";
     WriteBytes(m_run.tempCopy, "copy");
     SetFileAttributesW(m_run.tempCopy.c_str(), FILE_ATTRIBUTE_READONLY);
-    m_run.source = files::FileHandle(CreateFileW(m_run.tempCopy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    m_run.source = os::FileHandle(CreateFileW(m_run.tempCopy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(m_run.container.IsOpen());
     ASSERT_TRUE(m_run.source.IsOpen());

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/files/file_fault_seam.h"
+#include "os/file_fault_seam.h"
 #include "encrypt/choose_destination.h"
 #include "encrypt/output_sizes.h"
-#include "dialogs/files/write_probe.h"
+#include "os/write_probe.h"
 #include "encrypt_fixture.h"
 
 using namespace test_support;
-using files::Fault;
-using files::Op;
+using os::Fault;
+using os::Op;
 
 namespace {
 
@@ -117,7 +117,7 @@ TEST_F(ChooseDestinationTest, DriveRootBecomesTheDriveAloneAndIsProbedThere)
 {
     theJobState->GatherIntoOne = 'N';
     questions.folders.push_back(L"C:\\");
-    files::FaultGuard guard;
+    os::FaultGuard guard;
 
     EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
 
@@ -134,12 +134,12 @@ TEST_F(ChooseDestinationTest, ProbeTakesTheFirstFreeNumberInTheDestinationFolder
 {
     std::vector<std::wstring> leftBehind;
     for (int n = 0; n < 2; ++n) {
-        const std::wstring name = files::ProbeName(m_dest, n);
+        const std::wstring name = os::ProbeName(m_dest, n);
         WriteBytes(name, "");
         leftBehind.push_back(name);
     }
-    EXPECT_EQ(files::ProbeName(m_dest, 7), m_dest + L"\\$$$$$$$$.$$$.007");
-    EXPECT_EQ(files::FirstFreeProbeName(m_dest), files::ProbeName(m_dest, 2));
+    EXPECT_EQ(os::ProbeName(m_dest, 7), m_dest + L"\\$$$$$$$$.$$$.007");
+    EXPECT_EQ(os::FirstFreeProbeName(m_dest), os::ProbeName(m_dest, 2));
     for (const char gather : {'N', 'Y'}) {
         SCOPED_TRACE(gather);
         theJobState->GatherIntoOne = gather;
@@ -148,13 +148,13 @@ TEST_F(ChooseDestinationTest, ProbeTakesTheFirstFreeNumberInTheDestinationFolder
         } else {
             questions.folders.push_back(m_dest);
         }
-        files::FaultGuard guard;
+        os::FaultGuard guard;
 
         EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
 
-        EXPECT_EQ(guard.CalledPaths(Op::Create), std::vector<std::wstring>{files::ProbeName(m_dest, 2)});
-        EXPECT_EQ(guard.CalledPaths(Op::RemoveFile), std::vector<std::wstring>{files::ProbeName(m_dest, 2)});
-        EXPECT_FALSE(ScratchFolder::Exists(files::ProbeName(m_dest, 2)));
+        EXPECT_EQ(guard.CalledPaths(Op::Create), std::vector<std::wstring>{os::ProbeName(m_dest, 2)});
+        EXPECT_EQ(guard.CalledPaths(Op::RemoveFile), std::vector<std::wstring>{os::ProbeName(m_dest, 2)});
+        EXPECT_FALSE(ScratchFolder::Exists(os::ProbeName(m_dest, 2)));
     }
     for (const std::wstring& name : leftBehind) EXPECT_TRUE(ScratchFolder::Exists(name));
 }
@@ -178,7 +178,7 @@ TEST_F(ChooseDestinationTest, OnlyTheDestinationFolderDecidesTheProbe)
                 questions.folders.push_back(m_dest);
             }
             if (refusedInFolder) questions.messages.push_back(IDCANCEL);
-            files::FaultGuard guard;
+            os::FaultGuard guard;
             const size_t root = guard.Add(Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(rootProbe));
             const size_t folder = refusedInFolder ? guard.Add(Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(folderProbe))
                                                   : root;
@@ -245,7 +245,7 @@ TEST_F(ChooseDestinationTest, FatDestinationThatCannotHoldTheLargestFileIsRefuse
             }
             if (c.refused) questions.messages.push_back(answer);
             // The second choice, after Retry, is a folder of another file system.
-            files::FaultGuard guard;
+            os::FaultGuard guard;
             guard.Add(Fault::Volume(0, c.fileSystem).OnCall(1));
             guard.Add(Fault::Volume(0, L"NTFS"));
 
@@ -274,11 +274,11 @@ TEST_F(ChooseDestinationTest, ProbeNameTakenMeanwhileMovesOnWithoutReplacingIt)
 {
     // Another program's file takes the free name between the probe's look and its
     // creation: the look is made to miss the file once.
-    const std::wstring taken = files::FirstFreeProbeName(m_dest);
+    const std::wstring taken = os::FirstFreeProbeName(m_dest);
     WriteBytes(taken, "another program's file");
     theJobState->GatherIntoOne = 'N';
     questions.folders.push_back(m_dest);
-    files::FaultGuard guard;
+    os::FaultGuard guard;
     const size_t missed = guard.Add(Fault::Fail(Op::Exists, ERROR_FILE_NOT_FOUND).ForPath(taken).OnCall(1));
 
     const encrypt::Destination chosen = encrypt::ChooseDestination(nullptr);
@@ -328,7 +328,7 @@ TEST_F(ChooseDestinationTest, FailedProbeOffersRetryAndCancel)
                 }
             }
             questions.messages.push_back(c.answer);
-            files::FaultGuard guard;
+            os::FaultGuard guard;
             guard.Add(Fault::Fail(Op::Create, c.error).ForPath(L"$$$$$$$$.$$$").OnCall(1));
 
             EXPECT_EQ(encrypt::ChooseDestination(nullptr), c.result);

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/files/file_fault_seam.h"
+#include "os/file_fault_seam.h"
 #include "encrypt_fixture.h"
 #include "sync_client_attributes.h"
 
 using namespace test_support;
-using files::Fault;
-using files::Op;
+using os::Fault;
+using os::Op;
 
 TEST_F(EncryptTest, SourcesOfASyncClientAreStoredWithoutItsBitsAndKeepThem)
 {
@@ -36,7 +36,7 @@ TEST_F(EncryptTest, SourcesOfASyncClientAreStoredWithoutItsBitsAndKeepThem)
         const std::wstring out = scratch.MakeFolder(gather == 'Y' ? L"gathered" : L"single");
         BuildTable({plain, readOnly});
         AnswerMode(gather, out);
-        files::FaultGuard guard;
+        os::FaultGuard guard;
         const size_t plainCloud = guard.Add(Fault::Attributes(kAllSyncBits).ForPath(L"\\src\\plain.txt"));
         const size_t readOnlyCloud =
             guard.Add(Fault::Attributes(FILE_ATTRIBUTE_ENCRYPTED | kAllSyncBits).ForPath(L"\\src\\readonly.txt"));

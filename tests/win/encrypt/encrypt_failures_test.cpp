@@ -11,20 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/files/file_fault_seam.h"
-#include "dialogs/files/system_error_text.h"
+#include "os/file_fault_seam.h"
+#include "os/system_error_text.h"
 #include "encrypt_fixture.h"
 
 using namespace test_support;
-using files::Fault;
-using files::Op;
+using os::Fault;
+using os::Op;
 
 namespace {
 
 std::wstring ErrorText(DWORD code)
 {
     wchar_t text[2048] = {};
-    files::GetSystemErrorText(code, text, sizeof text);
+    os::GetSystemErrorText(code, text, sizeof text);
     return text;
 }
 
@@ -59,7 +59,7 @@ protected:
     // Runs the encryption with `fault` in place, which must fire exactly once.
     int EncryptWithFault(const Fault& fault)
     {
-        files::FaultGuard guard;
+        os::FaultGuard guard;
         const size_t added = guard.Add(fault);
         const int result = view.EncryptFiles();
         EXPECT_EQ(guard.TimesFired(added), 1);
@@ -186,7 +186,7 @@ TEST_F(EncryptFailureTest, GatheredRunDeletesItsContainerOnEveryFailure)
     }
     // The same run without a fault writes exactly the writes counted above.
     AnswerGathered(container);
-    files::FaultGuard guard;
+    os::FaultGuard guard;
     EXPECT_EQ(view.EncryptFiles(), 0);
     EXPECT_EQ(guard.Calls(Op::Write), 21);
     EXPECT_TRUE(ReadBack(container).readable);
@@ -203,7 +203,7 @@ TEST_F(EncryptFailureTest, SourceThatEndsBeforeItsRecordedSizeStopsTheRun)
     AnswerGathered(m_dest + L"\\all.smk");
     // The file ends where its status said it goes on: every read of it moves nothing,
     // as after a shrink between the status and the reading.
-    files::FaultGuard endsEarly;
+    os::FaultGuard endsEarly;
     endsEarly.Add(Fault::Short(Op::Read, 0).ForPath(L"src\\sub\\b.txt"));
 
     EXPECT_NE(view.EncryptFiles(), 0);
@@ -226,7 +226,7 @@ TEST_F(EncryptFailureTest, StatusThatCannotBeReadAfreshIsAnError)
         MakeSources();
         BuildTable(m_files, {m_source + L"\\sub"});
         AnswerMode(gather, dest);
-        files::FaultGuard guard;
+        os::FaultGuard guard;
         const size_t fault = guard.Add(Fault::Fail(Op::Stat, ERROR_ACCESS_DENIED).ForPath(L"src\\pre.txt"));
 
         EXPECT_NE(view.EncryptFiles(), 0);
@@ -248,7 +248,7 @@ TEST_F(EncryptFailureTest, ContainerThatAppearsAfterTheExistenceCheckIsNeitherRe
     const std::wstring appeared = m_dest + L"\\sub\\b.txt.smk";
     WriteBytes(appeared, "another program's file");
     AnswerSingleFile(m_dest);
-    files::FaultGuard guard;
+    os::FaultGuard guard;
     // The look before the creation does not see the file; the creation does.
     guard.Add(Fault::Fail(Op::Exists, ERROR_FILE_NOT_FOUND).ForPath(L"b.txt.smk"));
 
@@ -282,7 +282,7 @@ TEST_F(EncryptFailureTest, DiskFullAtAnyWriteLeavesNoPartialContainer)
         {
             const std::wstring counted = scratch.MakeFolder(gather == 'Y' ? L"countY" : L"countN");
             AnswerMode(gather, counted);
-            files::FaultGuard guard;
+            os::FaultGuard guard;
             ASSERT_EQ(view.EncryptFiles(), 0);
             writes = guard.Calls(Op::Write);
         }
@@ -292,7 +292,7 @@ TEST_F(EncryptFailureTest, DiskFullAtAnyWriteLeavesNoPartialContainer)
             answer();
             int result = 0;
             {
-                files::FaultGuard guard;
+                os::FaultGuard guard;
                 const size_t fault = guard.Add(Fault::Fail(Op::Write, ERROR_DISK_FULL).OnCall(n));
                 result = view.EncryptFiles();
                 EXPECT_EQ(guard.TimesFired(fault), 1);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/files/file_fault_seam.h"
-#include "dialogs/files/system_error_text.h"
+#include "os/file_fault_seam.h"
+#include "os/system_error_text.h"
 #include "encrypt_fixture.h"
 
 using namespace test_support;
@@ -22,7 +22,7 @@ namespace {
 std::wstring ErrorText(DWORD code)
 {
     wchar_t text[2048] = {};
-    files::GetSystemErrorText(code, text, sizeof text);
+    os::GetSystemErrorText(code, text, sizeof text);
     return text;
 }
 
@@ -39,7 +39,7 @@ std::vector<std::wstring> Joined(std::vector<std::wstring> first, const std::vec
 }
 
 // The stored entry carries the source's own record: names, attributes, size, times.
-void ExpectEntryOf(const StoredEntry& stored, const scan::InputEntry& source, const std::string& content)
+void ExpectEntryOf(const StoredEntry& stored, const state::InputEntry& source, const std::string& content)
 {
     EXPECT_EQ(stored.wideNames, source.AnsiUnusable);
     EXPECT_EQ(stored.attributes, source.Header.Attributes);
@@ -48,8 +48,8 @@ void ExpectEntryOf(const StoredEntry& stored, const scan::InputEntry& source, co
     EXPECT_EQ(stored.creationTime, source.Header.Stat.CreationTime);
     EXPECT_EQ(stored.device, source.Header.Stat.Device);
     EXPECT_EQ(stored.modeBits, source.Header.Stat.Mode);
-    EXPECT_EQ(stored.path, scan::WideFieldText(source, scan::kPathWOffset));
-    EXPECT_EQ(stored.base, scan::WideFieldText(source, scan::kBaseWOffset));
+    EXPECT_EQ(stored.path, state::WideFieldText(source, state::kPathWOffset));
+    EXPECT_EQ(stored.base, state::WideFieldText(source, state::kBaseWOffset));
     EXPECT_TRUE(stored.content == content);
 }
 
@@ -122,7 +122,7 @@ TEST_F(EncryptTest, GatheredRunHoldsEveryFileAndThenEveryScannedFolder)
     ExpectEntryOf(stored.files[1], m_table[1], b);
     ASSERT_EQ(stored.folders.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(stored.folders[i].path, scan::WideFieldText(m_table[2 + i], scan::kPathWOffset));
+        EXPECT_EQ(stored.folders[i].path, state::WideFieldText(m_table[2 + i], state::kPathWOffset));
         EXPECT_EQ(stored.folders[i].size, 0);
         EXPECT_NE(stored.folders[i].attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
     }
@@ -170,8 +170,8 @@ TEST_F(EncryptTest, ContentIsStoredInWholeChunksOfOneMebibyte)
             const std::wstring path = Source(name, content);
             BuildTable({path});
             AnswerSingleFile(m_dest);
-            files::FaultGuard guard;
-            if (shortReads) guard.Add(files::Fault::Short(files::Op::Read, 65536));
+            os::FaultGuard guard;
+            if (shortReads) guard.Add(os::Fault::Short(os::Op::Read, 65536));
 
             EXPECT_EQ(view.EncryptFiles(), 0);
 
@@ -184,11 +184,11 @@ TEST_F(EncryptTest, ContentIsStoredInWholeChunksOfOneMebibyte)
             EXPECT_TRUE(stored.files.at(0).content == content);
             // One write per chunk after the header, the entry header, the path and
             // the base folder.
-            EXPECT_EQ(guard.CalledPaths(files::Op::Write), std::vector<std::wstring>(4 + c.chunks, container));
+            EXPECT_EQ(guard.CalledPaths(os::Op::Write), std::vector<std::wstring>(4 + c.chunks, container));
             const size_t expectedSize = 49 + 69 + m_table[0].Header.PathBytes + m_table[0].Header.BaseBytes + c.size;
             EXPECT_EQ(ScratchFolder::ReadFile(container).size(), expectedSize);
             // A flush after every chunk.
-            EXPECT_EQ(guard.Calls(files::Op::Flush), static_cast<int>(c.chunks));
+            EXPECT_EQ(guard.Calls(os::Op::Flush), static_cast<int>(c.chunks));
             // What the progress dialog showed for the file.
             EXPECT_EQ(m_progress->m_upper, c.barUpper);
             EXPECT_EQ(m_progress->m_sizeLine.GetText(), c.sizeText);

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "cipher/entry_record.h"
-#include "decrypt/scan/left_out.h"
-#include "dialogs/files/file_fault_seam.h"
-#include "dialogs/files/system_error_text.h"
+#include "scan/left_out.h"
+#include "os/file_fault_seam.h"
+#include "os/system_error_text.h"
 #include "encrypt/container_spans.h"
 #include "encrypt_fixture.h"
 
 using namespace test_support;
-using files::Fault;
-using files::Op;
+using os::Fault;
+using os::Op;
 
 namespace {
 
@@ -30,7 +30,7 @@ const std::wstring kCancelLine = L"ユーザーの操作により暗号処理を
 std::wstring ErrorText(DWORD code)
 {
     wchar_t text[2048] = {};
-    files::GetSystemErrorText(code, text, sizeof text);
+    os::GetSystemErrorText(code, text, sizeof text);
     return text;
 }
 
@@ -133,7 +133,7 @@ TEST_F(EncryptTest, ReplacedGatheredContainerStaysUntilTheNewOneIsWhole)
             PressCancelSoon();
         }
         {
-            files::FaultGuard guard;
+            os::FaultGuard guard;
             for (const Fault& fault : c.faults) guard.Add(fault);
             EXPECT_NE(view.EncryptFiles(), 0);
         }

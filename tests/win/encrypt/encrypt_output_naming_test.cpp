@@ -71,7 +71,7 @@ TEST(ChooseOutputLayout, BelowTheDriveAsSoonAsOnePlainInputLiesOutsideTheBase)
     ScratchFolder scratch;
     const std::wstring base = scratch.MakeFolder(L"A");
     scratch.MakeFolder(L"B");
-    std::vector<scan::InputEntry> table = {MakeEntry(base + L"\\x.txt", base, false),
+    std::vector<state::InputEntry> table = {MakeEntry(base + L"\\x.txt", base, false),
                                      MakeEntry(scratch / L"B\\y.txt", base, false)};
     EXPECT_EQ(encrypt::ChooseOutputLayout(table.data(), 1), OutputLayout::BelowBase);
     EXPECT_EQ(encrypt::ChooseOutputLayout(table.data(), 2), OutputLayout::BelowDrive);

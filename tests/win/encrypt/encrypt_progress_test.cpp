@@ -14,7 +14,7 @@
 
 #include "dialogs/bar_steps.h"
 #include "dialogs/file_progress.h"
-#include "dialogs/files/file_fault_seam.h"
+#include "os/file_fault_seam.h"
 #include "encrypt_fixture.h"
 #include "resources/resource_ids.h"
 
@@ -106,7 +106,7 @@ TEST_F(EncryptTest, FileProgressShowsTheSizeWithGroupedDigits)
         {int64_t{70000} * 1048576, L"73,400,320,000", 35000},
         {int64_t{5} * 1024 * 1024 * 1024 * 1024, L"5,497,558,138,880", 64727},
     };
-    const files::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
+    const os::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.size);
         EXPECT_EQ(dialogs::GroupedSize(c.size), c.text);
@@ -140,7 +140,7 @@ TEST_F(EncryptTest, StepsBeyondTheCountLeaveTheBarFull)
 // writes to files made by then: the bar's progress next to the content written.
 class PercentagesGiven {
 public:
-    PercentagesGiven(HWND percent, const files::FaultGuard& writes) : m_percent(percent), m_writes(writes)
+    PercentagesGiven(HWND percent, const os::FaultGuard& writes) : m_percent(percent), m_writes(writes)
     {
         SetWindowSubclass(m_percent, &PercentagesGiven::Proc, 0, reinterpret_cast<DWORD_PTR>(this));
     }
@@ -158,13 +158,13 @@ private:
         if (message == WM_SETTEXT && lParam != 0) {
             const std::wstring text = reinterpret_cast<const wchar_t*>(lParam);
             if (me->given.empty() || me->given.back().first != text) {
-                me->given.emplace_back(text, me->m_writes.Calls(files::Op::Write));
+                me->given.emplace_back(text, me->m_writes.Calls(os::Op::Write));
             }
         }
         return DefSubclassProc(window, message, wParam, lParam);
     }
     HWND m_percent;
-    const files::FaultGuard& m_writes;
+    const os::FaultGuard& m_writes;
 };
 
 // The bar shows the content written: the entry header before the content moves
@@ -192,7 +192,7 @@ TEST_F(EncryptTest, BarFollowsTheContentAndEndsFullAfterEachFileAndTheFolderStag
         AnswerSingleFile(m_dest);
         m_progress->SetBounds(0, 100);
         m_progress->MoveTo(50);
-        files::FaultGuard writes;
+        os::FaultGuard writes;
         PercentagesGiven percentages(m_progress->GetDlgItem(IDC_PROGRESS_PERCENT), writes);
 
         ASSERT_EQ(view.EncryptFiles(), 0);

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/files/file_fault_seam.h"
+#include "os/file_fault_seam.h"
 #include "encrypt_fixture.h"
 
 using namespace test_support;
-using files::Fault;
-using files::Op;
+using os::Fault;
+using os::Op;
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST_F(EncryptSizeChangeTest, SourceThatGrewIsStoredToItsSizeAtTheStartWithAWarn
         for (const std::wstring& source : sources) before.push_back(SourceState::Of(source));
         BuildTable(sources);
         AnswerMode(gather, dest);
-        files::FaultGuard guard;
+        os::FaultGuard guard;
         const size_t stale = guard.Add(Fault::Short(Op::Stat, kSizeAtStart).ForPath(L"\\grow.bin"));
 
         EXPECT_EQ(view.EncryptFiles(), 0);

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/files/file_fault_seam.h"
-#include "dialogs/files/system_error_text.h"
+#include "os/file_fault_seam.h"
+#include "os/system_error_text.h"
 #include "encrypt/source_access.h"
 #include "encrypt_fixture.h"
 
 using namespace test_support;
-using files::Fault;
-using files::Op;
+using os::Fault;
+using os::Op;
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST_F(EncryptTest, SourceHeldOpenElsewhereIsReadFromACopyThatIsGoneAfterwards)
     BuildTable({aPath, held});
     const SourceState before = SourceState::Of(held);
     AnswerSingleFile(m_dest);
-    files::FaultGuard record;
+    os::FaultGuard record;
     int result = -1;
     {
         HeldOpen other(held);
@@ -79,7 +79,7 @@ TEST_F(EncryptTest, CopyOfALockedSourceNeverTouchesFilesAlreadyInTheTemporaryFol
     scratch.MakeFolder(L"tmp\\b (3).txt");
     const auto tempBefore = TreeOf(m_temp);
     AnswerSingleFile(m_dest);
-    files::FaultGuard guard;
+    os::FaultGuard guard;
     guard.Add(Fault::Fail(Op::Open, ERROR_SHARING_VIOLATION).ForPath(L"src\\b.txt").OnCall(1));
 
     EXPECT_EQ(view.EncryptFiles(), 0);
@@ -112,7 +112,7 @@ TEST_F(EncryptTest, CopyOfALockedSourceIsDeletedWhenTheRunStops)
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.what);
         AnswerSingleFile(m_dest);
-        files::FaultGuard guard;
+        os::FaultGuard guard;
         guard.Add(Fault::Fail(Op::Open, ERROR_LOCK_VIOLATION).ForPath(L"src\\b.txt").OnCall(1));
         guard.Add(c.fault);
         EXPECT_NE(view.EncryptFiles(), 0);
@@ -140,7 +140,7 @@ TEST_F(EncryptTest, ReadOnlyCopyOfALockedSourceIsDeletedToo)
     BuildTable({source});
     const SourceState before = SourceState::Of(source);
     AnswerSingleFile(m_dest);
-    files::FaultGuard guard;
+    os::FaultGuard guard;
     guard.Add(Fault::Fail(Op::Open, ERROR_SHARING_VIOLATION).ForPath(L"src\\ro.txt").OnCall(1));
 
     EXPECT_EQ(view.EncryptFiles(), 0);
@@ -157,14 +157,14 @@ TEST_F(EncryptTest, CopyThatCannotBeMadeIsReportedWithItsOwnError)
     const std::wstring source = Source(L"b.txt", "locked");
     BuildTable({source});
     AnswerSingleFile(m_dest);
-    files::FaultGuard guard;
+    os::FaultGuard guard;
     guard.Add(Fault::Fail(Op::Open, ERROR_SHARING_VIOLATION).ForPath(L"src\\b.txt"));
     guard.Add(Fault::Fail(Op::Copy, ERROR_DISK_FULL));
 
     EXPECT_NE(view.EncryptFiles(), 0);
 
     wchar_t text[2048] = {};
-    files::GetSystemErrorText(ERROR_DISK_FULL, text, sizeof text);
+    os::GetSystemErrorText(ERROR_DISK_FULL, text, sizeof text);
     EXPECT_EQ(Log().back(), L"Error：" + std::wstring(text) + L" ---> b.txt\r\n");
     EXPECT_EQ(NamesOf(TreeOf(m_temp)), std::vector<std::wstring>{});
     EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
@@ -181,7 +181,7 @@ TEST_F(EncryptTest, UnreadableAttributesLiftNothing)
     m_table[0].Header.Attributes = INVALID_FILE_ATTRIBUTES;
     const SourceState before = SourceState::Of(source);
     AnswerSingleFile(m_dest);
-    files::FaultGuard guard;
+    os::FaultGuard guard;
     const size_t unreadable = guard.Add(Fault::Fail(Op::ReadAttributes, ERROR_ACCESS_DENIED).ForPath(L"src\\a.txt"));
 
     EXPECT_EQ(view.EncryptFiles(), 0);
@@ -225,7 +225,7 @@ TEST(SourceProtection, EncryptedSourcesAreDecryptedForReadingAndEncryptedAgain)
         const std::vector<std::wstring> once = {path};
         const std::vector<std::wstring> never;
         {
-            files::FaultGuard guard;
+            os::FaultGuard guard;
             encrypt::LiftProtection(protection);
             EXPECT_EQ(guard.CalledPaths(Op::Decrypt), c.lifted ? once : never);
             EXPECT_EQ(guard.CalledPaths(Op::WriteAttributes), c.readOnlyLifted ? once : never);
@@ -233,7 +233,7 @@ TEST(SourceProtection, EncryptedSourcesAreDecryptedForReadingAndEncryptedAgain)
             EXPECT_EQ((GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY) != 0, readOnly && !c.readOnlyLifted);
         }
         {
-            files::FaultGuard guard;
+            os::FaultGuard guard;
             encrypt::RestoreProtection(protection);
             EXPECT_EQ(guard.CalledPaths(Op::Encrypt), c.lifted ? once : never);
             EXPECT_EQ(guard.CalledPaths(Op::WriteAttributes), c.readOnlyLifted ? once : never);

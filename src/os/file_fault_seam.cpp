@@ -1,0 +1,230 @@
+#include "os/file_fault_seam.h"
+
+#include <shlwapi.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include "os/code_page.h"
+
+namespace os {
+
+struct ArmedFault {
+    Fault fault;
+    int matchingCalls = 0;
+    int fired = 0;
+};
+
+struct SeamState {
+    std::vector<ArmedFault> faults;
+    std::array<std::vector<std::wstring>, static_cast<size_t>(Op::Count_)> calledPaths;
+    std::map<HANDLE, std::wstring> handlePaths;
+    std::vector<DWORD> writtenAttributes;
+};
+
+namespace {
+
+// The state of the live guard, or null. The pointer alone is read without the lock
+// so that an unarmed seam costs one load; everything behind it is used under it.
+std::atomic<SeamState*> g_active{nullptr};
+std::mutex g_lock;
+
+bool PathMatches(const std::wstring& text, const wchar_t* path, const wchar_t* path2)
+{
+    if (text.empty()) {
+        return true;
+    }
+    if (path != nullptr && StrStrIW(path, text.c_str()) != nullptr) {
+        return true;
+    }
+    return path2 != nullptr && StrStrIW(path2, text.c_str()) != nullptr;
+}
+
+FaultDecision DecideLocked(SeamState& state, Op op, const wchar_t* path, const wchar_t* path2)
+{
+    state.calledPaths[static_cast<size_t>(op)].emplace_back(path != nullptr ? path : L"");
+    FaultDecision decision;
+    for (ArmedFault& armed : state.faults) {
+        const Fault& fault = armed.fault;
+        if (fault.Kind() != op || !PathMatches(fault.PathText(), path, path2)) {
+            continue;
+        }
+        armed.matchingCalls++;
+        const bool thisCall = fault.Nth() == 0 || fault.Nth() == armed.matchingCalls;
+        if (!thisCall || decision.action != FaultDecision::Action::None) {
+            continue;
+        }
+        armed.fired++;
+        decision.action = fault.IsVolume()       ? FaultDecision::Action::Volume
+                          : fault.IsAttributes() ? FaultDecision::Action::Attributes
+                          : fault.IsShort()      ? FaultDecision::Action::Short
+                                                 : FaultDecision::Action::Fail;
+        decision.errorCode = fault.ErrorCode();
+        decision.maxBytes = fault.MaxBytes();
+        decision.volumeFlags = fault.VolumeFlags();
+        decision.fileSystemName = fault.FileSystemName();
+        decision.addedAttributes = fault.AddedAttributes();
+    }
+    return decision;
+}
+
+}  // namespace
+
+Fault::Fault(Op op, bool isShort, DWORD errorCode, DWORD maxBytes)
+    : m_op(op), m_isShort(isShort), m_errorCode(errorCode), m_maxBytes(maxBytes)
+{
+}
+
+Fault Fault::Fail(Op op, DWORD errorCode)
+{
+    return Fault(op, false, errorCode, 0);
+}
+
+Fault Fault::Short(Op op, DWORD maxBytes)
+{
+    // A short transfer only exists for reads and writes, a short size for a status;
+    // anything else is a mistake in the test that arms it, and a silent no-op would
+    // let that test pass vacuously.
+    if (op != Op::Read && op != Op::Write && op != Op::Stat) {
+        std::abort();
+    }
+    return Fault(op, true, 0, maxBytes);
+}
+
+Fault Fault::Volume(DWORD flags, std::wstring fileSystemName)
+{
+    Fault fault(Op::QueryVolume, false, 0, 0);
+    fault.m_isVolume = true;
+    fault.m_volumeFlags = flags;
+    fault.m_fileSystemName = std::move(fileSystemName);
+    return fault;
+}
+
+Fault Fault::Attributes(DWORD addedBits)
+{
+    Fault fault(Op::ReadAttributes, false, 0, 0);
+    fault.m_isAttributes = true;
+    fault.m_addedAttributes = addedBits;
+    return fault;
+}
+
+Fault& Fault::OnCall(int nth)
+{
+    m_nth = nth;
+    return *this;
+}
+
+Fault& Fault::ForPath(std::wstring text)
+{
+    m_pathText = std::move(text);
+    return *this;
+}
+
+FaultGuard::FaultGuard() : m_state(std::make_unique<SeamState>())
+{
+    std::lock_guard lock(g_lock);
+    m_previous = g_active.load();
+    g_active.store(m_state.get());
+}
+
+FaultGuard::~FaultGuard()
+{
+    std::lock_guard lock(g_lock);
+    g_active.store(m_previous);
+}
+
+size_t FaultGuard::Add(Fault fault)
+{
+    std::lock_guard lock(g_lock);
+    m_state->faults.push_back(ArmedFault{std::move(fault)});
+    return m_state->faults.size() - 1;
+}
+
+int FaultGuard::TimesFired(size_t index) const
+{
+    std::lock_guard lock(g_lock);
+    return index < m_state->faults.size() ? m_state->faults[index].fired : 0;
+}
+
+int FaultGuard::Calls(Op op) const
+{
+    std::lock_guard lock(g_lock);
+    return static_cast<int>(m_state->calledPaths[static_cast<size_t>(op)].size());
+}
+
+std::vector<std::wstring> FaultGuard::CalledPaths(Op op) const
+{
+    std::lock_guard lock(g_lock);
+    return m_state->calledPaths[static_cast<size_t>(op)];
+}
+
+std::vector<DWORD> FaultGuard::WrittenAttributes() const
+{
+    std::lock_guard lock(g_lock);
+    return m_state->writtenAttributes;
+}
+
+namespace seam {
+
+bool Armed()
+{
+    return g_active.load(std::memory_order_relaxed) != nullptr;
+}
+
+FaultDecision Decide(Op op, const wchar_t* path, const wchar_t* path2)
+{
+    std::lock_guard lock(g_lock);
+    SeamState* state = g_active.load();
+    return state != nullptr ? DecideLocked(*state, op, path, path2) : FaultDecision{};
+}
+
+FaultDecision DecideNarrow(Op op, const char* path)
+{
+    return Decide(op, FromAnsi(path).c_str());
+}
+
+FaultDecision DecideForHandle(Op op, HANDLE handle)
+{
+    std::lock_guard lock(g_lock);
+    SeamState* state = g_active.load();
+    if (state == nullptr) {
+        return {};
+    }
+    const auto known = state->handlePaths.find(handle);
+    const wchar_t* path = known != state->handlePaths.end() ? known->second.c_str() : nullptr;
+    return DecideLocked(*state, op, path, nullptr);
+}
+
+void RememberWrittenAttributes(DWORD attributes)
+{
+    std::lock_guard lock(g_lock);
+    SeamState* state = g_active.load();
+    if (state != nullptr) {
+        state->writtenAttributes.push_back(attributes);
+    }
+}
+
+void RememberHandle(HANDLE handle, const wchar_t* path)
+{
+    std::lock_guard lock(g_lock);
+    SeamState* state = g_active.load();
+    if (state != nullptr && path != nullptr) {
+        state->handlePaths[handle] = path;
+    }
+}
+
+void ForgetHandle(HANDLE handle)
+{
+    std::lock_guard lock(g_lock);
+    SeamState* state = g_active.load();
+    if (state != nullptr) {
+        state->handlePaths.erase(handle);
+    }
+}
+
+}  // namespace seam
+
+}  // namespace os

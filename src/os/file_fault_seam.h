@@ -1,0 +1,202 @@
+// Fault seam of the file-system services.
+//
+// A test can make a chosen file-system call fail with a chosen Win32 error code, or
+// make a read or write move fewer bytes than asked, without a broken disk: that is
+// how the jobs' error paths (a write-protected medium, a failed read, a short write)
+// are reached. The seam is compiled into the product; only tests arm it. While no
+// guard is alive every service pays one relaxed atomic load and nothing else.
+//
+// Arming, in a test:
+//
+//     os::FaultGuard guard;                                      // arms; disarms on scope exit
+//     guard.Add(os::Fault::Fail(os::Op::Write, ERROR_WRITE_PROTECT)
+//                   .OnCall(2)                                      // only the 2nd matching write
+//                   .ForPath(L"out.smk"));                          // only on paths holding "out.smk"
+//     guard.Add(os::Fault::Short(os::Op::Read, 10));          // every read moves at most 10 bytes
+//     ... run the code under test ...
+//     EXPECT_EQ(guard.TimesFired(0), 1);                            // the fault was really hit
+//
+// Matching rules:
+// - `Op` names the kind of service (see the list below); a fault matches only calls
+//   of its kind.
+// - `ForPath(text)`: the call's path must contain `text`, compared without regard to
+//   letter case. Calls on a handle (read, write, flush, skip, close, set compression,
+//   find-next, find-end) match by the path the handle was opened or created with,
+//   which the seam records only while a guard is alive: open the handle after arming.
+//   A copy matches when its source or its destination holds the text. A narrow path
+//   is compared in its wide form (ANSI code page).
+// - `OnCall(n)`: fire only on the n-th call (1-based) that matches kind and path,
+//   counted from the moment the fault was added. Without it the fault fires on every
+//   matching call.
+// - Several faults may be armed; of those due on a call, the one added first
+//   decides. Every fault whose kind and path match counts the call, so each keeps
+//   its own numbering whether or not it fired.
+// - Calls and CalledPaths report every call of a kind while the guard lives, so a
+//   guard without faults records which files a piece of code touched, in order;
+//   WrittenAttributes the attributes each WriteAttributes call asked for.
+//
+// What an injected fault does:
+// - Fail: the platform is not called; the thread's last error is set to the code and
+//   the service returns its failure value (INVALID_HANDLE_VALUE, false,
+//   INVALID_FILE_ATTRIBUTES). Exceptions that keep tests clean: Close and FindEnd
+//   still release the real handle (callers ignore their result, and a leaked handle
+//   would lock the test's files), they only report failure.
+// - Short (Read and Write): the platform call is made for at most the given
+//   number of bytes and the service reports success with that smaller count, exactly
+//   as a real short transfer looks; the file position moves by the bytes moved.
+// - Short (Stat): the status is read, and its size reports at most the given number
+//   of bytes, as a status taken just before the file grew: the file then holds more
+//   than its status says. (Another program cannot grow a source while a run reads
+//   it, because the run opens it with read sharing only.)
+// - Volume (QueryVolume only): the platform is not called; the query succeeds with
+//   the given flags and file-system name. That is how a job's steps for volumes that
+//   compress files or support the file system's encryption are reached on a system
+//   whose volumes do neither.
+// - Attributes (ReadAttributes only): the platform is called, and when it finds the
+//   path the attributes it reports carry the given bits as well. That is how a file
+//   looks that a sync client manages (online-only, pinned), whose bits the local
+//   file system here cannot set.
+//
+// Guards nest: an inner guard replaces the outer one's faults while it lives and
+// restores them when it ends. A guard belongs to the thread that made it, but the
+// services it affects may run on any thread.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace os {
+
+// Kinds of file-system service, one per entry of the services' interface.
+enum class Op : uint8_t {
+    Open,                 // OpenForReading, OpenFolderForChange
+    Create,               // CreateForWriting, CreateForReadWrite
+    Read,
+    Write,
+    Flush,
+    SkipForward,
+    Close,
+    RemoveFile,
+    Copy,
+    ReadAttributes,
+    ReadAttributesNarrow,
+    WriteAttributes,
+    Encrypt,
+    Decrypt,
+    QueryVolume,
+    SetCompression,
+    MakeFolder,
+    RemoveFolder,
+    FindFirst,
+    FindNext,
+    FindEnd,
+    Stat,
+    Exists,
+    SetTimes,
+    Count_                // number of kinds; not a kind
+};
+
+// One armed fault; build it with Fail, Short or Volume and refine it with OnCall and
+// ForPath.
+class Fault {
+public:
+    static Fault Fail(Op op, DWORD errorCode);
+    static Fault Short(Op op, DWORD maxBytes);   // op must be Read, Write or Stat
+    static Fault Volume(DWORD flags, std::wstring fileSystemName);   // a QueryVolume answer
+    static Fault Attributes(DWORD addedBits);    // a ReadAttributes answer with more bits
+
+    Fault& OnCall(int nth);                      // 1-based; 0 means every matching call
+    Fault& ForPath(std::wstring text);
+
+    Op Kind() const { return m_op; }
+    bool IsShort() const { return m_isShort; }
+    DWORD ErrorCode() const { return m_errorCode; }
+    DWORD MaxBytes() const { return m_maxBytes; }
+    int Nth() const { return m_nth; }
+    const std::wstring& PathText() const { return m_pathText; }
+    bool IsVolume() const { return m_isVolume; }
+    DWORD VolumeFlags() const { return m_volumeFlags; }
+    const std::wstring& FileSystemName() const { return m_fileSystemName; }
+    bool IsAttributes() const { return m_isAttributes; }
+    DWORD AddedAttributes() const { return m_addedAttributes; }
+
+private:
+    Fault(Op op, bool isShort, DWORD errorCode, DWORD maxBytes);
+
+    Op m_op;
+    bool m_isShort;
+    DWORD m_errorCode;
+    DWORD m_maxBytes;
+    int m_nth = 0;
+    std::wstring m_pathText;
+    bool m_isVolume = false;
+    DWORD m_volumeFlags = 0;
+    std::wstring m_fileSystemName;
+    bool m_isAttributes = false;
+    DWORD m_addedAttributes = 0;
+};
+
+struct SeamState;
+
+// Arms the seam for its lifetime; removes every fault and recorded handle when it ends.
+class FaultGuard {
+public:
+    FaultGuard();
+    ~FaultGuard();
+    FaultGuard(const FaultGuard&) = delete;
+    FaultGuard& operator=(const FaultGuard&) = delete;
+
+    // Adds a fault and returns its index for TimesFired.
+    size_t Add(Fault fault);
+    // How often fault `index` has fired so far.
+    int TimesFired(size_t index) const;
+    // How many calls of a kind the services received while this guard was alive.
+    int Calls(Op op) const;
+    // The paths of those calls in order (a copy gives its source; a call on a handle
+    // the path the handle was opened with, or an empty text for an unknown handle).
+    std::vector<std::wstring> CalledPaths(Op op) const;
+    // The attributes the WriteAttributes calls asked for, in order, as the caller
+    // passed them (by path or on a handle), also for calls a fault failed.
+    std::vector<DWORD> WrittenAttributes() const;
+
+private:
+    std::unique_ptr<SeamState> m_state;
+    SeamState* m_previous;
+};
+
+// What the seam decides for one call. Used by the services only.
+struct FaultDecision {
+    enum class Action : uint8_t { None, Fail, Short, Volume, Attributes } action = Action::None;
+    DWORD errorCode = 0;
+    DWORD maxBytes = 0;
+    DWORD volumeFlags = 0;
+    DWORD addedAttributes = 0;
+    std::wstring fileSystemName;
+};
+
+namespace seam {
+
+// True while a guard is alive; the one check every service makes first.
+bool Armed();
+
+// Decides a path-based call. `path2` is the second path of a copy, or null.
+FaultDecision Decide(Op op, const wchar_t* path, const wchar_t* path2 = nullptr);
+FaultDecision DecideNarrow(Op op, const char* path);
+// Decides a call on a handle, matched by the path recorded for the handle.
+FaultDecision DecideForHandle(Op op, HANDLE handle);
+
+// Records the attributes a WriteAttributes call asks for.
+void RememberWrittenAttributes(DWORD attributes);
+
+// Records the path behind a handle just opened, and forgets it when it is closed.
+void RememberHandle(HANDLE handle, const wchar_t* path);
+void ForgetHandle(HANDLE handle);
+
+}  // namespace seam
+
+}  // namespace os

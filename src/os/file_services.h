@@ -1,0 +1,156 @@
+// The Windows file system as the scan, the jobs and the read-me code call it.
+//
+// Every function is a thin call of the platform with the access, sharing and
+// creation rules the callers rely on, and every failure leaves the platform's error
+// code in the thread's last error (read it with LastError()). Results follow Win32:
+// INVALID_HANDLE_VALUE, false or INVALID_FILE_ATTRIBUTES mean failure.
+//
+// Error codes the callers test: 2 file not found, 3 path not found, 5 access denied,
+// 18 no more files (end of a listing), 19 write-protected medium, 32 sharing
+// violation, 33 lock violation, 80 file exists (a create-new or a copy that must not
+// replace).
+//
+// Every call passes through the fault seam (file_fault_seam.h), through which tests
+// make a chosen call fail or move fewer bytes.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "cipher/container_records.h"
+#include "os/file_fault_seam.h"
+
+namespace os {
+
+// What a create or copy does when its target exists already.
+enum class IfExists : uint8_t {
+    Fail,      // CREATE_NEW / copy with fail-if-exists: error 80, the existing file untouched
+    Replace,   // CREATE_ALWAYS / copy over it
+};
+
+// What an open for reading expects at the path.
+enum class Target : uint8_t {
+    File,
+    Folder,    // opened with backup semantics, the only way to get a handle on a folder
+};
+
+// Attribute bits the callers test.
+inline constexpr DWORD kAttrReadOnly = FILE_ATTRIBUTE_READONLY;       // 0x1
+inline constexpr DWORD kAttrFolder = FILE_ATTRIBUTE_DIRECTORY;        // 0x10
+inline constexpr DWORD kAttrCompressed = FILE_ATTRIBUTE_COMPRESSED;   // 0x800
+inline constexpr DWORD kAttrEncrypted = FILE_ATTRIBUTE_ENCRYPTED;     // 0x4000
+
+// Volume flags the callers test.
+inline constexpr DWORD kVolumeCompressesFiles = FILE_FILE_COMPRESSION;      // 0x10
+inline constexpr DWORD kVolumeSupportsEncryption = FILE_SUPPORTS_ENCRYPTION; // 0x20000
+
+// The compression format that restored files and folders get.
+inline constexpr USHORT kCompressionLznt1 = 2;
+
+// Opening and creating. The handle belongs to the caller, who closes it with Close
+// (or lets a FileHandle do it).
+
+// Existing file (or folder): read access, others may read, normal attributes.
+HANDLE OpenForReading(const wchar_t* path, Target target = Target::File);
+// Existing folder, to change its compression: write and read-data access, others
+// may read and delete, backup semantics.
+HANDLE OpenFolderForChange(const wchar_t* path);
+// New file for writing, others may read, normal attributes.
+HANDLE CreateForWriting(const wchar_t* path, IfExists ifExists);
+// New file for reading and writing, shared with nobody, normal attributes.
+HANDLE CreateForReadWrite(const wchar_t* path, IfExists ifExists);
+
+// Content. `moved` always receives the count actually moved (0 on failure); fewer
+// bytes than asked is a short transfer, a successful read of 0 bytes the end of file.
+bool Read(HANDLE file, void* buffer, DWORD count, DWORD* moved);
+bool Write(HANDLE file, const void* buffer, DWORD count, DWORD* moved);
+bool Flush(HANDLE file);
+// Moves the file position forward from where it is. A negative count is refused
+// (error 131, negative seek): a damaged size must not move a reader backwards.
+bool SkipForward(HANDLE file, int64_t count);
+bool Close(HANDLE file);
+
+// Whole files.
+bool RemoveFile(const wchar_t* path);
+bool CopyFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists);
+
+// Attributes; INVALID_FILE_ATTRIBUTES (all bits set) when the path cannot be read.
+DWORD ReadAttributes(const wchar_t* path);
+DWORD ReadAttributesNarrow(const char* path);      // path in the narrow code page (code_page.h)
+bool WriteAttributes(const wchar_t* path, DWORD attributes);
+// The same on an open handle with write access. As for a path, the bits that can be
+// set are taken and 0 means none of them.
+bool WriteAttributesOf(HANDLE file, DWORD attributes);
+
+// Sets the times of an existing file or folder; a null time is left as it is.
+bool SetTimes(const wchar_t* path, const FILETIME* creation, const FILETIME* access, const FILETIME* write);
+// The same on an open handle with write access (no second look-up of the path).
+// Times set this way stay: the close that follows does not change them.
+bool SetTimesOf(HANDLE file, const FILETIME* creation, const FILETIME* access, const FILETIME* write);
+
+// The file system's per-user encryption, in place.
+bool EncryptInPlace(const wchar_t* path);
+bool DecryptInPlace(const wchar_t* path);
+
+// Volume of a root such as "D:\" or "\\server\share\" (os::VolumeRootOf gives
+// the root of any path): its flags and file-system name. A root the system will not
+// describe by name is described through a handle on it.
+struct VolumeInfo {
+    DWORD flags = 0;
+    wchar_t fileSystemName[MAX_PATH + 1] = {};
+};
+bool QueryVolume(const wchar_t* root, VolumeInfo* info);
+
+// Sets the compression state of an open file or folder (kCompressionLznt1).
+bool SetCompression(HANDLE fileOrFolder, USHORT format = kCompressionLznt1);
+
+// One folder level; fails when it exists or the folder above is missing.
+bool MakeFolder(const wchar_t* path);
+// Removes a folder; fails when it is not empty.
+bool RemoveEmptyFolder(const wchar_t* path);
+
+// Directory listing. FindFirst returns INVALID_HANDLE_VALUE when the listing cannot
+// start; FindNext returns false at its end with last error 18 (or on another failure
+// with its code). End every started listing with FindEnd.
+HANDLE FindFirst(const wchar_t* searchString, WIN32_FIND_DATAW* item);
+bool FindNext(HANDLE listing, WIN32_FIND_DATAW* item);
+bool FindEnd(HANDLE listing);
+
+// The run-time library's 64-bit status of a wide path, stored as the container's
+// status block; times before 1970 or after 2106, which the library cannot express,
+// are taken from the file system instead (signed seconds since 1970). On failure the
+// block is zero-filled, the thread's last error holds the reason (2 when the file
+// is not there) and false is returned.
+bool Stat(const wchar_t* path, cipher::StatBlock* block);
+
+// True when a file or folder exists at the path.
+bool Exists(const wchar_t* path);
+
+// The error code of the call that failed just before on this thread.
+DWORD LastError();
+
+// Owns one file handle and closes it through Close when it goes out of scope, so a
+// job closes its handles on every way out.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(HANDLE handle) : m_handle(handle) {}
+    ~FileHandle() { Reset(); }
+    FileHandle(FileHandle&& other) noexcept : m_handle(other.Release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    HANDLE Get() const { return m_handle; }
+    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
+    // Closes now; returns Close's result (true when nothing was open).
+    bool Reset();
+    // Gives up ownership without closing.
+    HANDLE Release();
+
+private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+};
+
+}  // namespace os

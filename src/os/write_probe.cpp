@@ -1,0 +1,75 @@
+#include "os/write_probe.h"
+
+#include <cwchar>
+
+#include "os/file_services.h"
+
+namespace os {
+
+namespace {
+
+constexpr wchar_t kWriteProtectedText[] =
+    L"書き込み保護がかかっています。\n書き込み保護を解除してもう一度フォルダを指定してください。";
+constexpr wchar_t kNotWritableText[] = L"指定のフォルダに書き込むことが出来ません。\n別なフォルダを指定してください。";
+
+// A file of the probe's name that appears between the search for a free name and
+// the creation is someone else's; the probe moves on to the next free name, but
+// not without end.
+constexpr int kCreationAttempts = 16;
+
+// The probe's name adds 17 characters to the folder, so a folder that can hold its
+// outputs may still give a probe name of 260 characters or more, which the plain
+// form of a path cannot reach. Such a name is given in the extended form ("\\?\"
+// for a drive path, "\\?\UNC\" for a share), which has no such limit.
+std::wstring ReachableForm(const std::wstring& path)
+{
+    if (path.size() < MAX_PATH) return path;
+    if (path.size() > 2 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
+    if (path.rfind(L"\\\\", 0) == 0 && path.rfind(L"\\\\?\\", 0) != 0 && path.rfind(L"\\\\.\\", 0) != 0) {
+        return L"\\\\?\\UNC\\" + path.substr(2);
+    }
+    return path;
+}
+
+}  // namespace
+
+std::wstring ProbeName(const std::wstring& folder, int n)
+{
+    wchar_t name[32] = {};
+    std::swprintf(name, sizeof name / sizeof name[0], L"\\$$$$$$$$.$$$.%03d", n);
+    return folder + name;
+}
+
+std::wstring FirstFreeProbeName(const std::wstring& folder)
+{
+    int n = 0;
+    while (os::Exists(ReachableForm(ProbeName(folder, n)).c_str())) ++n;
+    return ProbeName(folder, n);
+}
+
+ProbeOutcome ProbeFolder(const std::wstring& folder)
+{
+    ProbeOutcome outcome;
+    for (int attempt = 0; attempt < kCreationAttempts; ++attempt) {
+        outcome.probePath = FirstFreeProbeName(folder);
+        const std::wstring reachable = ReachableForm(outcome.probePath);
+        os::FileHandle probe(os::CreateForWriting(reachable.c_str(), os::IfExists::Fail));
+        if (probe.IsOpen()) {
+            probe.Reset();
+            os::RemoveFile(reachable.c_str());
+            outcome.writable = true;
+            outcome.error = 0;
+            return outcome;
+        }
+        outcome.error = os::LastError();
+        if (outcome.error != ERROR_FILE_EXISTS && outcome.error != ERROR_ALREADY_EXISTS) break;
+    }
+    return outcome;
+}
+
+const wchar_t* ProbeFailureText(DWORD error)
+{
+    return error == ERROR_WRITE_PROTECT ? kWriteProtectedText : kNotWritableText;
+}
+
+}  // namespace os

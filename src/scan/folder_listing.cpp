@@ -1,0 +1,125 @@
+#include "scan/folder_listing.h"
+
+#include <winioctl.h>
+
+#include <cstring>
+
+#include "os/file_services.h"
+
+namespace scan {
+
+bool JoinListingPath(std::wstring_view folder, std::wstring_view name, std::wstring& joined)
+{
+    joined.assign(folder);
+    if (folder.empty() || folder.back() != L'\\') joined.push_back(L'\\');
+    joined.append(name);
+    if (joined.size() <= kMaxListedPathLength) return true;
+    joined.resize(kMaxListedPathLength);
+    return false;
+}
+
+std::wstring JoinedPath(std::wstring_view folder, std::wstring_view name)
+{
+    std::wstring joined(folder);
+    if (folder.empty() || folder.back() != L'\\') joined.push_back(L'\\');
+    joined.append(name);
+    return joined;
+}
+
+bool IsDotItem(const WIN32_FIND_DATAW& item)
+{
+    const wchar_t* name = item.cFileName;
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
+
+bool IsFolderLink(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool LeaveUnwalked(DWORD attributes, DWORD reparseTag, std::wstring_view mountTarget)
+{
+    if (!IsFolderLink(attributes)) return false;
+    // A reparse point whose tag the platform does not tell may be a link: the walk
+    // must end, so it is not entered.
+    if (reparseTag == 0) return true;
+    if (!IsReparseTagNameSurrogate(reparseTag)) return false;
+    if (reparseTag != IO_REPARSE_TAG_MOUNT_POINT) return true;
+    // A junction names a folder; a mounted volume names the volume itself.
+    constexpr std::wstring_view kVolumePrefix = L"\\??\\Volume{";
+    return mountTarget.substr(0, kVolumePrefix.size()) != kVolumePrefix;
+}
+
+namespace {
+
+// The substitute name of a mount-point reparse point: its buffer holds the tag (4
+// bytes), two lengths and a reserved word, then the offsets and lengths of the
+// substitute and print names, then the names.
+std::wstring MountTargetOf(const std::wstring& path)
+{
+    HANDLE folder = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) return std::wstring();
+    alignas(4) BYTE buffer[MAXIMUM_REPARSE_DATA_BUFFER_SIZE] = {};
+    DWORD got = 0;
+    const bool read = DeviceIoControl(folder, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer, sizeof buffer, &got, nullptr);
+    CloseHandle(folder);
+    constexpr DWORD kNamesStart = 16;
+    if (!read || got < kNamesStart) return std::wstring();
+    const WORD offset = *reinterpret_cast<const WORD*>(buffer + 8);
+    const WORD length = *reinterpret_cast<const WORD*>(buffer + 10);
+    if (kNamesStart + DWORD(offset) + length > got) return std::wstring();
+    std::wstring target(length / sizeof(wchar_t), L'\0');
+    std::memcpy(target.data(), buffer + kNamesStart + offset, target.size() * sizeof(wchar_t));
+    return target;
+}
+
+}  // namespace
+
+bool IsUnwalkedLink(const std::wstring& path)
+{
+    WIN32_FIND_DATAW item{};
+    HANDLE found = FindFirstFileW(path.c_str(), &item);
+    if (found == INVALID_HANDLE_VALUE) return IsFolderLink(GetFileAttributesW(path.c_str()));
+    FindClose(found);
+    const DWORD tag = (item.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? item.dwReserved0 : 0;
+    const std::wstring target = tag == IO_REPARSE_TAG_MOUNT_POINT ? MountTargetOf(path) : std::wstring();
+    return LeaveUnwalked(item.dwFileAttributes, tag, target);
+}
+
+FolderListing::FolderListing(const std::wstring& searchString)
+{
+    // The last-error value is cleared first, so that what it holds after the start
+    // belongs to this listing.
+    SetLastError(ERROR_SUCCESS);
+    m_listing = os::FindFirst(searchString.c_str(), &m_item);
+    m_started = m_listing != INVALID_HANDLE_VALUE && os::LastError() != ERROR_NO_MORE_FILES;
+}
+
+FolderListing::~FolderListing()
+{
+    End();
+}
+
+const WIN32_FIND_DATAW* FolderListing::First()
+{
+    return m_started ? &m_item : nullptr;
+}
+
+const WIN32_FIND_DATAW* FolderListing::Next()
+{
+    if (m_listing == INVALID_HANDLE_VALUE) return nullptr;
+    if (os::FindNext(m_listing, &m_item)) return &m_item;
+    End();
+    return nullptr;
+}
+
+void FolderListing::End()
+{
+    if (m_listing != INVALID_HANDLE_VALUE) os::FindEnd(m_listing);
+    m_listing = INVALID_HANDLE_VALUE;
+    SetLastError(ERROR_SUCCESS);
+}
+
+}  // namespace scan

@@ -1,0 +1,396 @@
+// The fault seam: chosen failures with chosen codes, short transfers, the n-th call,
+// path matching (also for calls on handles), and a clean reset by the guard.
+#include "os/file_fault_seam.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "os/file_services.h"
+#include "narrow_code_page.h"
+#include "scratch_folder.h"
+
+using os::Fault;
+using os::FaultGuard;
+using os::Op;
+using test_support::ScratchFolder;
+
+namespace {
+
+DWORD WriteText(HANDLE file, const std::string& text)
+{
+    DWORD moved = 0;
+    os::Write(file, text.data(), static_cast<DWORD>(text.size()), &moved);
+    return moved;
+}
+
+}  // namespace
+
+TEST(FileFaultSeam, ChosenCreateFailsWithWriteProtectAndCreatesNothing)
+{
+    ScratchFolder scratch;
+    const std::wstring target = scratch / L"probe.$$$";
+    const std::wstring other = scratch / L"other.txt";
+    FaultGuard guard;
+    const size_t fault = guard.Add(Fault::Fail(Op::Create, ERROR_WRITE_PROTECT).ForPath(L"PROBE"));
+
+    SetLastError(0);
+    EXPECT_EQ(os::CreateForWriting(target.c_str(), os::IfExists::Fail), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_WRITE_PROTECT));
+    EXPECT_FALSE(ScratchFolder::Exists(target));
+
+    os::FileHandle unaffected(os::CreateForWriting(other.c_str(), os::IfExists::Fail));
+    EXPECT_TRUE(unaffected.IsOpen()) << "a path filter leaves other paths alone";
+    EXPECT_EQ(guard.TimesFired(fault), 1);
+}
+
+TEST(FileFaultSeam, ShortWriteMovesOnlyThePermittedBytes)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch / L"short.bin";
+    FaultGuard guard;
+    guard.Add(Fault::Short(Op::Write, 10));
+    os::FileHandle out(os::CreateForWriting(file.c_str(), os::IfExists::Fail));
+
+    DWORD moved = 0;
+    const std::string header(49, 'H');
+    EXPECT_TRUE(os::Write(out.Get(), header.data(), 49, &moved)) << "a short write reports success";
+    EXPECT_EQ(moved, 10u);
+    out.Reset();
+    EXPECT_EQ(ScratchFolder::ReadFile(file), std::string(10, 'H')) << "the disk holds what was reported";
+}
+
+TEST(FileFaultSeam, ShortReadMovesTheFilePositionByWhatItReports)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"data.bin", "0123456789");
+    FaultGuard guard;
+    guard.Add(Fault::Short(Op::Read, 4).OnCall(1));
+    os::FileHandle in(os::OpenForReading(file.c_str()));
+
+    char buffer[16] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(os::Read(in.Get(), buffer, sizeof buffer, &got));
+    EXPECT_EQ(std::string(buffer, got), "0123");
+    EXPECT_TRUE(os::Read(in.Get(), buffer, sizeof buffer, &got));
+    EXPECT_EQ(std::string(buffer, got), "456789");
+}
+
+TEST(FileFaultSeam, ShortStatusReportsAtMostTheGivenSizeAndKeepsTheRest)
+{
+    ScratchFolder scratch;
+    const std::wstring grown = scratch.WriteFile(L"grown.bin", "0123456789");
+    const std::wstring small = scratch.WriteFile(L"small.bin", "012");
+    cipher::StatBlock real{};
+    ASSERT_TRUE(os::Stat(grown.c_str(), &real));
+    FaultGuard guard;
+    const size_t fault = guard.Add(Fault::Short(Op::Stat, 4));
+
+    cipher::StatBlock stale{};
+    EXPECT_TRUE(os::Stat(grown.c_str(), &stale));
+    EXPECT_EQ(int64_t{stale.Size}, 4);
+    EXPECT_EQ(int64_t{stale.WriteTime}, int64_t{real.WriteTime}) << "only the size is stale";
+    EXPECT_EQ(unsigned{stale.Mode}, unsigned{real.Mode});
+    cipher::StatBlock smaller{};
+    EXPECT_TRUE(os::Stat(small.c_str(), &smaller));
+    EXPECT_EQ(int64_t{smaller.Size}, 3) << "a size below the limit stays as it is";
+    EXPECT_EQ(guard.TimesFired(fault), 2);
+    // The file itself is untouched: it holds more than its status says.
+    EXPECT_EQ(ScratchFolder::ReadFile(grown), "0123456789");
+}
+
+TEST(FileFaultSeam, OnlyTheNthMatchingCallFails)
+{
+    ScratchFolder scratch;
+    FaultGuard guard;
+    const size_t fault = guard.Add(Fault::Fail(Op::Write, ERROR_DISK_FULL).OnCall(2));
+    os::FileHandle out(os::CreateForWriting((scratch / L"n.bin").c_str(), os::IfExists::Fail));
+
+    EXPECT_EQ(WriteText(out.Get(), "one"), 3u);
+    DWORD moved = 99;
+    SetLastError(0);
+    EXPECT_FALSE(os::Write(out.Get(), "two", 3, &moved));
+    EXPECT_EQ(moved, 0u);
+    EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_EQ(WriteText(out.Get(), "three"), 5u);
+    out.Reset();
+
+    EXPECT_EQ(guard.TimesFired(fault), 1);
+    EXPECT_EQ(guard.Calls(Op::Write), 3);
+    EXPECT_EQ(ScratchFolder::ReadFile(scratch / L"n.bin"), "onethree");
+}
+
+TEST(FileFaultSeam, HandleCallsMatchThePathTheHandleWasOpenedWith)
+{
+    ScratchFolder scratch;
+    FaultGuard guard;
+    guard.Add(Fault::Fail(Op::Write, ERROR_WRITE_FAULT).ForPath(L"container.smk"));
+    os::FileHandle container(
+        os::CreateForWriting((scratch / L"container.smk").c_str(), os::IfExists::Fail));
+    os::FileHandle log(os::CreateForWriting((scratch / L"log.txt").c_str(), os::IfExists::Fail));
+
+    DWORD moved = 0;
+    EXPECT_FALSE(os::Write(container.Get(), "x", 1, &moved));
+    EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_WRITE_FAULT));
+    EXPECT_TRUE(os::Write(log.Get(), "x", 1, &moved));
+    EXPECT_EQ(moved, 1u);
+}
+
+TEST(FileFaultSeam, HandleOpenedBeforeArmingIsUnknownToPathFilters)
+{
+    ScratchFolder scratch;
+    os::FileHandle early(
+        os::CreateForWriting((scratch / L"early.bin").c_str(), os::IfExists::Fail));
+    FaultGuard guard;
+    const size_t filtered = guard.Add(Fault::Fail(Op::Write, ERROR_WRITE_FAULT).ForPath(L"early"));
+    DWORD moved = 0;
+    EXPECT_TRUE(os::Write(early.Get(), "x", 1, &moved));
+    EXPECT_EQ(guard.TimesFired(filtered), 0);
+
+    const size_t any = guard.Add(Fault::Fail(Op::Write, ERROR_WRITE_FAULT));
+    EXPECT_FALSE(os::Write(early.Get(), "x", 1, &moved));
+    EXPECT_EQ(guard.TimesFired(any), 1);
+}
+
+TEST(FileFaultSeam, GuardEndRestoresTheRealServices)
+{
+    ScratchFolder scratch;
+    const std::wstring folder = scratch / L"later";
+    {
+        FaultGuard guard;
+        guard.Add(Fault::Fail(Op::MakeFolder, ERROR_WRITE_PROTECT));
+        EXPECT_FALSE(os::MakeFolder(folder.c_str()));
+    }
+    EXPECT_FALSE(os::seam::Armed());
+    EXPECT_TRUE(os::MakeFolder(folder.c_str()));
+
+    FaultGuard fresh;
+    EXPECT_EQ(fresh.Calls(Op::MakeFolder), 0) << "a new guard starts with no history";
+    EXPECT_TRUE(os::RemoveEmptyFolder(folder.c_str()));
+}
+
+TEST(FileFaultSeam, InnerGuardReplacesAndThenRestoresTheOuterFaults)
+{
+    ScratchFolder scratch;
+    const std::wstring folder = scratch / L"nested";
+    FaultGuard outer;
+    outer.Add(Fault::Fail(Op::MakeFolder, ERROR_ACCESS_DENIED));
+    {
+        FaultGuard inner;
+        inner.Add(Fault::Fail(Op::MakeFolder, ERROR_WRITE_PROTECT));
+        EXPECT_FALSE(os::MakeFolder(folder.c_str()));
+        EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_WRITE_PROTECT));
+    }
+    EXPECT_FALSE(os::MakeFolder(folder.c_str()));
+    EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(ScratchFolder::Exists(folder));
+}
+
+TEST(FileFaultSeam, InjectedCloseFailureStillReleasesTheHandle)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch / L"closed.bin";
+    FaultGuard guard;
+    guard.Add(Fault::Fail(Op::Close, ERROR_INVALID_HANDLE));
+    HANDLE exclusive = os::CreateForReadWrite(file.c_str(), os::IfExists::Fail);
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+
+    EXPECT_FALSE(os::Close(exclusive));
+    EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    os::FileHandle reopened(os::CreateForReadWrite(file.c_str(), os::IfExists::Replace));
+    EXPECT_TRUE(reopened.IsOpen()) << "the exclusive handle is gone although the close 'failed'";
+}
+
+TEST(FileFaultSeam, CopyMatchesSourceOrDestination)
+{
+    ScratchFolder scratch;
+    const std::wstring source = scratch.WriteFile(L"locked-source.txt", "s");
+    FaultGuard guard;
+    guard.Add(Fault::Fail(Op::Copy, ERROR_DISK_FULL).ForPath(L"\\TempCopy"));
+    EXPECT_FALSE(os::CopyFileTo(source.c_str(), (scratch / L"TempCopy").c_str(), os::IfExists::Fail));
+    EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_FALSE(ScratchFolder::Exists(scratch / L"TempCopy"));
+    EXPECT_TRUE(os::CopyFileTo(source.c_str(), (scratch / L"elsewhere").c_str(), os::IfExists::Fail));
+    EXPECT_EQ(guard.CalledPaths(Op::Copy).size(), 2u);
+}
+
+TEST(FileFaultSeam, NarrowPathIsMatchedInItsWideForm)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"暗号.txt", "x");
+    const std::string narrow = test_support::Narrow(file);
+    FaultGuard guard;
+    guard.Add(Fault::Fail(Op::ReadAttributesNarrow, ERROR_ACCESS_DENIED).ForPath(L"暗号"));
+    EXPECT_EQ(os::ReadAttributesNarrow(narrow.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+// Every service refuses with the chosen code and leaves the disk as it was.
+TEST(FileFaultSeam, EveryServiceFailsWithTheChosenCodeWithoutActing)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"present.txt", "content");
+    const std::wstring folder = scratch.MakeFolder(L"present-folder");
+    const std::wstring newFolder = scratch / L"new-folder";
+    const std::wstring newFile = scratch / L"new.txt";
+    constexpr DWORD kCode = ERROR_NOT_READY;
+
+    struct Case {
+        Op op;
+        std::function<bool()> call;        // true when the service reported failure
+        std::function<bool()> untouched;   // true when the disk shows no effect
+    };
+    auto unchanged = [&] { return ScratchFolder::ReadFile(file) == "content"; };
+    const Case cases[] = {
+        {Op::Open, [&] { return os::OpenForReading(file.c_str()) == INVALID_HANDLE_VALUE; }, unchanged},
+        {Op::Create,
+         [&] { return os::CreateForWriting(newFile.c_str(), os::IfExists::Replace) == INVALID_HANDLE_VALUE; },
+         [&] { return !ScratchFolder::Exists(newFile); }},
+        {Op::RemoveFile, [&] { return !os::RemoveFile(file.c_str()); }, unchanged},
+        {Op::Copy, [&] { return !os::CopyFileTo(file.c_str(), newFile.c_str(), os::IfExists::Fail); },
+         [&] { return !ScratchFolder::Exists(newFile); }},
+        {Op::ReadAttributes, [&] { return os::ReadAttributes(file.c_str()) == INVALID_FILE_ATTRIBUTES; }, unchanged},
+        {Op::WriteAttributes, [&] { return !os::WriteAttributes(file.c_str(), FILE_ATTRIBUTE_READONLY); },
+         [&] { return !(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY); }},
+        {Op::Encrypt, [&] { return !os::EncryptInPlace(file.c_str()); }, unchanged},
+        {Op::Decrypt, [&] { return !os::DecryptInPlace(file.c_str()); }, unchanged},
+        {Op::QueryVolume, [&] { os::VolumeInfo v; return !os::QueryVolume(L"C:\\", &v); }, unchanged},
+        {Op::MakeFolder, [&] { return !os::MakeFolder(newFolder.c_str()); },
+         [&] { return !ScratchFolder::Exists(newFolder); }},
+        {Op::RemoveFolder, [&] { return !os::RemoveEmptyFolder(folder.c_str()); },
+         [&] { return ScratchFolder::IsFolder(folder); }},
+        {Op::FindFirst,
+         [&] { WIN32_FIND_DATAW item; return os::FindFirst((scratch / L"*.*").c_str(), &item) == INVALID_HANDLE_VALUE; },
+         unchanged},
+        {Op::Stat, [&] { cipher::StatBlock block; return !os::Stat(file.c_str(), &block); }, unchanged},
+        {Op::Exists, [&] { return !os::Exists(file.c_str()); }, unchanged},
+        {Op::SetTimes,
+         [&] {
+             FILETIME time{0, 0x01000000};
+             return !os::SetTimes(file.c_str(), nullptr, nullptr, &time);
+         },
+         [&] {
+             WIN32_FILE_ATTRIBUTE_DATA data{};
+             GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data);
+             return data.ftLastWriteTime.dwHighDateTime != 0x01000000;
+         }},
+    };
+    for (const Case& c : cases) {
+        FaultGuard guard;
+        const size_t fault = guard.Add(Fault::Fail(c.op, kCode));
+        SetLastError(0);
+        EXPECT_TRUE(c.call()) << "op " << static_cast<int>(c.op);
+        EXPECT_EQ(os::LastError(), kCode) << "op " << static_cast<int>(c.op);
+        EXPECT_EQ(guard.TimesFired(fault), 1) << "op " << static_cast<int>(c.op);
+        EXPECT_TRUE(c.untouched()) << "op " << static_cast<int>(c.op);
+    }
+}
+
+// A volume answer stands in for the platform's: the flags and the name the test chose.
+TEST(FileFaultSeam, VolumeAnswerReplacesThePlatformsOnlyWhereItMatches)
+{
+    os::VolumeInfo real;
+    ASSERT_TRUE(os::QueryVolume(L"C:\\", &real));
+    FaultGuard guard;
+    const size_t fault = guard.Add(Fault::Volume(0x12345, L"TESTFS").ForPath(L"Q:"));
+    os::VolumeInfo volume;
+    ASSERT_TRUE(os::QueryVolume(L"Q:\\", &volume));   // no such drive: only the answer can succeed
+    EXPECT_EQ(volume.flags, static_cast<DWORD>(0x12345));
+    EXPECT_STREQ(volume.fileSystemName, L"TESTFS");
+    ASSERT_TRUE(os::QueryVolume(L"C:\\", &volume));   // the platform's own
+    EXPECT_EQ(volume.flags, real.flags);
+    EXPECT_STREQ(volume.fileSystemName, real.fileSystemName);
+    EXPECT_EQ(guard.TimesFired(fault), 1);
+}
+
+TEST(FileFaultSeam, HandleServicesFailWithTheChosenCode)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"h.bin", "abcdef");
+    constexpr DWORD kCode = ERROR_CRC;
+    FaultGuard guard;
+    for (Op op : {Op::Read, Op::Flush, Op::SkipForward, Op::SetCompression, Op::FindNext}) {
+        guard.Add(Fault::Fail(op, kCode));
+    }
+    os::FileHandle in(os::CreateForReadWrite((scratch / L"rw.bin").c_str(), os::IfExists::Fail));
+    char buffer[4];
+    DWORD got = 7;
+    SetLastError(0);
+    EXPECT_FALSE(os::Read(in.Get(), buffer, sizeof buffer, &got));
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(os::LastError(), kCode);
+    SetLastError(0);
+    EXPECT_FALSE(os::Flush(in.Get()));
+    EXPECT_EQ(os::LastError(), kCode);
+    SetLastError(0);
+    EXPECT_FALSE(os::SkipForward(in.Get(), 1));
+    EXPECT_EQ(os::LastError(), kCode);
+    SetLastError(0);
+    EXPECT_FALSE(os::SetCompression(in.Get()));
+    EXPECT_EQ(os::LastError(), kCode);
+
+    // A listing that breaks off for another reason than its end.
+    WIN32_FIND_DATAW item;
+    HANDLE listing = os::FindFirst((scratch / L"*.*").c_str(), &item);
+    ASSERT_NE(listing, INVALID_HANDLE_VALUE);
+    SetLastError(0);
+    EXPECT_FALSE(os::FindNext(listing, &item));
+    EXPECT_EQ(os::LastError(), kCode);
+    EXPECT_TRUE(os::FindEnd(listing));
+}
+
+TEST(FileFaultSeam, CalledPathsRecordTheOrderOfCalls)
+{
+    ScratchFolder scratch;
+    FaultGuard guard;
+    os::MakeFolder((scratch / L"one").c_str());
+    os::MakeFolder((scratch / L"one\\two").c_str());
+    const std::vector<std::wstring> expected = {scratch / L"one", scratch / L"one\\two"};
+    EXPECT_EQ(guard.CalledPaths(Op::MakeFolder), expected);
+    EXPECT_TRUE(ScratchFolder::IsFolder(scratch / L"one\\two")) << "an armed seam without faults changes nothing";
+}
+
+// An attributes answer adds its bits to what the platform reports, only on the
+// paths it names and only for a path the platform finds.
+TEST(FileFaultSeam, AttributesAnswerAddsItsBitsToWhatThePlatformReports)
+{
+    ScratchFolder scratch;
+    const std::wstring cloud = scratch.WriteFile(L"cloud.txt", "c");
+    const std::wstring local = scratch.WriteFile(L"local.txt", "l");
+    const DWORD real = GetFileAttributesW(cloud.c_str());
+    ASSERT_NE(real, INVALID_FILE_ATTRIBUTES);
+    constexpr DWORD kAdded = 0x1000 | 0x80000;
+    FaultGuard guard;
+    const size_t fault = guard.Add(Fault::Attributes(kAdded).ForPath(L"cloud"));
+
+    EXPECT_EQ(os::ReadAttributes(cloud.c_str()), real | kAdded);
+    EXPECT_EQ(os::ReadAttributes(local.c_str()), GetFileAttributesW(local.c_str()));
+    SetLastError(0);
+    EXPECT_EQ(os::ReadAttributes((scratch / L"cloud-absent.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << "the platform's own failure";
+    EXPECT_EQ(GetFileAttributesW(cloud.c_str()), real) << "the file itself is not changed";
+    EXPECT_EQ(guard.TimesFired(fault), 2);
+}
+
+// The attributes asked for are recorded in order, by path and on a handle, also
+// when a fault refuses the call.
+TEST(FileFaultSeam, WrittenAttributesAreRecordedAsTheCallerAskedForThem)
+{
+    ScratchFolder scratch;
+    const std::wstring byPath = scratch.WriteFile(L"path.txt", "p");
+    FaultGuard guard;
+    guard.Add(Fault::Fail(Op::WriteAttributes, ERROR_ACCESS_DENIED).OnCall(3));
+    os::FileHandle open(os::CreateForReadWrite((scratch / L"handle.txt").c_str(), os::IfExists::Fail));
+    ASSERT_TRUE(open.IsOpen());
+
+    EXPECT_TRUE(os::WriteAttributes(byPath.c_str(), FILE_ATTRIBUTE_HIDDEN | 0x1000));
+    EXPECT_TRUE(os::WriteAttributesOf(open.Get(), FILE_ATTRIBUTE_ARCHIVE | 0x400000));
+    EXPECT_FALSE(os::WriteAttributes(byPath.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    EXPECT_EQ(guard.WrittenAttributes(), (std::vector<DWORD>{FILE_ATTRIBUTE_HIDDEN | 0x1000,
+                                                             FILE_ATTRIBUTE_ARCHIVE | 0x400000, FILE_ATTRIBUTE_READONLY}));
+    EXPECT_EQ(GetFileAttributesW(byPath.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << "the refused call did nothing";
+    SetFileAttributesW(byPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
