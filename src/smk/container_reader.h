@@ -1,0 +1,70 @@
+// Reading a container from the start: the header recognised under the header key and
+// the key proven against its check text, then record after record (the file records
+// the header counts, then in a gathered container the folder records up to the end),
+// every record checked (cipher/entry_record.h) before any of it is used, and a file's
+// content deciphered chunk by chunk as the writer enciphered it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cipher/container_records.h"
+#include "cipher/entry_record.h"
+#include "smk/platform.h"
+
+namespace smk {
+
+enum class OpenResult { Opened, CannotRead, NotContainer, WrongKey };
+
+// One stored file or folder.
+struct StoredItem {
+    cipher::RecordKind kind = cipher::RecordKind::File;
+    cipher::EntryHeader header{};
+    std::u16string storedPath;    // as stored (UTF-16); shown in messages and lists
+    std::u16string storedBase;
+    std::u16string relative;      // where it may be restored, backslash-separated
+    cipher::RecordRefusal refusal = cipher::RecordRefusal::None;   // why `relative` is empty
+
+    bool Confined() const { return refusal == cipher::RecordRefusal::None; }
+    int64_t Size() const { return header.Stat.Size; }
+};
+
+enum class NextItem { Item, End, Damaged };
+
+class ContainerReader {
+public:
+    // Opens `path`, recognises the header and proves `key`. `problem` says why not.
+    OpenResult Open(const fs::path& path, const std::string& key, const std::string& headerKey, std::string& problem);
+
+    char Kind() const { return m_header.Kind; }
+    int32_t FileCount() const { return m_header.FileCount; }
+    int64_t ContainerSize() const { return m_size; }
+    int64_t Consumed() const { return m_consumed; }
+
+    // The next record. After Item with a file, its content must be read with
+    // ReadChunk or passed over with SkipContent before the next call. Damaged: a
+    // record that cannot be trusted or a short read; `problem` says which, and the
+    // container can be read no further.
+    NextItem Next(StoredItem& item, std::string& problem);
+
+    // The next chunk of the current file's content, deciphered into `buffer` (at least
+    // cipher::kChunkSize bytes); its length in `length`, 0 after the last chunk.
+    bool ReadChunk(uint8_t* buffer, uint32_t& length, std::string& problem);
+    bool SkipContent(std::string& problem);
+
+private:
+    bool ReadSpan(void* buffer, std::size_t length, std::string& problem);
+
+    InputFile m_file;
+    std::string m_key;
+    cipher::ContainerHeader m_header{};
+    int64_t m_size = 0;
+    int64_t m_consumed = 0;
+    int32_t m_filesLeft = 0;
+    int64_t m_contentLeft = 0;
+};
+
+// Why a record was refused, as a message text.
+std::string RefusalText(cipher::RecordRefusal refusal);
+
+}  // namespace smk

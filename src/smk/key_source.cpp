@@ -1,0 +1,121 @@
+#include "smk/key_source.h"
+
+#include <fstream>
+
+#include "cipher/code_page_932.h"
+#include "cipher/header_key.h"
+#include "cipher/key_check_text.h"
+#include "cipher/secure_clear.h"
+#include "smk/platform.h"
+#include "smk/utf_text.h"
+
+namespace smk {
+
+namespace {
+
+constexpr std::size_t kMinKeyCharacters = 4;
+constexpr std::size_t kMaxKeyCharacters = 16;
+constexpr std::size_t kMinKeyBytes = 4;
+
+// Characters of UTF-16 text, a surrogate pair counting once.
+std::size_t CharacterCount(const std::u16string& text)
+{
+    std::size_t count = 0;
+    for (const char16_t unit : text) {
+        if (unit < 0xDC00 || unit > 0xDFFF) ++count;
+    }
+    return count;
+}
+
+bool ReadKeyFile(const std::string& keyFile, std::string& line, std::string& problem)
+{
+    std::ifstream file(PathFromArgument(keyFile), std::ios::binary);
+    if (!file) {
+        problem = "cannot read the key file " + keyFile;
+        return false;
+    }
+    std::getline(file, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+KeyResult AskOnTerminal(bool askTwice, std::string& text, std::string& problem)
+{
+    if (!ReadSecretLine("Key: ", text)) {
+        if (Interrupted()) return KeyResult::Interrupted;
+        problem = "no key: set SMK_KEY, use --key-file FILE or run on a terminal";
+        return KeyResult::Refused;
+    }
+    if (!askTwice) return KeyResult::Ready;
+    std::string again;
+    const cipher::WipeOnExit wipeAgain(again);
+    if (!ReadSecretLine("Key again: ", again)) {
+        if (Interrupted()) return KeyResult::Interrupted;
+        problem = "the key was not confirmed";
+        return KeyResult::Refused;
+    }
+    if (again != text) {
+        problem = "the two keys differ";
+        return KeyResult::Refused;
+    }
+    return KeyResult::Ready;
+}
+
+}  // namespace
+
+bool CheckKeyText(const std::string& utf8, std::string& key, std::string& problem)
+{
+    key.clear();
+    std::u16string wide;
+    const cipher::WipeOnExit wipeWide(wide);
+    if (!Utf8ToUtf16(utf8, wide)) {
+        problem = "the key is no UTF-8 text";
+        return false;
+    }
+    const std::size_t characters = CharacterCount(wide);
+    if (characters < kMinKeyCharacters || characters > kMaxKeyCharacters) {
+        problem = "the key must have 4 to 16 characters";
+        return false;
+    }
+    if (!cipher::Utf16ToCp932(wide, key)) {
+        problem = "the key holds a character outside code page 932";
+        return false;
+    }
+    if (key.size() < kMinKeyBytes || key.size() > cipher::kMaxCheckableKeyBytes) {
+        cipher::WipeText(key);
+        problem = "the key must have 4 to 18 bytes in code page 932 (a double-byte character counts 2)";
+        return false;
+    }
+    if (key.find('\0') != std::string::npos) {
+        cipher::WipeText(key);
+        problem = "the key holds a NUL character";
+        return false;
+    }
+    return true;
+}
+
+KeyResult ObtainKey(const std::string& keyFile, bool askTwice, std::string& key, std::string& problem)
+{
+    std::string text;
+    const cipher::WipeOnExit wipeText(text);
+    if (EnvironmentText("SMK_KEY", text)) {
+        // set: it wins, even when empty (and then refused by the rules)
+    } else if (!keyFile.empty()) {
+        if (!ReadKeyFile(keyFile, text, problem)) return KeyResult::Refused;
+    } else {
+        const KeyResult asked = AskOnTerminal(askTwice, text, problem);
+        if (asked != KeyResult::Ready) return asked;
+    }
+    return CheckKeyText(text, key, problem) ? KeyResult::Ready : KeyResult::Refused;
+}
+
+std::string EffectiveHeaderKey()
+{
+    char key[cipher::kHeaderKeyLength + 1] = {};
+    std::string overrideText;
+    const bool set = EnvironmentText("VORNAKEL_HEADER_KEY", overrideText);
+    cipher::ResolveHeaderKey(set ? overrideText.c_str() : nullptr, key, sizeof key);
+    return key;
+}
+
+}  // namespace smk

@@ -1,0 +1,23 @@
+// Opening one container named on the command line for a command, with the message
+// and exit status of every way it can fail: a file that cannot be read, one that is
+// no container and a wrong key are refusals (status 2); the other containers of the
+// command are still worked through.
+#pragma once
+
+#include <string>
+
+#include "smk/container_reader.h"
+#include "smk/exit_status.h"
+
+namespace smk {
+
+bool OpenContainerOrTell(const std::string& argument, ContainerReader& reader, const std::string& key,
+                         const std::string& headerKey, Outcome& outcome);
+
+// "name: " prefix of the messages about a container.
+std::string About(const std::string& argument);
+
+// A stored path in UTF-8 for messages.
+std::string Shown(const std::u16string& text);
+
+}  // namespace smk
