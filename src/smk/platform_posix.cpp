@@ -97,7 +97,9 @@ InputFile::~InputFile()
 bool InputFile::Open(const fs::path& path, std::string& error)
 {
     Close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Reading a source leaves its access time as it was where the system lets us.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOATIME);
+    if (fd < 0 && errno == EPERM) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         error = ErrorText(errno);
         return false;

@@ -1,0 +1,207 @@
+// Containers from other hands through the tool: made by the tests' own writer, sound
+// ones in both name forms, hostile ones whose stored paths would lead anywhere but
+// below the destination, damaged and cut ones, wrong keys and files that are no
+// container, with the exit status of each.
+#include <sys/inotify.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "cipher/code_page_932.h"
+#include "layout_writer.h"
+#include "smk_runner.h"
+
+using namespace smk_test;
+
+namespace {
+
+const std::string kKey = "abcd1234";
+
+std::string Narrow(const std::u16string& text)
+{
+    std::string narrow;
+    EXPECT_TRUE(cipher::Utf16ToCp932(text, narrow));
+    return narrow;
+}
+
+Record StoredFile(const std::u16string& path, const std::string& content, bool wide = false)
+{
+    Record record;
+    record.wide = wide;
+    record.path = wide ? Utf16Le(u"D:\\base\\" + path) : Narrow(u"D:\\base\\" + path);
+    record.base = wide ? Utf16Le(u"D:\\base") : Narrow(u"D:\\base");
+    record.content = content;
+    return record;
+}
+
+Record StoredFolder(const std::u16string& path, bool wide = false)
+{
+    Record record = StoredFile(path, "", wide);
+    record.folder = true;
+    record.attributes = 0x10;
+    record.mode = 0x41FF;
+    return record;
+}
+
+TEST(SmkReading, ContainersOfTheLayoutAreListedAndRestoredInBothNameForms)
+{
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wide" : "narrow");
+        Scratch scratch;
+        Record file = StoredFile(u"日本語\\ﾌｧｲﾙ.txt", "content", wide);
+        file.attributes = 0x21;
+        file.writeTime = 1234567890;
+        WriteFileBytes(scratch / "a.smk", LayoutWriter::Gathered(kKey, SMK_HEADER_KEY,
+                                                                 {file, StoredFile(u"empty", "", wide)},
+                                                                 {StoredFolder(u"日本語", wide), StoredFolder(u"空", wide)}));
+        const RunResult listed = RunSmk(scratch.Path(), {"list", "--json", "a.smk"}, kKey);
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_NE(listed.out.find("\"path\":\"日本語\\\\ﾌｧｲﾙ.txt\""), std::string::npos) << listed.out;
+        EXPECT_NE(listed.out.find("\"modified\":\"2009-02-13T23:31:30Z\""), std::string::npos) << listed.out;
+        EXPECT_NE(listed.out.find("\"attributeLetters\":\"RA\""), std::string::npos) << listed.out;
+        EXPECT_NE(listed.out.find("\"files\":2,\"folders\":2"), std::string::npos) << listed.out;
+
+        const RunResult extracted = RunSmk(scratch.Path(), {"extract", "-q", "-C", "out", "a.smk"}, kKey);
+        EXPECT_EQ(extracted.status, 0) << extracted.err;
+        EXPECT_EQ(TreeOf(scratch / "out"), (std::map<std::string, std::string>{
+                                               {"empty", ""}, {"日本語/", ""}, {"日本語/ﾌｧｲﾙ.txt", "content"}, {"空/", ""}}));
+        EXPECT_EQ(fs::last_write_time(scratch / "out" / "日本語" / "ﾌｧｲﾙ.txt").time_since_epoch(),
+                  (fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1234567890))))
+                      .time_since_epoch());
+        EXPECT_EQ(fs::status(scratch / "out" / "日本語" / "ﾌｧｲﾙ.txt").permissions() & fs::perms::owner_write,
+                  fs::perms::none);
+    }
+}
+
+TEST(SmkReading, SingleFileContainerGoesBesideItselfOrBelowTheChosenFolder)
+{
+    Scratch scratch;
+    fs::create_directories(scratch / "in");
+    WriteFileBytes(scratch / "in" / "x.smk", LayoutWriter::Single(kKey, SMK_HEADER_KEY,
+                                                                  StoredFile(u"deep\\down\\x.txt", "single")));
+    EXPECT_EQ(RunSmk(scratch.Path(), {"extract", "-q", "in/x.smk"}, kKey).status, 0);
+    EXPECT_EQ(ReadFileBytes(scratch / "in" / "x.txt"), "single");
+    EXPECT_EQ(RunSmk(scratch.Path(), {"extract", "-q", "-C", "chosen", "in/x.smk"}, kKey).status, 0);
+    EXPECT_EQ(TreeOf(scratch / "chosen"), (std::map<std::string, std::string>{{"x.txt", "single"}}));
+}
+
+// Stored paths that would reach outside the destination, or name what Windows cannot
+// hold, cost their record only: the entries around them are restored, and nothing
+// outside the destination appears or changes.
+TEST(SmkReading, HostilePathsAreRefusedOneByOneAndNothingOutsideTheDestinationChanges)
+{
+    const std::vector<std::u16string> hostile = {
+        u"..\\evil.txt", u"a\\..\\..\\evil.txt", u".\\evil.txt", u"\\evil.txt", u"\\\\server\\share\\evil.txt",
+        u"C:\\evil.txt", u"C:evil.txt", u"evil.txt:stream", u"a/../../evil.txt", u"evil\x01.txt",
+        u"evil\nline.txt", u"evil?.txt", u"a\\\\evil.txt", u"evil.", u"evil ", u"CON", u"nul.txt",
+        u"sub\\Com1.log", u"LPT9", u"aux .txt", u"", u"..", u"../evil.txt", u"/tmp/evil.txt",
+    };
+    for (const std::u16string& path : hostile) {
+        for (const bool wide : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (wide ? "wide #" : "narrow #") << (&path - hostile.data()));
+            Scratch scratch;
+            fs::create_directories(scratch / "around" / "keep");
+            WriteFileBytes(scratch / "around" / "keep" / "file", "untouched");
+            Record evil = StoredFile(path, "payload", wide);
+            WriteFileBytes(scratch / "around" / "h.smk",
+                           LayoutWriter::Gathered(kKey, SMK_HEADER_KEY,
+                                                  {StoredFile(u"first.txt", "1", wide), evil,
+                                                   StoredFile(u"last.txt", "2", wide)}));
+            fs::create_directories(scratch / "around" / "dest" / "sub");
+            const auto outside = TreeOf(scratch.Path());
+
+            const RunResult run = RunSmk(scratch / "around" / "dest" / "sub", {"extract", "-q", "../../h.smk"}, kKey);
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_NE(run.err.find("refused"), std::string::npos) << run.err;
+            EXPECT_EQ(TreeOf(scratch / "around" / "dest" / "sub"),
+                      (std::map<std::string, std::string>{{"first.txt", "1"}, {"last.txt", "2"}}));
+            auto now = TreeOf(scratch.Path());
+            for (const char* restored : {"around/dest/sub/first.txt", "around/dest/sub/last.txt"}) now.erase(restored);
+            EXPECT_EQ(now, outside) << "something outside the destination appeared or changed";
+            EXPECT_FALSE(fs::exists("/tmp/evil.txt"));
+        }
+    }
+}
+
+TEST(SmkReading, SymbolicLinkInTheDestinationIsNotFollowed)
+{
+    Scratch scratch;
+    fs::create_directories(scratch / "elsewhere");
+    fs::create_directories(scratch / "dest");
+    fs::create_directory_symlink(scratch / "elsewhere", scratch / "dest" / "docs");
+    WriteFileBytes(scratch / "h.smk", LayoutWriter::Gathered(kKey, SMK_HEADER_KEY, {StoredFile(u"docs\\x.txt", "x")}));
+    const RunResult run = RunSmk(scratch.Path(), {"extract", "-q", "-C", "dest", "h.smk"}, kKey);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(fs::is_empty(scratch / "elsewhere")) << run.err;
+}
+
+TEST(SmkReading, WrongKeyAndFilesThatAreNoContainerEndWithStatusTwoAndWriteNothing)
+{
+    Scratch scratch;
+    WriteFileBytes(scratch / "a.smk", LayoutWriter::Gathered(kKey, SMK_HEADER_KEY, {StoredFile(u"x.txt", "x")}));
+    WriteFileBytes(scratch / "short.smk", std::string(20, 'x'));
+    WriteFileBytes(scratch / "random.smk", std::string(4096, '\x5a'));
+    WriteFileBytes(scratch / "other.smk", LayoutWriter::Gathered(kKey, "OtherKey", {StoredFile(u"x.txt", "x")}));
+    struct Case {
+        std::string container, key, message;
+    };
+    for (const Case& c : std::vector<Case>{{"a.smk", "abcd1235", "wrong key"},
+                                           {"a.smk", "ABCD1234", "wrong key"},
+                                           {"short.smk", kKey, "not a container"},
+                                           {"random.smk", kKey, "not a container"},
+                                           {"other.smk", kKey, "not a container"},
+                                           {"missing.smk", kKey, "missing.smk: "}}) {
+        for (const std::string command : {"list", "test", "extract"}) {
+            SCOPED_TRACE(c.container + " " + command);
+            const RunResult run = RunSmk(scratch.Path(), {command, "-q", "-C", "out", c.container},
+                                         c.key);
+            if (command != "extract") continue;
+            EXPECT_EQ(run.status, 2);
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists(scratch / "out" / "x.txt"));
+        }
+        for (const std::string command : {"list", "test"}) {
+            const RunResult run = RunSmk(scratch.Path(), {command, c.container}, c.key);
+            EXPECT_EQ(run.status, 2) << command << " " << c.container;
+        }
+    }
+}
+
+// A container cut anywhere: the files before the cut are restored, the file at the cut
+// is absent (no part of it, no temporary), and the status is 1.
+TEST(SmkReading, TruncatedContainerKeepsWhatCameBeforeAndLeavesNoPartialFile)
+{
+    const std::string whole = LayoutWriter::Gathered(
+        kKey, SMK_HEADER_KEY, {StoredFile(u"first.txt", "first"), StoredFile(u"big.bin", std::string(1048577, 'b'))});
+    const std::size_t firstEnds = 49 + 69 + 2 * Narrow(u"D:\\base").size() + 10 + 5;
+    for (const std::size_t cut : {firstEnds + 10, firstEnds + 69 + 30, whole.size() - 1048000, whole.size() - 1}) {
+        SCOPED_TRACE(cut);
+        Scratch scratch;
+        WriteFileBytes(scratch / "cut.smk", whole.substr(0, cut));
+        const RunResult run = RunSmk(scratch.Path(), {"extract", "-q", "-C", "out", "cut.smk"}, kKey);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("the rest of the container is not restored"), std::string::npos) << run.err;
+        EXPECT_EQ(TreeOf(scratch / "out"), (std::map<std::string, std::string>{{"first.txt", "first"}}));
+        EXPECT_EQ(RunSmk(scratch.Path(), {"test", "-q", "cut.smk"}, kKey).status, 1);
+    }
+}
+
+TEST(SmkReading, CtrlCRemovesTheTemporaryOfTheFileInProgressAndEndsWith130)
+{
+    Scratch scratch;
+    WriteFileBytes(scratch / "big.smk",
+                   LayoutWriter::Gathered(kKey, SMK_HEADER_KEY, {StoredFile(u"big.bin", std::string(96 << 20, 'z'))}));
+    fs::create_directories(scratch / "out");
+    const int watch = ::inotify_init1(0);
+    ::inotify_add_watch(watch, (scratch / "out").c_str(), IN_CREATE);
+    const int pid = StartSmk(scratch.Path(), {"extract", "-q", "-C", "out", "big.smk"}, kKey);
+    alignas(inotify_event) char events[4096];
+    ASSERT_GT(::read(watch, events, sizeof events), 0);   // the temporary of big.bin was created
+    ::kill(pid, SIGINT);
+    EXPECT_EQ(WaitSmk(pid), 130);
+    ::close(watch);
+    EXPECT_TRUE(fs::is_empty(scratch / "out"));
+}
+
+}  // namespace
