@@ -38,7 +38,8 @@ OpenResult ContainerReader::Open(const fs::path& path, const std::string& key, c
         problem = "wrong key";
         return OpenResult::WrongKey;
     }
-    m_filesLeft = std::max<int32_t>(m_header.FileCount, 0);
+    const int32_t fileCount = m_header.FileCount;   // a copy: the packed field may be misaligned
+    m_filesLeft = fileCount > 0 ? fileCount : 0;
     return OpenResult::Opened;
 }
 

@@ -12,6 +12,14 @@
 
 namespace {
 
+// Fields of the packed records are compared through a copy: gtest binds references,
+// which a misaligned field must not get.
+template <class T>
+T Copy(T value)
+{
+    return value;
+}
+
 class MemorySink : public cipher::SpanSink {
 public:
     bool Write(const void* bytes, std::size_t length) override
@@ -65,21 +73,21 @@ TEST(StoredEntry, StatusBlockIsFilledAsTheRunTimeLibraryDoes)
     facts.creationTime = 3;
     facts.driveNumber = cipher::DriveNumberOf(u"z:\\x");
     cipher::StatBlock stat = cipher::MakeStatBlock(facts);
-    EXPECT_EQ(stat.Mode, 0x8124);
-    EXPECT_EQ(stat.Device, 25u);
-    EXPECT_EQ(stat.DeviceAgain, 25u);
-    EXPECT_EQ(stat.LinkCount, 1);
-    EXPECT_EQ(stat.Size, 5000000000);
-    EXPECT_EQ(stat.AccessTime, 1);
-    EXPECT_EQ(stat.WriteTime, 2);
-    EXPECT_EQ(stat.CreationTime, 3);
+    EXPECT_EQ(Copy(stat.Mode), 0x8124);
+    EXPECT_EQ(Copy(stat.Device), 25u);
+    EXPECT_EQ(Copy(stat.DeviceAgain), 25u);
+    EXPECT_EQ(Copy(stat.LinkCount), 1);
+    EXPECT_EQ(Copy(stat.Size), 5000000000);
+    EXPECT_EQ(Copy(stat.AccessTime), 1);
+    EXPECT_EQ(Copy(stat.WriteTime), 2);
+    EXPECT_EQ(Copy(stat.CreationTime), 3);
     facts.attributes = cipher::kAttributeArchive;
-    EXPECT_EQ(cipher::MakeStatBlock(facts).Mode, 0x81B6);
+    EXPECT_EQ(Copy(cipher::MakeStatBlock(facts).Mode), 0x81B6);
     facts.folder = true;
     const cipher::EntryHeader folder = cipher::MakeEntryHeader(cipher::StoredNames{}, facts);
-    EXPECT_EQ(folder.Stat.Mode, 0x41FF);
-    EXPECT_EQ(folder.Stat.Size, 0);
-    EXPECT_EQ(folder.Attributes & cipher::kAttributeFolder, cipher::kAttributeFolder);
+    EXPECT_EQ(Copy(folder.Stat.Mode), 0x41FF);
+    EXPECT_EQ(Copy(folder.Stat.Size), 0);
+    EXPECT_EQ(Copy(folder.Attributes) & cipher::kAttributeFolder, cipher::kAttributeFolder);
     EXPECT_EQ(cipher::DriveNumberOf(u"\\\\server\\share"), 0u);
 }
 
@@ -106,15 +114,15 @@ TEST(ContainerWriting, SpansReadBackUnderTheKeysThatWroteThem)
     ASSERT_EQ(cipher::ReadContainerHeader(bytes.data(), bytes.size(), "VornaKey", header),
               cipher::HeaderCheck::Container);
     EXPECT_TRUE(cipher::KeyMatchesHeader(header, "abcd"));
-    EXPECT_EQ(header.Kind, 'N');
-    EXPECT_EQ(header.ByteTotal, 1048577);
+    EXPECT_EQ(Copy(header.Kind), 'N');
+    EXPECT_EQ(Copy(header.ByteTotal), 1048577);
     uint8_t entry[69];
     std::memcpy(entry, bytes.data() + 49, 69);
     cipher::DecipherBuffer(entry, 69, "abcd");
     const cipher::EntryHeaderCheck check =
         cipher::CheckEntryHeader(entry, cipher::RecordKind::File, static_cast<int64_t>(bytes.size()) - 49 - 69);
     EXPECT_EQ(check.refusal, cipher::RecordRefusal::None);
-    EXPECT_EQ(check.header.PathBytes, 10u);
+    EXPECT_EQ(Copy(check.header.PathBytes), 10u);
     std::string path = bytes.substr(49 + 69, 10);
     cipher::DecipherBuffer(path.data(), 10, "abcd");
     EXPECT_EQ(path, "C:\\d\\x.txt");
