@@ -7,7 +7,7 @@ packages=(
   cmake make g++ git
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   wine wine64 xvfb xauth x11-utils imagemagick fonts-noto-cjk fonts-ipafont-gothic locales
-  googletest libbenchmark-dev libssl-dev p7zip-full
+  googletest libbenchmark-dev libssl-dev p7zip-full time
   clang libclang-rt-14-dev
   passwd util-linux
 )
