@@ -163,8 +163,9 @@ public:
     int TimesFired(size_t index) const;
     // How many calls of a kind the services received while this guard was alive.
     int Calls(Op op) const;
-    // The paths of those calls in order (a copy or a move gives its source; a call on a handle
-    // the path the handle was opened with, or an empty text for an unknown handle).
+    // The paths of those calls in order (a copy or a move gives its source; a call on
+    // a handle the path the handle was opened with, or an empty text for an unknown
+    // handle).
     std::vector<std::wstring> CalledPaths(Op op) const;
     // The attributes the WriteAttributes calls asked for, in order, as the caller
     // passed them (by path or on a handle), also for calls a fault failed.

@@ -1,9 +1,11 @@
-// The Windows file system as the scan, the jobs and the read-me code call it.
+// The Windows file system as the rest of the program calls it: the scan, both jobs,
+// start-up, the read-me and the desktop shortcut call no file function of the
+// platform themselves, so the fault seam reaches every file operation.
 //
 // Every function is a thin call of the platform with the access, sharing and
 // creation rules the callers rely on, and every failure leaves the platform's error
 // code in the thread's last error (read it with LastError()). Results follow Win32:
-// INVALID_HANDLE_VALUE, false or INVALID_FILE_ATTRIBUTES mean failure.
+// INVALID_HANDLE_VALUE, false, INVALID_FILE_ATTRIBUTES or an empty text mean failure.
 //
 // Error codes the callers test: 2 file not found, 3 path not found, 5 access denied,
 // 18 no more files (end of a listing), 19 write-protected medium, 32 sharing
