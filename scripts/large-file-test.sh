@@ -8,5 +8,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh windows
-VORNAKEL_LARGE_FILE_TEST=1 WINEDEBUG=-all scripts/wine-run build/windows/tests/win/win_tests.exe \
+VORNAKEL_LARGE_FILE_TEST=1 WINEDEBUG=-all scripts/wine-run build/windows/tests/win/win_jobs_tests.exe \
   --gtest_filter='LargeFileTest.*'

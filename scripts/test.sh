@@ -5,6 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
+# C/C++ files changed since the formatting commit recorded in .clang-format-base are
+# formatted as .clang-format says (scripts/check-format.sh).
+if [ -f .clang-format-base ]; then
+  scripts/check-format.sh
+else
+  echo "== format: no formatting commit recorded in .clang-format-base; not checked"
+fi
+
 jobs="$(nproc)"
 for preset in native native-asan; do
   echo "== $preset"

@@ -22,7 +22,7 @@ out="$root/build/windows/dialog-pictures"
 mkdir -p "$out"
 rm -f "$out"/*.bmp "$out"/*.png
 VORNAKEL_DIALOG_PICTURES="Z:${out//\//\\}" "$root/scripts/wine-run" \
-  "$root/build/windows/tests/win/win_tests.exe" --gtest_filter=DialogPictures.*
+  "$root/build/windows/tests/win/win_os_tests.exe" --gtest_filter=DialogPictures.*
 for picture in "$out"/*.bmp; do
   convert "$picture" "${picture%.bmp}.png"
   rm -f "$picture"

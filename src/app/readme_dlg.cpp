@@ -1,5 +1,6 @@
 #include "app/readme_dlg.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "state/job_state.h"
@@ -16,9 +17,9 @@ namespace {
 
 bool ReadWhole(HANDLE file, std::vector<char>& bytes)
 {
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size) || size.QuadPart > kReadmeSizeLimit) return false;
-    bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
+    int64_t size = 0;
+    if (!os::SizeOf(file, &size) || size > kReadmeSizeLimit) return false;
+    bytes.assign(static_cast<size_t>(size), '\0');
     DWORD done = 0;
     while (done < bytes.size()) {
         DWORD got = 0;

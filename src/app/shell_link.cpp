@@ -3,6 +3,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cwchar>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "state/limits.h"
 
 #include "os/com_apartment.h"
+#include "os/file_services.h"
 
 namespace app {
 
@@ -57,17 +59,15 @@ std::vector<BYTE> SavedLinkBytes(IShellLinkW* link)
 bool FileHolds(const wchar_t* path, const std::vector<BYTE>& bytes)
 {
     if (bytes.empty()) return false;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    LARGE_INTEGER size{};
-    std::vector<BYTE> stored;
-    if (GetFileSizeEx(file, &size) && size.QuadPart == static_cast<LONGLONG>(bytes.size())) {
-        stored.resize(bytes.size());
-        DWORD read = 0;
-        if (!ReadFile(file, stored.data(), static_cast<DWORD>(stored.size()), &read, nullptr) || read != stored.size())
-            stored.clear();
+    os::FileHandle file(os::OpenForReading(path));
+    if (!file.IsOpen()) return false;
+    int64_t size = 0;
+    if (!os::SizeOf(file.Get(), &size) || size != static_cast<int64_t>(bytes.size())) return false;
+    std::vector<BYTE> stored(bytes.size());
+    DWORD read = 0;
+    if (!os::Read(file.Get(), stored.data(), static_cast<DWORD>(stored.size()), &read) || read != stored.size()) {
+        return false;
     }
-    CloseHandle(file);
     return stored == bytes;
 }
 

@@ -10,6 +10,7 @@
 #include "os/platform_seams.h"
 #include "cipher/header_key.h"
 #include "os/code_page.h"
+#include "os/file_services.h"
 #include "os/path_split.h"
 
 namespace app {
@@ -115,9 +116,8 @@ void MakeTempFolder(const wchar_t* reported, wchar_t (&folder)[kPathCapacity])
     wcsncpy_s(folder, reported, _TRUNCATE);
     // A folder that does not exist, or a long form that does not fit, keeps the
     // reported form.
-    wchar_t longForm[kPathCapacity] = {};
-    const DWORD length = GetLongPathNameW(folder, longForm, kPathCapacity);
-    if (length > 0 && length < kPathCapacity) wcsncpy_s(folder, longForm, _TRUNCATE);
+    const std::wstring longForm = os::LongPathOf(folder);
+    if (!longForm.empty() && longForm.size() < kPathCapacity) wcsncpy_s(folder, longForm.c_str(), _TRUNCATE);
 
     const size_t end = wcslen(folder);
     if (end > 0 && folder[end - 1] == L'\\') folder[end - 1] = L'\0';

@@ -9,6 +9,7 @@
 #include "dialogs/bar_steps.h"
 #include "encrypt/encrypt_log.h"
 #include "encrypt/encrypt_run.h"
+#include "encrypt/gathered_container.h"
 #include "os/path_split.h"
 #include "encrypt/source_access.h"
 #include "framework/string_array.h"
@@ -76,15 +77,6 @@ bool AnyContainerCreated(const EncryptRun& run, const CStringArray& createdConta
 }
 
 }  // namespace
-
-void DiscardGatheredContainer(EncryptRun& run)
-{
-    run.container.Reset();
-    if (run.gatherWorkPath.empty()) return;
-    os::RemoveFile(run.gatherWorkPath.c_str());
-    run.gatherWorkPath.clear();
-    LogContainersRemoved();
-}
 
 void AbortRun(EncryptRun& run, const CStringArray& createdContainers, CStringArray& rollbackFolders)
 {

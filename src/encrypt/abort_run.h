@@ -10,14 +10,9 @@ namespace encrypt {
 
 struct EncryptRun;
 
-// Closes the gathered container and deletes the file it was written to (never the
-// file GatherPath names, which the container replaces only once the run has
-// completed), then appends the line that the run's containers were removed.
-// Nothing happens when the run has no such file.
-void DiscardGatheredContainer(EncryptRun& run);
-
 // Closes the run's source and container, deletes the copy of a locked source, and
-// then deletes the gathered container (DiscardGatheredContainer), or every single-file container listed in
+// then deletes the gathered container (DiscardGatheredContainer in
+// gathered_container.h), or every single-file container listed in
 // `createdContainers` (except one whose creation failed) with the progress dialog
 // counting the deletions and its Cancel button disabled. The folders that held
 // those containers are collected in `rollbackFolders`, each once, and removed from

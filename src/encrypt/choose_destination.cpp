@@ -45,9 +45,8 @@ std::wstring LongFullPath(const wchar_t* path)
 {
     const std::wstring full = os::FullPathOf(path);
     if (full.empty()) return full;
-    wchar_t longPath[2048] = {};
-    const DWORD length = GetLongPathNameW(full.c_str(), longPath, 2048);
-    return length > 0 && length < 2048 ? std::wstring(longPath) : full;
+    const std::wstring longPath = os::LongPathOf(full.c_str());
+    return longPath.empty() ? full : longPath;
 }
 
 // Save-As until the user picks a path that is not one of the inputs, or cancels.
@@ -105,27 +104,13 @@ bool ChooseFolder(HWND viewWindow)
     return true;
 }
 
-// The volume serial number and file index of an existing file: the same for every
-// name of it (another drive letter for the same folder, a junction, a hard link).
-struct FileIdentity {
-    DWORD volume = 0;
-    DWORD indexHigh = 0;
-    DWORD indexLow = 0;
-
-    bool operator==(const FileIdentity&) const = default;
-};
-
-std::optional<FileIdentity> IdentityOf(const wchar_t* path)
+// The identity of an existing file (the same for every name of it), or nothing
+// when it cannot be told.
+std::optional<os::FileIdentity> IdentityOf(const wchar_t* path)
 {
-    // No access is asked for, so a file another program holds can still be told.
-    HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION information{};
-    const bool known = GetFileInformationByHandle(file, &information) != FALSE;
-    CloseHandle(file);
-    if (!known) return std::nullopt;
-    return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+    os::FileIdentity identity;
+    if (!os::IdentityOf(path, &identity)) return std::nullopt;
+    return identity;
 }
 
 // Why DestFolder cannot take the run's containers, as the message that says so, or
@@ -153,7 +138,7 @@ bool IsInputFile(const wchar_t* path)
     const DWORD attributes = os::ReadAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     const std::wstring target = LongFullPath(path);
-    const std::optional<FileIdentity> targetIdentity = IdentityOf(path);
+    const std::optional<os::FileIdentity> targetIdentity = IdentityOf(path);
     for (int i = 0; i < theJobState->FileCount; ++i) {
         const state::InputEntry& entry = theJobState->EntryTable[i];
         if (entry.IsFolder) continue;

@@ -104,12 +104,4 @@ bool FlushContainer(HANDLE container, const std::wstring& subject)
     return false;
 }
 
-bool RewindContainer(HANDLE container, const std::wstring& subject)
-{
-    LARGE_INTEGER start{};
-    if (SetFilePointerEx(container, start, nullptr, FILE_BEGIN)) return true;
-    dialogs::LogError(GetLastError(), subject);
-    return false;
-}
-
 }  // namespace encrypt

@@ -44,7 +44,4 @@ bool WriteEntryRecord(HANDLE container, const state::InputEntry& entry, const st
 // write, since the chunk may then not be on the disk.
 bool FlushContainer(HANDLE container, const std::wstring& subject);
 
-// Moves the container's write position back to its first byte.
-bool RewindContainer(HANDLE container, const std::wstring& subject);
-
 }  // namespace encrypt

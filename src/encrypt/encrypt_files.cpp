@@ -13,7 +13,6 @@
 #include "state/entry_wide_fields.h"
 #include "state/input_entry.h"
 #include "scan/left_out.h"
-#include "os/file_services.h"
 #include "dialogs/modal_questions.h"
 #include "dialogs/progress_dlg.h"
 #include "encrypt/abort_run.h"
@@ -22,10 +21,9 @@
 #include "encrypt/container_spans.h"
 #include "encrypt/encrypt_one_file.h"
 #include "encrypt/gathered_base.h"
+#include "encrypt/gathered_container.h"
 #include "encrypt/encrypt_run.h"
-#include "os/path_split.h"
 #include "cipher/secure_clear.h"
-#include "dialogs/result_log.h"
 #include "encrypt/encrypt_log.h"
 #include "framework/string_array.h"
 
@@ -100,48 +98,6 @@ bool AskKeyAndMode(HWND owner, std::wstring& base)
     }
 }
 
-// A name beside GatherPath that nothing has: "<GatherPath>.<n>.tmp", or, where that
-// would not fit a path, "~vk<n>.tmp" in the same folder. The file is created here, so
-// the name is the run's own.
-os::FileHandle CreateGatherWorkFile(std::wstring& workPath)
-{
-    const std::wstring folder = os::SplitIntoParts(theJobState->GatherPath).Parent();
-    for (int n = 0; n < 1000; ++n) {
-        std::wstring candidate = std::wstring(theJobState->GatherPath) + L"." + std::to_wstring(n) + L".tmp";
-        if (candidate.size() >= kPathCapacity) candidate = folder + L"\\~vk" + std::to_wstring(n) + L".tmp";
-        HANDLE created = os::CreateForWriting(candidate.c_str(), os::IfExists::Fail);
-        if (created != INVALID_HANDLE_VALUE) {
-            workPath = candidate;
-            return os::FileHandle(created);
-        }
-        const DWORD error = os::LastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return os::FileHandle();
-    }
-    SetLastError(ERROR_FILE_EXISTS);
-    return os::FileHandle();
-}
-
-// The gathered container with its first header. On failure nothing of it
-// is left.
-bool OpenGatheredContainer(EncryptRun& run)
-{
-    const std::wstring name = os::SplitIntoParts(theJobState->GatherPath).FileName();
-    run.lastOutputName = name;
-    // A file of this name that the Save-As dialog agreed to replace stays as it is
-    // until the new container is whole.
-    run.container = CreateGatherWorkFile(run.gatherWorkPath);
-    if (!run.container.IsOpen()) {
-        dialogs::LogError(os::LastError(), name);
-        return false;
-    }
-    if (!WriteHeader(run.container.Get(), cipher::kGatheredKind, theJobState->PlainFileCount, theJobState->PlainByteTotal,
-                     name)) {
-        DiscardGatheredContainer(run);
-        return false;
-    }
-    return true;
-}
-
 // Before each file: a pending cancel request is confirmed or withdrawn.
 bool CancelConfirmed(HWND owner)
 {
@@ -204,39 +160,11 @@ bool WriteFolderEntries(EncryptRun& run)
     return true;
 }
 
-// The header written before the first file counted every plain file of the scan;
-// a file skipped while writing (recycle bin, vanished) left no entry. The header is
-// written again with the entries that are really there, so a reader finds the
-// folder entries right behind the last file.
-bool RestateGatheredHeader(EncryptRun& run)
-{
-    const std::wstring name = os::SplitIntoParts(theJobState->GatherPath).FileName();
-    const HANDLE container = run.container.Get();
-    return RewindContainer(container, name) &&
-           WriteHeader(container, cipher::kGatheredKind, run.entriesWritten, run.bytesWritten, name) &&
-           FlushContainer(container, name);
-}
-
-// The whole container takes the place of GatherPath: it replaces a file there only
-// when one was there when the run began (the Save-As dialog asked about it), never
-// a file that appeared since.
-bool PutGatheredContainerInPlace(EncryptRun& run)
-{
-    run.container.Reset();
-    const DWORD flags = MOVEFILE_WRITE_THROUGH | (run.replaceGatherPath ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (MoveFileExW(run.gatherWorkPath.c_str(), theJobState->GatherPath, flags)) {
-        run.gatherWorkPath.clear();
-        return true;
-    }
-    dialogs::LogError(GetLastError(), os::SplitIntoParts(theJobState->GatherPath).FileName());
-    return false;
-}
-
-// The folder entries, the restated header, and the container in its place; on
-// failure the container is deleted and a file it was to replace stays.
+// The folder entries, then the container restated and put in place; on failure the
+// container is deleted and a file it was to replace stays.
 bool FinishGatheredContainer(EncryptRun& run)
 {
-    if (WriteFolderEntries(run) && RestateGatheredHeader(run) && PutGatheredContainerInPlace(run)) return true;
+    if (WriteFolderEntries(run)) return CompleteGatheredContainer(run);
     DiscardGatheredContainer(run);
     return false;
 }
@@ -264,10 +192,7 @@ int RunEncryption(HWND view, CStringArray& createdContainers, CStringArray& roll
     // What the scan left out is named here, before the files of the run.
     scan::LogLeftOutInputs(scan::kEncryptionLeftOutTexts);
     run.layout = ChooseOutputLayout(theJobState->EntryTable, theJobState->FileCount);
-    if (run.gathered) {
-        run.replaceGatherPath = os::Exists(theJobState->GatherPath);
-        if (!OpenGatheredContainer(run)) return kRunStopped;
-    }
+    if (run.gathered && !OpenGatheredContainer(run)) return kRunStopped;
 
     LoopEnd end = RunFileLoop(run, owner, createdContainers);
     // A cancel pressed while the last file was written is asked about like one

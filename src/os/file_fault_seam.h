@@ -20,11 +20,11 @@
 // - `Op` names the kind of service (see the list below); a fault matches only calls
 //   of its kind.
 // - `ForPath(text)`: the call's path must contain `text`, compared without regard to
-//   letter case. Calls on a handle (read, write, flush, skip, close, set compression,
-//   find-next, find-end) match by the path the handle was opened or created with,
-//   which the seam records only while a guard is alive: open the handle after arming.
-//   A copy matches when its source or its destination holds the text. A narrow path
-//   is compared in its wide form (ANSI code page).
+//   letter case. Calls on a handle (read, write, flush, skip, seek, size, close, set
+//   compression, find-next, find-end) match by the path the handle was opened or
+//   created with, which the seam records only while a guard is alive: open the handle
+//   after arming. A copy or a move matches when its source or its destination holds
+//   the text. A narrow path is compared in its wide form (ANSI code page).
 // - `OnCall(n)`: fire only on the n-th call (1-based) that matches kind and path,
 //   counted from the moment the fault was added. Without it the fault fires on every
 //   matching call.
@@ -98,6 +98,12 @@ enum class Op : uint8_t {
     Stat,
     Exists,
     SetTimes,
+    Move,                 // MoveFileTo
+    Seek,                 // SeekTo
+    Size,                 // SizeOf
+    Identity,             // IdentityOf
+    LongPath,             // LongPathOf
+    ReadReparseData,
     Count_                // number of kinds; not a kind
 };
 
@@ -157,8 +163,9 @@ public:
     int TimesFired(size_t index) const;
     // How many calls of a kind the services received while this guard was alive.
     int Calls(Op op) const;
-    // The paths of those calls in order (a copy gives its source; a call on a handle
-    // the path the handle was opened with, or an empty text for an unknown handle).
+    // The paths of those calls in order (a copy or a move gives its source; a call on
+    // a handle the path the handle was opened with, or an empty text for an unknown
+    // handle).
     std::vector<std::wstring> CalledPaths(Op op) const;
     // The attributes the WriteAttributes calls asked for, in order, as the caller
     // passed them (by path or on a handle), also for calls a fault failed.
@@ -184,7 +191,7 @@ namespace seam {
 // True while a guard is alive; the one check every service makes first.
 bool Armed();
 
-// Decides a path-based call. `path2` is the second path of a copy, or null.
+// Decides a path-based call. `path2` is the second path of a copy or a move, or null.
 FaultDecision Decide(Op op, const wchar_t* path, const wchar_t* path2 = nullptr);
 FaultDecision DecideNarrow(Op op, const char* path);
 // Decides a call on a handle, matched by the path recorded for the handle.

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "os/code_page.h"
 
@@ -156,6 +158,30 @@ bool SkipForward(HANDLE file, int64_t count)
     return SetFilePointerEx(file, distance, nullptr, FILE_CURRENT) != FALSE;
 }
 
+bool SeekTo(HANDLE file, int64_t position)
+{
+    if (Injected(CheckHandle(Op::Seek, file))) {
+        return false;
+    }
+    LARGE_INTEGER distance;
+    distance.QuadPart = position;
+    return SetFilePointerEx(file, distance, nullptr, FILE_BEGIN) != FALSE;
+}
+
+bool SizeOf(HANDLE file, int64_t* size)
+{
+    *size = 0;
+    if (Injected(CheckHandle(Op::Size, file))) {
+        return false;
+    }
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(file, &length)) {
+        return false;
+    }
+    *size = length.QuadPart;
+    return true;
+}
+
 bool Close(HANDLE file)
 {
     if (!seam::Armed()) {
@@ -183,6 +209,89 @@ bool CopyFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists)
         return false;
     }
     return CopyFileW(from, to, ifExists == IfExists::Fail ? TRUE : FALSE) != FALSE;
+}
+
+bool MoveFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists)
+{
+    if (Injected(Check(Op::Move, from, to))) {
+        return false;
+    }
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (ifExists == IfExists::Replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    return MoveFileExW(from, to, flags) != FALSE;
+}
+
+bool IdentityOf(const wchar_t* path, FileIdentity* identity)
+{
+    *identity = FileIdentity{};
+    if (Injected(Check(Op::Identity, path))) {
+        return false;
+    }
+    HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information) != FALSE;
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    SetLastError(error);
+    if (known) {
+        *identity = FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                                 information.nFileIndexLow};
+    }
+    return known;
+}
+
+std::wstring LongPathOf(const wchar_t* path)
+{
+    if (Injected(Check(Op::LongPath, path))) {
+        return std::wstring();
+    }
+    // The first answer gives the length needed when the buffer is too small; the
+    // path may change between the two calls, so a few rounds are allowed.
+    DWORD capacity = MAX_PATH;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::wstring longPath(capacity, L'\0');
+        const DWORD length = GetLongPathNameW(path, longPath.data(), capacity);
+        if (length == 0) {
+            return std::wstring();
+        }
+        if (length < capacity) {
+            longPath.resize(length);
+            return longPath;
+        }
+        capacity = length + 1;
+    }
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return std::wstring();
+}
+
+bool ReadReparseData(const wchar_t* path, std::vector<BYTE>* data)
+{
+    data->clear();
+    if (Injected(Check(Op::ReadReparseData, path))) {
+        return false;
+    }
+    // The reparse point itself is opened, not what it leads to; no access to the
+    // content is needed to read it.
+    HANDLE point = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (point == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    std::vector<BYTE> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+    DWORD got = 0;
+    const bool read = DeviceIoControl(point, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(),
+                                      static_cast<DWORD>(buffer.size()), &got, nullptr) != FALSE;
+    const DWORD error = GetLastError();
+    CloseHandle(point);
+    SetLastError(error);
+    if (read) {
+        buffer.resize(got);
+        *data = std::move(buffer);
+    }
+    return read;
 }
 
 DWORD ReadAttributes(const wchar_t* path)

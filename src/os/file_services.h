@@ -1,14 +1,16 @@
-// The Windows file system as the scan, the jobs and the read-me code call it.
+// The Windows file system as the rest of the program calls it: the scan, both jobs,
+// start-up, the read-me and the desktop shortcut call no file function of the
+// platform themselves, so the fault seam reaches every file operation.
 //
 // Every function is a thin call of the platform with the access, sharing and
 // creation rules the callers rely on, and every failure leaves the platform's error
 // code in the thread's last error (read it with LastError()). Results follow Win32:
-// INVALID_HANDLE_VALUE, false or INVALID_FILE_ATTRIBUTES mean failure.
+// INVALID_HANDLE_VALUE, false, INVALID_FILE_ATTRIBUTES or an empty text mean failure.
 //
 // Error codes the callers test: 2 file not found, 3 path not found, 5 access denied,
 // 18 no more files (end of a listing), 19 write-protected medium, 32 sharing
-// violation, 33 lock violation, 80 file exists (a create-new or a copy that must not
-// replace).
+// violation, 33 lock violation, 80 file exists (a create-new, a copy or a move that
+// must not replace), 183 already exists (a move that must not replace, on some systems).
 //
 // Every call passes through the fault seam (file_fault_seam.h), through which tests
 // make a chosen call fail or move fewer bytes.
@@ -17,16 +19,18 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "cipher/container_records.h"
 #include "os/file_fault_seam.h"
 
 namespace os {
 
-// What a create or copy does when its target exists already.
+// What a create, copy or move does when its target exists already.
 enum class IfExists : uint8_t {
-    Fail,      // CREATE_NEW / copy with fail-if-exists: error 80, the existing file untouched
-    Replace,   // CREATE_ALWAYS / copy over it
+    Fail,      // CREATE_NEW / copy or move that fails: error 80 (183), the existing file untouched
+    Replace,   // CREATE_ALWAYS / copy or move over it
 };
 
 // What an open for reading expects at the path.
@@ -69,11 +73,41 @@ bool Flush(HANDLE file);
 // Moves the file position forward from where it is. A negative count is refused
 // (error 131, negative seek): a damaged size must not move a reader backwards.
 bool SkipForward(HANDLE file, int64_t count);
+// Sets the file position to `position` bytes from the first byte (0 rewinds).
+bool SeekTo(HANDLE file, int64_t position);
+// The size of an open file in bytes, as it is now.
+bool SizeOf(HANDLE file, int64_t* size);
 bool Close(HANDLE file);
 
 // Whole files.
 bool RemoveFile(const wchar_t* path);
 bool CopyFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists);
+// Gives a file another name on the same volume. The move is written through: when
+// it returns, the new name is on the disk. With IfExists::Replace a file under `to`
+// is replaced in one step; the caller's file is never copied.
+bool MoveFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists);
+
+// The volume serial number and file index of an existing file or folder: the same
+// for every name of it (another drive letter for the same folder, a junction, a hard
+// link), so two paths name one file when their identities are equal.
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+// No access to the content is asked for, so a file another program holds open can
+// still be told.
+bool IdentityOf(const wchar_t* path, FileIdentity* identity);
+
+// The long form of an existing path (every short name of its folders and file
+// replaced by the long one); empty when the path cannot be found.
+std::wstring LongPathOf(const wchar_t* path);
+
+// The raw reparse data of a reparse point (a junction, a mounted volume, a link),
+// read without following it. False, with `data` empty, when it cannot be read.
+bool ReadReparseData(const wchar_t* path, std::vector<BYTE>* data);
 
 // Attributes; INVALID_FILE_ATTRIBUTES (all bits set) when the path cannot be read.
 DWORD ReadAttributes(const wchar_t* path);

@@ -1,8 +1,7 @@
 #include "scan/folder_listing.h"
 
-#include <winioctl.h>
-
 #include <cstring>
+#include <vector>
 
 #include "os/file_services.h"
 
@@ -53,25 +52,21 @@ bool LeaveUnwalked(DWORD attributes, DWORD reparseTag, std::wstring_view mountTa
 
 namespace {
 
-// The substitute name of a mount-point reparse point: its buffer holds the tag (4
+// The substitute name of a mount-point reparse point: its data holds the tag (4
 // bytes), two lengths and a reserved word, then the offsets and lengths of the
 // substitute and print names, then the names.
 std::wstring MountTargetOf(const std::wstring& path)
 {
-    HANDLE folder = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (folder == INVALID_HANDLE_VALUE) return std::wstring();
-    alignas(4) BYTE buffer[MAXIMUM_REPARSE_DATA_BUFFER_SIZE] = {};
-    DWORD got = 0;
-    const bool read = DeviceIoControl(folder, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer, sizeof buffer, &got, nullptr);
-    CloseHandle(folder);
-    constexpr DWORD kNamesStart = 16;
-    if (!read || got < kNamesStart) return std::wstring();
-    const WORD offset = *reinterpret_cast<const WORD*>(buffer + 8);
-    const WORD length = *reinterpret_cast<const WORD*>(buffer + 10);
-    if (kNamesStart + DWORD(offset) + length > got) return std::wstring();
+    std::vector<BYTE> data;
+    constexpr size_t kNamesStart = 16;
+    if (!os::ReadReparseData(path.c_str(), &data) || data.size() < kNamesStart) return std::wstring();
+    WORD offset = 0;
+    WORD length = 0;
+    std::memcpy(&offset, data.data() + 8, sizeof offset);
+    std::memcpy(&length, data.data() + 10, sizeof length);
+    if (kNamesStart + offset + length > data.size()) return std::wstring();
     std::wstring target(length / sizeof(wchar_t), L'\0');
-    std::memcpy(target.data(), buffer + kNamesStart + offset, target.size() * sizeof(wchar_t));
+    std::memcpy(target.data(), data.data() + kNamesStart + offset, target.size() * sizeof(wchar_t));
     return target;
 }
 
@@ -80,9 +75,9 @@ std::wstring MountTargetOf(const std::wstring& path)
 bool IsUnwalkedLink(const std::wstring& path)
 {
     WIN32_FIND_DATAW item{};
-    HANDLE found = FindFirstFileW(path.c_str(), &item);
-    if (found == INVALID_HANDLE_VALUE) return IsFolderLink(GetFileAttributesW(path.c_str()));
-    FindClose(found);
+    HANDLE found = os::FindFirst(path.c_str(), &item);
+    if (found == INVALID_HANDLE_VALUE) return IsFolderLink(os::ReadAttributes(path.c_str()));
+    os::FindEnd(found);
     const DWORD tag = (item.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? item.dwReserved0 : 0;
     const std::wstring target = tag == IO_REPARSE_TAG_MOUNT_POINT ? MountTargetOf(path) : std::wstring();
     return LeaveUnwalked(item.dwFileAttributes, tag, target);

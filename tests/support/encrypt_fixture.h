@@ -1,7 +1,7 @@
 // The ground of the encryption tests: JobState as start-up leaves it, the run's
-// progress dialog, a view that carries the roll-back lists, an entry table built
-// the way the scan builds it from real files in a scratch folder, answers to the
-// modal questions from a script, and snapshots of sources and folder trees that
+// progress dialog, the view's part that carries the roll-back lists (job_owner.h),
+// an entry table built the way the scan builds it from real files in a scratch
+// folder, answers to the modal questions from a script, and snapshots of sources and folder trees that
 // show what a run changed.
 #pragma once
 
@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "state/job_state.h"
-#include "app/vornakel_view.h"
 #include "cipher/header_key.h"
 #include "container_reader.h"
 #include "state/entry_wide_fields.h"
@@ -29,6 +28,7 @@
 #include "dialogs/modal_questions.h"
 #include "dialogs/progress_dlg.h"
 #include "framework/string_array.h"
+#include "job_owner.h"
 #include "narrow_code_page.h"
 #include "scratch_folder.h"
 #include "scripted_questions.h"
@@ -361,7 +361,7 @@ protected:
 
     ScratchFolder scratch;
     ScriptedQuestions questions;
-    CVornakelView view;
+    JobOwner view;   // stands in for the application's view
     std::wstring m_source;
     std::wstring m_dest;
     std::wstring m_temp;

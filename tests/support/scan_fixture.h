@@ -8,18 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "state/job_state.h"
-#include "app/startup.h"
-#include "app/vornakel_view.h"
 #include "cipher/container_header.h"
+#include "cipher/header_key.h"
+#include "os/code_page.h"
 #include "state/entry_wide_fields.h"
 #include "state/input_entry.h"
 #include "framework/string_array.h"
+#include "job_owner.h"
 #include "narrow_code_page.h"
 #include "platform_seams_fixture.h"
 #include "scratch_folder.h"
@@ -196,8 +198,9 @@ private:
     std::wstring m_devices;   // Unix path of the dosdevices folder, with its slash
 };
 
-// A fresh JobState (with its texts and header key) and a file-list view whose window
-// lives inside a plain top-level window standing in for the main frame. Message
+// A fresh JobState (with its texts and header key) and the view's part of a run
+// (job_owner.h), whose window lives inside a plain top-level window standing in for
+// the main frame. Message
 // boxes are recorded (PlatformSeamsTest).
 class ScanTest : public PlatformSeamsTest {
 protected:
@@ -205,17 +208,19 @@ protected:
     {
         PlatformSeamsTest::SetUp();
         ASSERT_TRUE(state::AllocateJobState());
-        app::FillPathsAndTexts();
+        FillTextsAsStartUpDoes();
         m_frame = CreateWindowExW(0, L"STATIC", L"frame", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(m_frame, nullptr);
-        ASSERT_TRUE(m_view.CreateView(m_frame, 1));
+        m_view.m_hWnd = CreateWindowExW(0, L"STATIC", L"view", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, m_frame,
+                                        reinterpret_cast<HMENU>(1), GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(m_view.m_hWnd, nullptr);
     }
 
     void TearDown() override
     {
         if (theJobState != nullptr && theJobState->EntryTable != nullptr) GlobalFree(theJobState->EntryTable);
-        m_view.DestroyWindow();
+        DestroyWindow(m_view.m_hWnd);
         DestroyWindow(m_frame);
         PlatformSeamsTest::TearDown();
     }
@@ -227,7 +232,18 @@ protected:
         state::FreeJobState();
         record() = Record{};
         ASSERT_TRUE(state::AllocateJobState());
-        app::FillPathsAndTexts();
+        FillTextsAsStartUpDoes();
+    }
+
+    // What the scan reads of start-up's work, filled the way start-up fills it: the
+    // program's title in narrow text, the product name as the caption of message
+    // boxes, and the header key (VORNAKEL_HEADER_KEY when it holds 8 characters).
+    static void FillTextsAsStartUpDoes()
+    {
+        os::WideToAnsi(L"Vornakel 暗号復号", theJobState->TitleText, sizeof theJobState->TitleText);
+        wcscpy_s(theJobState->CaptionText, L"Vornakel");
+        cipher::ResolveHeaderKey(std::getenv("VORNAKEL_HEADER_KEY"), theJobState->HeaderKey,
+                                 sizeof theJobState->HeaderKey);
     }
 
     int Scan(std::initializer_list<std::wstring> inputs)
@@ -257,7 +273,7 @@ protected:
 
     test_support::ScratchFolder m_scratch;
     HWND m_frame = nullptr;
-    CVornakelView m_view;
+    test_support::JobOwner m_view;   // a plain child window of the frame stands in for the view
 };
 
 }  // namespace scan_testing

@@ -142,7 +142,9 @@ TEST_F(EncryptFailureTest, GatheredRunDeletesItsContainerOnEveryFailure)
     };
     const std::vector<std::wstring> none;
     // Writes to the container: header 1; a 2-5; pre 6-9; b 10-13; c 14-17; the
-    // folder entry 18-20; the restated header 21.
+    // folder entry 18-20; the restated header 21. Flushes: one per file's content
+    // (1-4), then the restated header (5). Then the rewind before the restated header
+    // and the move that puts the whole container in place.
     const std::vector<FailureCase> cases = {
         {"container creation", Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(all),
          {ErrorLine(ERROR_ACCESS_DENIED, all)}},
@@ -172,6 +174,11 @@ TEST_F(EncryptFailureTest, GatheredRunDeletesItsContainerOnEveryFailure)
          after(threeDone, ErrorLine(ERROR_DISK_FULL, all))},
         {"restated header short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(21),
          after(threeDone, ShortLine(all))},
+        {"restated header flush", Fault::Fail(Op::Flush, ERROR_DISK_FULL).ForPath(all).OnCall(5),
+         after(threeDone, ErrorLine(ERROR_DISK_FULL, all))},
+        {"rewind", Fault::Fail(Op::Seek, ERROR_SEEK).ForPath(all), after(threeDone, ErrorLine(ERROR_SEEK, all))},
+        {"put in place", Fault::Fail(Op::Move, ERROR_ACCESS_DENIED).ForPath(all),
+         after(threeDone, ErrorLine(ERROR_ACCESS_DENIED, all))},
     };
     MakeSources();
     BuildTable(m_files, {m_source + L"\\sub"});
@@ -189,6 +196,9 @@ TEST_F(EncryptFailureTest, GatheredRunDeletesItsContainerOnEveryFailure)
     os::FaultGuard guard;
     EXPECT_EQ(view.EncryptFiles(), 0);
     EXPECT_EQ(guard.Calls(Op::Write), 21);
+    EXPECT_EQ(guard.Calls(Op::Flush), 5);
+    EXPECT_EQ(guard.Calls(Op::Seek), 1);
+    EXPECT_EQ(guard.Calls(Op::Move), 1);
     EXPECT_TRUE(ReadBack(container).readable);
 }
 

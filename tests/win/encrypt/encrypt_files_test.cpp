@@ -334,22 +334,6 @@ TEST_F(EncryptTest, NamesOutsideTheAnsiCodePageAreStoredWide)
     EXPECT_TRUE(stored.files.at(0).content == content);
 }
 
-TEST_F(EncryptTest, DispatcherRunsTheJobOnlyWhenThereArePlainFiles)
-{
-    const std::wstring path = Source(L"a.txt", "a");
-    BuildTable({path});
-    theJobState->PlainFileCount = 0;
-    view.RunEncryptionPhase();
-    EXPECT_TRUE(questions.asked.empty());
-
-    theJobState->PlainFileCount = 1;
-    m_progress->m_cancelRequested = TRUE;   // left over: cleared before the job starts
-    AnswerSingleFile(m_dest);
-    view.RunEncryptionPhase();
-    EXPECT_EQ(LinesAfterOpening(5), std::vector<std::wstring>{L"Success >>> a.txt\r\n"});
-    EXPECT_TRUE(ScratchFolder::Exists(m_dest + L"\\a.txt.smk"));
-}
-
 TEST_F(EncryptTest, TableBuiltByTheScanBecomesContainersOfBothKinds)
 {
     const std::string a = Pattern(1048577, 31), b = "", c = "日本語の中身", d = "wide";

@@ -110,7 +110,15 @@ TEST_F(EncryptTest, ReplacedGatheredContainerStaysUntilTheNewOneIsWhole)
     const std::wstring container = m_dest + L"\\all.smk";
     const std::string earlier = "an earlier container the user keeps";
     WriteBytes(container, earlier);
-    const std::wstring diskFull = L"Error：" + ErrorText(ERROR_DISK_FULL) + L" ---> all.smk\r\n";
+    auto containerError = [](DWORD code) { return L"Error：" + ErrorText(code) + L" ---> all.smk\r\n"; };
+    const std::wstring diskFull = containerError(ERROR_DISK_FULL);
+    const std::vector<std::wstring> bothDone = {L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n"};
+    auto afterBoth = [&](DWORD code) {
+        std::vector<std::wstring> lines = bothDone;
+        lines.push_back(containerError(code));
+        lines.push_back(kRemovedLine);
+        return lines;
+    };
 
     struct Case {
         const char* what;
@@ -123,6 +131,11 @@ TEST_F(EncryptTest, ReplacedGatheredContainerStaysUntilTheNewOneIsWhole)
          {L"Success >>> a.txt\r\n", L"Error：" + ErrorText(ERROR_DISK_FULL) + L" ---> b.txt.smk\r\n", kRemovedLine}},
         {"disk full at the restated header", {Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(L"all.smk").OnCall(10)},
          false, {L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n", diskFull, kRemovedLine}},
+        {"rewind before the restated header fails", {Fault::Fail(Op::Seek, ERROR_SEEK).ForPath(L"all.smk")}, false,
+         afterBoth(ERROR_SEEK)},
+        // Another program holds the earlier container open: it cannot be replaced.
+        {"move into place fails", {Fault::Fail(Op::Move, ERROR_SHARING_VIOLATION).ForPath(L"all.smk")}, false,
+         afterBoth(ERROR_SHARING_VIOLATION)},
         {"cancel confirmed", {}, true, {L"Success >>> a.txt\r\n", kCancelLine, kRemovedLine}},
     };
     for (const Case& c : cases) {
@@ -148,6 +161,41 @@ TEST_F(EncryptTest, ReplacedGatheredContainerStaysUntilTheNewOneIsWhole)
     ASSERT_TRUE(stored.readable) << stored.problem;
     EXPECT_EQ(stored.files.size(), 2u);
     EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{L"all.smk"});
+}
+
+// A file that appears under the chosen name while the run writes (the name was free
+// when the run began, so nobody agreed to replace it) is another program's: the
+// finished container does not replace it, the run says why and removes its work file.
+TEST_F(EncryptTest, GatheredContainerNeverReplacesAFileThatAppearedDuringTheRun)
+{
+    const std::vector<std::wstring> files = {Source(L"a.txt", Pattern(3000, 5)), Source(L"b.txt", "bbb")};
+    const std::map<std::wstring, SourceState> before = {{files[0], SourceState::Of(files[0])},
+                                                         {files[1], SourceState::Of(files[1])}};
+    BuildTable(files);
+    const std::wstring container = m_dest + L"\\all.smk";
+    const std::string appeared = "another program's file";
+    WriteBytes(container, appeared);
+    AnswerGathered(container);
+    os::FaultGuard guard;
+    // The look at the run's start does not see the file; the move does.
+    const size_t unseen = guard.Add(Fault::Fail(Op::Exists, ERROR_FILE_NOT_FOUND).ForPath(L"all.smk"));
+
+    EXPECT_NE(view.EncryptFiles(), 0);
+
+    EXPECT_EQ(guard.TimesFired(unseen), 1);
+    EXPECT_EQ(guard.CalledPaths(Op::Move).size(), 1u);
+    const std::vector<std::wstring> lines = LinesAfterOpening(6);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::wstring>(lines.begin(), lines.begin() + 2),
+              (std::vector<std::wstring>{L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n"}));
+    // Windows names the refused move "already exists"; some systems "file exists".
+    EXPECT_TRUE(lines[2] == L"Error：" + ErrorText(ERROR_ALREADY_EXISTS) + L" ---> all.smk\r\n" ||
+                lines[2] == L"Error：" + ErrorText(ERROR_FILE_EXISTS) + L" ---> all.smk\r\n")
+        << lines[2].c_str();
+    EXPECT_EQ(lines[3], kRemovedLine);
+    EXPECT_EQ(ScratchFolder::ReadFile(container), appeared);
+    EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{L"all.smk"});
+    for (const auto& [file, state] : before) EXPECT_TRUE(SourceState::Of(file) == state) << file.c_str();
 }
 
 // A key whose characters code page 932 lacks would be stored with '?' in their

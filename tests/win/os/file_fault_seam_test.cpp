@@ -203,17 +203,39 @@ TEST(FileFaultSeam, InjectedCloseFailureStillReleasesTheHandle)
     EXPECT_TRUE(reopened.IsOpen()) << "the exclusive handle is gone although the close 'failed'";
 }
 
-TEST(FileFaultSeam, CopyMatchesSourceOrDestination)
+// A copy and a move name two paths; a path filter matches either of them.
+TEST(FileFaultSeam, CopyAndMoveMatchSourceOrDestination)
 {
-    ScratchFolder scratch;
-    const std::wstring source = scratch.WriteFile(L"locked-source.txt", "s");
-    FaultGuard guard;
-    guard.Add(Fault::Fail(Op::Copy, ERROR_DISK_FULL).ForPath(L"\\TempCopy"));
-    EXPECT_FALSE(os::CopyFileTo(source.c_str(), (scratch / L"TempCopy").c_str(), os::IfExists::Fail));
-    EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_DISK_FULL));
-    EXPECT_FALSE(ScratchFolder::Exists(scratch / L"TempCopy"));
-    EXPECT_TRUE(os::CopyFileTo(source.c_str(), (scratch / L"elsewhere").c_str(), os::IfExists::Fail));
-    EXPECT_EQ(guard.CalledPaths(Op::Copy).size(), 2u);
+    using Transfer = std::function<bool(const std::wstring&, const std::wstring&)>;
+    const struct {
+        Op op;
+        Transfer call;
+    } cases[] = {
+        {Op::Copy, [](const std::wstring& from, const std::wstring& to) {
+             return os::CopyFileTo(from.c_str(), to.c_str(), os::IfExists::Fail);
+         }},
+        {Op::Move, [](const std::wstring& from, const std::wstring& to) {
+             return os::MoveFileTo(from.c_str(), to.c_str(), os::IfExists::Fail);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.op));
+        ScratchFolder scratch;
+        const std::wstring source = scratch.WriteFile(L"locked-source.txt", "s");
+        FaultGuard guard;
+        guard.Add(Fault::Fail(c.op, ERROR_DISK_FULL).ForPath(L"\\TempCopy"));
+        EXPECT_FALSE(c.call(source, scratch / L"TempCopy"));
+        EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+        EXPECT_FALSE(ScratchFolder::Exists(scratch / L"TempCopy"));
+        EXPECT_TRUE(ScratchFolder::Exists(source));
+        guard.Add(Fault::Fail(c.op, ERROR_ACCESS_DENIED).ForPath(L"locked-source"));
+        SetLastError(0);
+        EXPECT_FALSE(c.call(source, scratch / L"elsewhere"));
+        EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << "the source matches as well";
+        EXPECT_FALSE(ScratchFolder::Exists(scratch / L"elsewhere"));
+        EXPECT_EQ(guard.CalledPaths(c.op), (std::vector<std::wstring>{source, source}));
+        EXPECT_EQ(guard.TimesFired(1), 1);
+    }
 }
 
 TEST(FileFaultSeam, NarrowPathIsMatchedInItsWideForm)
@@ -227,7 +249,7 @@ TEST(FileFaultSeam, NarrowPathIsMatchedInItsWideForm)
     EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
-// Every service refuses with the chosen code and leaves the disk as it was.
+// Every service refuses with each chosen code and leaves the disk as it was.
 TEST(FileFaultSeam, EveryServiceFailsWithTheChosenCodeWithoutActing)
 {
     ScratchFolder scratch;
@@ -235,7 +257,6 @@ TEST(FileFaultSeam, EveryServiceFailsWithTheChosenCodeWithoutActing)
     const std::wstring folder = scratch.MakeFolder(L"present-folder");
     const std::wstring newFolder = scratch / L"new-folder";
     const std::wstring newFile = scratch / L"new.txt";
-    constexpr DWORD kCode = ERROR_NOT_READY;
 
     struct Case {
         Op op;
@@ -276,15 +297,34 @@ TEST(FileFaultSeam, EveryServiceFailsWithTheChosenCodeWithoutActing)
              GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data);
              return data.ftLastWriteTime.dwHighDateTime != 0x01000000;
          }},
+        {Op::Move,
+         [&] { return !os::MoveFileTo(file.c_str(), newFile.c_str(), os::IfExists::Replace); },
+         [&] { return unchanged() && !ScratchFolder::Exists(newFile); }},
+        {Op::Identity,
+         [&] {
+             os::FileIdentity identity{1, 2, 3};
+             return !os::IdentityOf(file.c_str(), &identity) && identity == os::FileIdentity{};
+         },
+         unchanged},
+        {Op::LongPath, [&] { return os::LongPathOf(file.c_str()).empty(); }, unchanged},
+        {Op::ReadReparseData,
+         [&] {
+             std::vector<BYTE> data{1};
+             return !os::ReadReparseData(folder.c_str(), &data) && data.empty();
+         },
+         [&] { return ScratchFolder::IsFolder(folder); }},
     };
-    for (const Case& c : cases) {
-        FaultGuard guard;
-        const size_t fault = guard.Add(Fault::Fail(c.op, kCode));
-        SetLastError(0);
-        EXPECT_TRUE(c.call()) << "op " << static_cast<int>(c.op);
-        EXPECT_EQ(os::LastError(), kCode) << "op " << static_cast<int>(c.op);
-        EXPECT_EQ(guard.TimesFired(fault), 1) << "op " << static_cast<int>(c.op);
-        EXPECT_TRUE(c.untouched()) << "op " << static_cast<int>(c.op);
+    for (const DWORD code : {DWORD{ERROR_NOT_READY}, DWORD{ERROR_ACCESS_DENIED}, DWORD{ERROR_SHARING_VIOLATION}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("op " + std::to_string(static_cast<int>(c.op)) + ", code " + std::to_string(code));
+            FaultGuard guard;
+            const size_t fault = guard.Add(Fault::Fail(c.op, code));
+            SetLastError(0);
+            EXPECT_TRUE(c.call());
+            EXPECT_EQ(os::LastError(), code);
+            EXPECT_EQ(guard.TimesFired(fault), 1);
+            EXPECT_TRUE(c.untouched());
+        }
     }
 }
 
@@ -311,7 +351,7 @@ TEST(FileFaultSeam, HandleServicesFailWithTheChosenCode)
     const std::wstring file = scratch.WriteFile(L"h.bin", "abcdef");
     constexpr DWORD kCode = ERROR_CRC;
     FaultGuard guard;
-    for (Op op : {Op::Read, Op::Flush, Op::SkipForward, Op::SetCompression, Op::FindNext}) {
+    for (Op op : {Op::Read, Op::Flush, Op::SkipForward, Op::SetCompression, Op::FindNext, Op::Seek, Op::Size}) {
         guard.Add(Fault::Fail(op, kCode));
     }
     os::FileHandle in(os::CreateForReadWrite((scratch / L"rw.bin").c_str(), os::IfExists::Fail));
@@ -329,6 +369,14 @@ TEST(FileFaultSeam, HandleServicesFailWithTheChosenCode)
     EXPECT_EQ(os::LastError(), kCode);
     SetLastError(0);
     EXPECT_FALSE(os::SetCompression(in.Get()));
+    EXPECT_EQ(os::LastError(), kCode);
+    SetLastError(0);
+    EXPECT_FALSE(os::SeekTo(in.Get(), 0));
+    EXPECT_EQ(os::LastError(), kCode);
+    int64_t size = 99;
+    SetLastError(0);
+    EXPECT_FALSE(os::SizeOf(in.Get(), &size));
+    EXPECT_EQ(size, 0);
     EXPECT_EQ(os::LastError(), kCode);
 
     // A listing that breaks off for another reason than its end.

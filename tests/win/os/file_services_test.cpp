@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "creation_times.h"
 #include "narrow_code_page.h"
@@ -203,6 +205,48 @@ TEST(FileServicesContent, SkipForwardMovesOnAndRefusesBackwards)
     EXPECT_EQ(got, 0u);
 }
 
+TEST(FileServicesContent, SeekToSetsThePositionFromTheStartAndSizeOfTellsTheLength)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch / L"seek.bin";
+    os::FileHandle out(os::CreateForReadWrite(file.c_str(), os::IfExists::Fail));
+    ASSERT_TRUE(out.IsOpen());
+    int64_t size = -1;
+    ASSERT_TRUE(os::SizeOf(out.Get(), &size));
+    EXPECT_EQ(size, 0);
+    DWORD moved = 0;
+    ASSERT_TRUE(os::Write(out.Get(), "ABCDEF", 6, &moved));
+    ASSERT_TRUE(os::SizeOf(out.Get(), &size));
+    EXPECT_EQ(size, 6);
+
+    // A rewind lets the first bytes be written again without changing the length.
+    ASSERT_TRUE(os::SeekTo(out.Get(), 0));
+    ASSERT_TRUE(os::Write(out.Get(), "xy", 2, &moved));
+    ASSERT_TRUE(os::SizeOf(out.Get(), &size));
+    EXPECT_EQ(size, 6);
+    char c = 0;
+    ASSERT_TRUE(os::SeekTo(out.Get(), 4));
+    ASSERT_TRUE(os::Read(out.Get(), &c, 1, &moved));
+    EXPECT_EQ(c, 'E');
+
+    SetLastError(0);
+    EXPECT_FALSE(os::SeekTo(out.Get(), -1));
+    EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
+    ASSERT_TRUE(os::Read(out.Get(), &c, 1, &moved));
+    EXPECT_EQ(c, 'F') << "a refused seek leaves the position where it was";
+    out.Reset();
+    EXPECT_EQ(ScratchFolder::ReadFile(file), "xyCDEF");
+}
+
+TEST(FileServicesContent, SizeOfAClosedHandleFailsWithZeroSize)
+{
+    int64_t size = 99;
+    SetLastError(0);
+    EXPECT_FALSE(os::SizeOf(INVALID_HANDLE_VALUE, &size));
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
 TEST(FileServicesWholeFiles, CopyNeverReplacesWhenAskedNotTo)
 {
     ScratchFolder scratch;
@@ -248,6 +292,131 @@ TEST(FileServicesWholeFiles, SourceHeldForWritingIsReadThroughACopy)
         EXPECT_FALSE(ScratchFolder::Exists(copy)) << "a failed copy leaves no partial file";
         CloseHandle(holder);
     }
+}
+
+// A move to a free name, over an existing file only when asked to, and of a missing
+// file: what each name holds afterwards.
+TEST(FileServicesWholeFiles, MoveReplacesOnlyWhenAskedTo)
+{
+    struct Case {
+        const char* what;
+        bool sourceExists;
+        bool targetExists;
+        os::IfExists ifExists;
+        bool moved;
+        std::string targetAfter;   // empty: no file under the target name
+    } cases[] = {
+        {"free name", true, false, os::IfExists::Fail, true, "new"},
+        {"free name, replace allowed", true, false, os::IfExists::Replace, true, "new"},
+        {"taken name", true, true, os::IfExists::Fail, false, "existing"},
+        {"taken name, replace allowed", true, true, os::IfExists::Replace, true, "new"},
+        {"missing source", false, false, os::IfExists::Replace, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder scratch;
+        const std::wstring source = scratch / L"work.tmp";
+        const std::wstring target = scratch / L"all.smk";
+        if (c.sourceExists) scratch.WriteFile(L"work.tmp", "new");
+        if (c.targetExists) scratch.WriteFile(L"all.smk", "existing");
+
+        SetLastError(0);
+        EXPECT_EQ(os::MoveFileTo(source.c_str(), target.c_str(), c.ifExists), c.moved);
+
+        if (!c.moved) {
+            const DWORD error = os::LastError();
+            if (c.sourceExists) {
+                EXPECT_TRUE(error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) << error;
+            } else {
+                EXPECT_EQ(error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+            }
+        }
+        EXPECT_EQ(ScratchFolder::Exists(source), c.sourceExists && !c.moved);
+        if (c.sourceExists && !c.moved) {
+            EXPECT_EQ(ScratchFolder::ReadFile(source), "new");
+        }
+        EXPECT_EQ(ScratchFolder::Exists(target), !c.targetAfter.empty());
+        if (!c.targetAfter.empty()) {
+            EXPECT_EQ(ScratchFolder::ReadFile(target), c.targetAfter);
+        }
+    }
+}
+
+TEST(FileServicesWholeFiles, IdentityIsTheSameForEveryNameOfOneFile)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"one.txt", "1");
+    const std::wstring other = scratch.WriteFile(L"other.txt", "1");
+    const std::wstring secondName = scratch / L"second-name.txt";
+    ASSERT_TRUE(CreateHardLinkW(secondName.c_str(), file.c_str(), nullptr));
+    const std::wstring folder = scratch.MakeFolder(L"folder");
+
+    os::FileIdentity identity;
+    os::FileIdentity again;
+    os::FileIdentity byOtherName;
+    os::FileIdentity ofOther;
+    os::FileIdentity ofFolder;
+    ASSERT_TRUE(os::IdentityOf(file.c_str(), &identity));
+    ASSERT_TRUE(os::IdentityOf(file.c_str(), &again));
+    ASSERT_TRUE(os::IdentityOf(secondName.c_str(), &byOtherName));
+    ASSERT_TRUE(os::IdentityOf(other.c_str(), &ofOther));
+    ASSERT_TRUE(os::IdentityOf(folder.c_str(), &ofFolder));
+    EXPECT_EQ(identity, again);
+    EXPECT_EQ(identity, byOtherName);
+    EXPECT_FALSE(identity == ofOther);
+    EXPECT_FALSE(identity == ofFolder);
+    EXPECT_EQ(identity.volume, ofOther.volume);
+
+    // A file another program holds without any sharing is still told.
+    HANDLE holder = HoldExclusively(other);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    os::FileIdentity ofHeld;
+    EXPECT_TRUE(os::IdentityOf(other.c_str(), &ofHeld));
+    EXPECT_EQ(ofHeld, ofOther);
+    CloseHandle(holder);
+
+    os::FileIdentity ofMissing{1, 2, 3};
+    SetLastError(0);
+    EXPECT_FALSE(os::IdentityOf((scratch / L"absent.txt").c_str(), &ofMissing));
+    EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(ofMissing, os::FileIdentity{});
+}
+
+TEST(FileServicesWholeFiles, LongPathGivesTheLongNamesOfAShortSpelling)
+{
+    ScratchFolder scratch;
+    scratch.MakeFolder(L"a folder with a long name");
+    const std::wstring file = scratch.WriteFile(L"a folder with a long name\\a file with a long name.text", "x");
+    wchar_t shortForm[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameW(file.c_str(), shortForm, MAX_PATH), 0u);
+    ASSERT_NE(std::wstring(shortForm), file) << "the system gives these names a short form";
+
+    EXPECT_EQ(os::LongPathOf(shortForm), file);
+    EXPECT_EQ(os::LongPathOf(file.c_str()), file);
+
+    SetLastError(0);
+    EXPECT_EQ(os::LongPathOf((scratch / L"absent folder\\absent.txt").c_str()), L"");
+    const DWORD error = os::LastError();
+    EXPECT_TRUE(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) << error;
+}
+
+// A folder that is no reparse point, and a missing path, give no data and the code
+// that says why.
+TEST(FileServicesWholeFiles, ReparseDataOfAPlainFolderOrAMissingPathIsRefused)
+{
+    ScratchFolder scratch;
+    const std::wstring folder = scratch.MakeFolder(L"plain");
+    std::vector<BYTE> data{1, 2, 3};
+    SetLastError(0);
+    EXPECT_FALSE(os::ReadReparseData(folder.c_str(), &data));
+    EXPECT_TRUE(data.empty());
+    EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_NOT_A_REPARSE_POINT));
+
+    data = {1};
+    SetLastError(0);
+    EXPECT_FALSE(os::ReadReparseData((scratch / L"absent").c_str(), &data));
+    EXPECT_TRUE(data.empty());
+    EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 TEST(FileServicesWholeFiles, RemoveFileAndExistence)

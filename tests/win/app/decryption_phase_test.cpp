@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/vornakel_view.h"
 #include "scan/left_out.h"
 #include "decrypt_fixture.h"
 
@@ -18,6 +19,10 @@ namespace {
 
 class DecryptionPhaseTest : public DecryptTest {
 protected:
+    // The application's own view, whose phases run the jobs; it takes the place of
+    // the jobs' stand-in that DecryptTest carries under the same name.
+    CVornakelView view;
+
     void SetUp() override
     {
         DecryptTest::SetUp();

@@ -1,0 +1,117 @@
+#include "encrypt/gathered_container.h"
+
+#include <string>
+
+#include "cipher/container_records.h"
+#include "dialogs/result_log.h"
+#include "encrypt/container_spans.h"
+#include "encrypt/encrypt_log.h"
+#include "encrypt/encrypt_run.h"
+#include "os/file_services.h"
+#include "os/path_split.h"
+#include "state/job_state.h"
+
+namespace encrypt {
+
+namespace {
+
+// The name the result lines give the container: the file name of GatherPath.
+std::wstring ContainerName()
+{
+    return os::SplitIntoParts(theJobState->GatherPath).FileName();
+}
+
+// A name beside GatherPath that nothing has: "<GatherPath>.<n>.tmp", or, where that
+// would not fit a path, "~vk<n>.tmp" in the same folder. The file is created here, so
+// the name is the run's own.
+os::FileHandle CreateWorkFile(std::wstring& workPath)
+{
+    const std::wstring folder = os::SplitIntoParts(theJobState->GatherPath).Parent();
+    for (int n = 0; n < 1000; ++n) {
+        std::wstring candidate = std::wstring(theJobState->GatherPath) + L"." + std::to_wstring(n) + L".tmp";
+        if (candidate.size() >= kPathCapacity) candidate = folder + L"\\~vk" + std::to_wstring(n) + L".tmp";
+        HANDLE created = os::CreateForWriting(candidate.c_str(), os::IfExists::Fail);
+        if (created != INVALID_HANDLE_VALUE) {
+            workPath = candidate;
+            return os::FileHandle(created);
+        }
+        const DWORD error = os::LastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return os::FileHandle();
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return os::FileHandle();
+}
+
+// Moves the container's write position back to its first byte.
+bool Rewind(HANDLE container, const std::wstring& name)
+{
+    if (os::SeekTo(container, 0)) return true;
+    dialogs::LogError(os::LastError(), name);
+    return false;
+}
+
+// The header written before the first file counted every plain file of the scan;
+// a file skipped while writing (recycle bin, vanished) left no entry. The header is
+// written again with the entries that are really there, so a reader finds the
+// folder entries right behind the last file.
+bool RestateHeader(EncryptRun& run, const std::wstring& name)
+{
+    const HANDLE container = run.container.Get();
+    return Rewind(container, name) &&
+           WriteHeader(container, cipher::kGatheredKind, run.entriesWritten, run.bytesWritten, name) &&
+           FlushContainer(container, name);
+}
+
+// The whole container takes the place of GatherPath.
+bool PutInPlace(EncryptRun& run, const std::wstring& name)
+{
+    run.container.Reset();
+    const os::IfExists ifExists = run.replaceGatherPath ? os::IfExists::Replace : os::IfExists::Fail;
+    if (os::MoveFileTo(run.gatherWorkPath.c_str(), theJobState->GatherPath, ifExists)) {
+        run.gatherWorkPath.clear();
+        return true;
+    }
+    dialogs::LogError(os::LastError(), name);
+    return false;
+}
+
+}  // namespace
+
+bool OpenGatheredContainer(EncryptRun& run)
+{
+    const std::wstring name = ContainerName();
+    run.lastOutputName = name;
+    // A file of this name that the Save-As dialog agreed to replace stays as it is
+    // until the new container is whole.
+    run.replaceGatherPath = os::Exists(theJobState->GatherPath);
+    run.container = CreateWorkFile(run.gatherWorkPath);
+    if (!run.container.IsOpen()) {
+        dialogs::LogError(os::LastError(), name);
+        return false;
+    }
+    if (!WriteHeader(run.container.Get(), cipher::kGatheredKind, theJobState->PlainFileCount,
+                     theJobState->PlainByteTotal, name)) {
+        DiscardGatheredContainer(run);
+        return false;
+    }
+    return true;
+}
+
+bool CompleteGatheredContainer(EncryptRun& run)
+{
+    const std::wstring name = ContainerName();
+    if (RestateHeader(run, name) && PutInPlace(run, name)) return true;
+    DiscardGatheredContainer(run);
+    return false;
+}
+
+void DiscardGatheredContainer(EncryptRun& run)
+{
+    run.container.Reset();
+    if (run.gatherWorkPath.empty()) return;
+    os::RemoveFile(run.gatherWorkPath.c_str());
+    run.gatherWorkPath.clear();
+    LogContainersRemoved();
+}
+
+}  // namespace encrypt
