@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the container-reading fuzz target with clang (libFuzzer, AddressSanitizer,
+# Builds the container-reading and extracting fuzz target with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and runs it for SECONDS (default 60) on one core.
 # New inputs go to build/fuzz/corpus; the seeds in tests/fuzz/corpus are read only.
 # A finding is written to build/fuzz/ and the script fails.
@@ -9,8 +9,14 @@ seconds="${1:-60}"
 out=build/fuzz
 mkdir -p "$out/corpus"
 
-sources=(src/cipher/*.cpp tests/fuzz/container_reading.cpp tests/fuzz/fuzz_target.cpp)
-if [ ! -x "$out/reader_fuzz" ] || [ -n "$(find "${sources[@]}" src/cipher/*.h tests/fuzz/*.h -newer "$out/reader_fuzz" 2>/dev/null)" ]; then
+# The extract path runs the command-line tool's own code with its Linux file layer.
+smk_sources=()
+for file in src/smk/*.cpp; do
+  case "$file" in src/smk/main.cpp|src/smk/platform_win32.cpp) ;; *) smk_sources+=("$file") ;; esac
+done
+sources=(src/cipher/*.cpp "${smk_sources[@]}" tests/fuzz/container_reading.cpp tests/fuzz/container_extracting.cpp
+  tests/fuzz/fuzz_target.cpp)
+if [ ! -x "$out/reader_fuzz" ] || [ -n "$(find "${sources[@]}" src/cipher/*.h src/smk/*.h tests/fuzz/*.h -newer "$out/reader_fuzz" 2>/dev/null)" ]; then
   echo "fuzz: building $out/reader_fuzz"
   clang++ -std=c++20 -g -O1 -fno-omit-frame-pointer \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \

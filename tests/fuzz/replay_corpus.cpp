@@ -1,6 +1,6 @@
-// Replays every file of the seed corpus folder through the fuzz entry: a regression
-// test that runs without the fuzzer. Exits non-zero when the folder has no seeds;
-// a broken promise aborts inside the entry.
+// Replays every file of the seed corpus folder through the fuzz entries (reading, and
+// extracting into a scratch folder): a regression test that runs without the fuzzer.
+// Exits non-zero when the folder has no seeds; a broken promise aborts inside an entry.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "container_extracting.h"
 #include "container_reading.h"
 
 int main(int argc, char** argv)
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         fuzz::ReadContainerBytes(bytes.data(), bytes.size());
+        fuzz::ExtractContainerBytes(bytes.data(), bytes.size());
         ++replayed;
     }
     std::printf("replayed %d seeds\n", replayed);
