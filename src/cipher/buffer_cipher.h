@@ -4,7 +4,8 @@
 //
 // Because every span meets the start of its key's stream, the leading bytes of the
 // streams of the last two keys are kept (KeyStreamCache, up to one content chunk):
-// a span is then an exclusive or with them. The calls are safe from several threads.
+// a span is then an exclusive or with them; the digest of the key text used last is
+// kept too. The calls are safe from several threads.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,7 @@ int EncipherBuffer(void* buffer, uint32_t length, const char* keyText);
 // Deciphers in place; RC4 is its own inverse, so this is the same transformation.
 int DecipherBuffer(void* buffer, uint32_t length, const char* keyText);
 
-// Clears the kept key streams, which are as secret as their keys. The program calls
+// Clears the kept key streams and key digest, which are as secret as their keys. The program calls
 // it when a run ends; a later call computes its key stream afresh.
 void ForgetKeyStreams();
 

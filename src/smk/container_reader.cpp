@@ -20,6 +20,7 @@ OpenResult ContainerReader::Open(const fs::path& path, const std::string& key, c
     m_key = key;
     m_consumed = 0;
     m_contentLeft = 0;
+    m_aheadBegin = m_aheadEnd = 0;
     if (!m_file.Open(path, problem)) return OpenResult::CannotRead;
     m_size = m_file.Size();
     uint8_t bytes[cipher::kContainerHeaderBytes] = {};
@@ -43,10 +44,43 @@ OpenResult ContainerReader::Open(const fs::path& path, const std::string& key, c
     return OpenResult::Opened;
 }
 
+int64_t ContainerReader::ReadBytes(uint8_t* buffer, std::size_t length, std::string& problem)
+{
+    std::size_t got = std::min(length, m_aheadEnd - m_aheadBegin);
+    if (got > 0) std::memcpy(buffer, m_ahead.get() + m_aheadBegin, got);
+    m_aheadBegin += got;
+    if (got == length) return static_cast<int64_t>(got);
+    // What is still due: read directly when it would fill the read-ahead anyway,
+    // else refill the read-ahead and take from it.
+    if (length - got >= kReadAheadBytes) {
+        const int64_t direct = m_file.Read(buffer + got, length - got, problem);
+        return direct < 0 ? -1 : static_cast<int64_t>(got) + direct;
+    }
+    if (m_ahead == nullptr) m_ahead = std::make_unique<uint8_t[]>(kReadAheadBytes);
+    const int64_t filled = m_file.Read(m_ahead.get(), kReadAheadBytes, problem);
+    if (filled < 0) return -1;
+    const std::size_t taken = std::min(length - got, static_cast<std::size_t>(filled));
+    std::memcpy(buffer + got, m_ahead.get(), taken);
+    m_aheadBegin = taken;
+    m_aheadEnd = static_cast<std::size_t>(filled);
+    return static_cast<int64_t>(got + taken);
+}
+
+bool ContainerReader::SkipBytes(int64_t count, std::string& problem)
+{
+    const std::size_t buffered = m_aheadEnd - m_aheadBegin;
+    if (static_cast<uint64_t>(count) <= buffered) {
+        m_aheadBegin += static_cast<std::size_t>(count);
+        return true;
+    }
+    m_aheadBegin = m_aheadEnd = 0;
+    return m_file.Skip(count - static_cast<int64_t>(buffered), problem);
+}
+
 bool ContainerReader::ReadSpan(void* buffer, std::size_t length, std::string& problem)
 {
     if (length == 0) return true;
-    const int64_t got = m_file.Read(buffer, length, problem);
+    const int64_t got = ReadBytes(static_cast<uint8_t*>(buffer), length, problem);
     if (got < 0) return false;
     m_consumed += got;
     if (static_cast<std::size_t>(got) < length) {
@@ -108,7 +142,7 @@ bool ContainerReader::ReadChunk(uint8_t* buffer, uint32_t& length, std::string& 
 bool ContainerReader::SkipContent(std::string& problem)
 {
     if (m_contentLeft == 0) return true;
-    if (!m_file.Skip(m_contentLeft, problem)) return false;
+    if (!SkipBytes(m_contentLeft, problem)) return false;
     m_consumed += m_contentLeft;
     m_contentLeft = 0;
     return true;

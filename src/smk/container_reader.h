@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "cipher/container_records.h"
@@ -54,8 +55,18 @@ public:
 
 private:
     bool ReadSpan(void* buffer, std::size_t length, std::string& problem);
+    // Up to `length` bytes of the file, fewer only at its end; -1 on failure. Small
+    // reads (the records and the content of small files) are served from one read
+    // ahead of kReadAheadBytes, so that a container of many small files costs few calls.
+    int64_t ReadBytes(uint8_t* buffer, std::size_t length, std::string& problem);
+    bool SkipBytes(int64_t count, std::string& problem);
+
+    static constexpr std::size_t kReadAheadBytes = 256 * 1024;
 
     InputFile m_file;
+    std::unique_ptr<uint8_t[]> m_ahead;   // kReadAheadBytes, allocated on first use
+    std::size_t m_aheadBegin = 0;         // the bytes not yet taken: [m_aheadBegin, m_aheadEnd)
+    std::size_t m_aheadEnd = 0;
     std::string m_key;
     cipher::ContainerHeader m_header{};
     int64_t m_size = 0;

@@ -219,9 +219,10 @@ int CreateEach(const Options& options, const SourceList& sources, Writing& run, 
         return kExitPartly;
     }
     int made = 0;
+    PlacedFolders placed;
     for (const SourceItem& item : sources.files) {
         fs::path target;
-        if (!PlaceBelow(root, item.relative + u".smk", false, target, error)) {
+        if (!PlaceBelow(root, item.relative + u".smk", false, target, error, placed)) {
             Tell(error);
             outcome.Note(kExitPartly);
             continue;

@@ -23,6 +23,7 @@ struct Restoring {
     ContainerReader& reader;
     ProgressLine& progress;
     fs::path destination;
+    PlacedFolders placed;
     std::string problem;   // the damage when a result is Damaged
 };
 
@@ -65,7 +66,7 @@ FileResult RestoreFile(Restoring& run, const StoredItem& item)
 {
     fs::path target;
     std::string error;
-    if (!PlaceBelow(run.destination, item.relative, false, target, error)) {
+    if (!PlaceBelow(run.destination, item.relative, false, target, error, run.placed)) {
         Tell(About(run.argument) + Shown(item.storedPath) + ": " + error);
         return FileResult::Failed;
     }
@@ -86,7 +87,7 @@ bool RestoreFolder(Restoring& run, const StoredItem& item)
 {
     fs::path target;
     std::string error;
-    if (PlaceBelow(run.destination, item.relative, true, target, error)) return true;
+    if (PlaceBelow(run.destination, item.relative, true, target, error, run.placed)) return true;
     Tell(About(run.argument) + Shown(item.storedPath) + ": " + error);
     return false;
 }
@@ -105,7 +106,7 @@ int ExtractOne(const Options& options, const std::string& argument, ContainerRea
 {
     Outcome outcome;
     ProgressLine progress(!options.quiet, reader.ContainerSize());
-    Restoring run{options, argument, reader, progress, DestinationOf(options, argument, reader.Kind()), {}};
+    Restoring run{options, argument, reader, progress, DestinationOf(options, argument, reader.Kind()), {}, {}};
     std::string error;
     if (!MakeFolderChain(run.destination, error)) {
         Tell(About(argument) + error);

@@ -16,7 +16,7 @@ std::vector<std::u16string> SplitRelative(std::u16string_view relative)
 }
 
 bool PlaceBelow(const fs::path& root, std::u16string_view relative, bool wholePathIsFolder, fs::path& target,
-                std::string& problem)
+                std::string& problem, PlacedFolders& placed)
 {
     const std::vector<std::u16string> parts = SplitRelative(relative);
     target = root;
@@ -24,10 +24,12 @@ bool PlaceBelow(const fs::path& root, std::u16string_view relative, bool wholePa
         target /= PathFromUtf16(parts[at]);
         const bool last = at + 1 == parts.size();
         if (last && !wholePathIsFolder) break;
+        if (placed.known.count(target.native()) != 0) continue;
         if (!MakeFolder(target, problem)) {
             problem = PathText(target) + ": " + problem;
             return false;
         }
+        placed.known.insert(target.native());
     }
     return true;
 }

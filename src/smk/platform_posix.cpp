@@ -157,7 +157,9 @@ bool OutputFile::CreateTemporary(const fs::path& folder, const std::string& stem
     for (unsigned n = 0; n < 10000; ++n) {
         fs::path candidate =
             folder / ("." + stem + "." + std::to_string(ProcessId()) + "." + std::to_string(n) + ".smk-part");
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        // Created with the permissions of any new file (rw for everyone less the umask),
+        // which it keeps once published: no further call per file.
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) {
             m_handle = fd;
             m_path = std::move(candidate);
@@ -201,10 +203,6 @@ bool OutputFile::SetTimes(int64_t accessTime, int64_t writeTime, int64_t, std::s
 bool OutputFile::Publish(const fs::path& target, bool replace, bool& existed, std::string& error)
 {
     existed = false;
-    // The final permissions: the umask's share of rw for everyone, like a new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(static_cast<int>(m_handle), 0666 & ~mask);
     ::close(static_cast<int>(m_handle));
     m_handle = -1;
     const bool moved = replace ? ::rename(m_path.c_str(), target.c_str()) == 0
@@ -359,7 +357,9 @@ std::string PathText(const fs::path& path)
 
 unsigned long ProcessId()
 {
-    return static_cast<unsigned long>(::getpid());
+    // Asked for every temporary name: once is enough.
+    static const unsigned long id = static_cast<unsigned long>(::getpid());
+    return id;
 }
 
 }  // namespace smk

@@ -74,6 +74,36 @@ TEST(BufferCipher, EachCallRestartsTheKeyStream)
     EXPECT_TRUE(std::equal(secondAlone.begin(), secondAlone.end(), twoCalls.begin() + half));
 }
 
+// The digest of the key used last is kept: keys that share its first bytes or its
+// length, a key text changed in place in the same buffer, and a key after the kept
+// streams were forgotten must each get their own known stream, in any order.
+TEST(BufferCipher, KeyStreamFollowsEveryChangeOfKeyText)
+{
+    const std::string abcd = "4b7972318e3dbf5ebbdfd532f6985d3a1ef198b5465c54ce";
+    const std::string header = "a8bc734b6db1b2903f091c1db9e9d979922a2c45d0e61b35";
+    const auto streamOf = [](const char* keyText) {
+        const std::vector<uint8_t> stream = Enciphered(std::vector<uint8_t>(24, 0), keyText);
+        return ToHex(stream.data(), stream.size());
+    };
+    EXPECT_EQ(streamOf("abcd"), abcd);
+    EXPECT_NE(streamOf("abcde"), abcd);
+    EXPECT_NE(streamOf("abce"), abcd);
+    EXPECT_EQ(streamOf("VornaKey"), header);
+    EXPECT_EQ(streamOf("abcd"), abcd);
+    char typed[] = "abcd";
+    EXPECT_EQ(streamOf(typed), abcd);
+    typed[3] = 'e';
+    EXPECT_NE(streamOf(typed), abcd);
+    typed[3] = 'd';
+    EXPECT_EQ(streamOf(typed), abcd);
+    cipher::ForgetKeyStreams();
+    EXPECT_EQ(streamOf("abcd"), abcd);
+    const std::string longKey(100, 'k');   // longer than the kept key text
+    const std::string longStream = streamOf(longKey.c_str());
+    EXPECT_EQ(streamOf(longKey.c_str()), longStream);
+    EXPECT_EQ(streamOf("abcd"), abcd);
+}
+
 TEST(BufferCipher, OnlyBytesBeforeTheNulAreKey)
 {
     const std::vector<uint8_t> plain = PseudoRandomBytes(64, 9);
