@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cwchar>
 
+#include "dialogs/file_progress.h"
 #include "framework/data_exchange.h"
 #include "framework/module.h"
 #include "resources/resource_ids.h"
@@ -141,6 +142,40 @@ void CProgressDlg::WithdrawCancel()
     if (m_cancelButton.m_hWnd == nullptr) return;
     m_cancelButton.SetText(m_cancelText.c_str());
     m_cancelButton.EnableWindow(TRUE);
+}
+
+void CProgressDlg::ShowFile(const dialogs::ShownFile& file)
+{
+    const std::wstring counterText =
+        L"[ " + std::to_wstring(file.counter) + L" / " + std::to_wstring(file.total) + L" ]";
+    m_pathLine.SetText((L"パス：" + file.folder).c_str());
+    m_fileLine.SetText((L"ファイル：" + file.name).c_str());
+    m_sizeLine.SetText((L"サイズ：" + dialogs::GroupedSize(file.size)).c_str());
+    m_counterLine.SetText(counterText.c_str());
+    SetText((file.stage + (L" " + counterText)).c_str());
+}
+
+void CProgressDlg::ShowStage(const std::wstring& stage, const std::wstring& detail, const std::wstring& more)
+{
+    m_pathLine.SetText(stage.c_str());
+    m_fileLine.SetText(detail.c_str());
+    m_sizeLine.SetText(more.c_str());
+    m_counterLine.SetText(L"");
+}
+
+void CProgressDlg::Reveal()
+{
+    if (!IsWindowVisible()) ShowWindow(SW_SHOW);
+}
+
+bool CProgressDlg::CancelRequested() const
+{
+    return m_cancelRequested != FALSE;
+}
+
+void CProgressDlg::EnableCancel(bool enable)
+{
+    m_cancelButton.EnableWindow(enable ? TRUE : FALSE);
 }
 
 void CProgressDlg::RefreshPercent(int position)

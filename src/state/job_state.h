@@ -9,7 +9,9 @@
 #include "state/limits.h"
 
 class CStringArray;
-class CProgressDlg;
+namespace dialogs {
+class RunProgress;
+}
 namespace state {
 struct InputEntry;
 }
@@ -46,7 +48,7 @@ struct JobState {
     OSVERSIONINFOW OsVersion;
     CStringArray* InputPaths;
     CStringArray* ResultLog;
-    CProgressDlg* ActiveProgressDlg;
+    dialogs::RunProgress* ActiveProgressDlg;   // the run's progress window, while it exists
 };
 
 static_assert(sizeof(OSVERSIONINFOW) == 276, "the OS version record holds 276 bytes");

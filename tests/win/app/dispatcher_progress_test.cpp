@@ -61,7 +61,7 @@ protected:
     {
         ProgressSeen seen;
         seen.mainEnabled = IsWindowEnabled(mainWindow) != FALSE;
-        CProgressDlg* dialog = theJobState != nullptr ? theJobState->ActiveProgressDlg : nullptr;
+        auto* dialog = theJobState != nullptr ? dynamic_cast<CProgressDlg*>(theJobState->ActiveProgressDlg) : nullptr;
         if (dialog == nullptr || !IsWindow(dialog->m_hWnd)) return seen;
         seen.exists = true;
         seen.window = dialog->m_hWnd;

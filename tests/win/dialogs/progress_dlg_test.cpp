@@ -340,9 +340,8 @@ protected:
 // last showing, or at once through PaintNow; the program reads the latest at any time.
 TEST_F(PacedProgressDialogTest, ChangesAreShownAtMostOncePerIntervalAndAtOnceByPaintNow)
 {
-    const os::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
     s_fakeNow += 1;
-    dialogs::ShowFileProgress(&m_dialog, source, 2 * 1048576, 1, 2);
+    dialogs::ShowFileProgress(&m_dialog, {L"暗号処理中...", L"C:\\dir\\", L"name.ext", 2 * 1048576, 1, 2});
     EXPECT_EQ(m_dialog.m_fileLine.GetText(), L"ファイル：name.ext");
     EXPECT_EQ(m_dialog.GetText(), L"暗号処理中... [ 1 / 2 ]");
     EXPECT_EQ(ShownText(m_dialog.m_fileLine.m_hWnd), L"");
@@ -364,7 +363,7 @@ TEST_F(PacedProgressDialogTest, ChangesAreShownAtMostOncePerIntervalAndAtOnceByP
     EXPECT_EQ(m_dialog.m_bar.GetPos(), 2);
 
     // The last state of a run, shown without waiting.
-    dialogs::ShowFileProgress(&m_dialog, {L"C:", L"\\dir\\", L"last", L".ext"}, 5, 2, 2);
+    dialogs::ShowFileProgress(&m_dialog, {L"暗号処理中...", L"C:\\dir\\", L"last.ext", 5, 2, 2});
     m_dialog.PaintNow();
     EXPECT_EQ(ShownText(m_dialog.m_fileLine.m_hWnd), L"ファイル：last.ext");
     EXPECT_EQ(ShownText(m_dialog.m_hWnd), L"暗号処理中... [ 2 / 2 ]");
@@ -447,7 +446,6 @@ private:
 // range and position, and the draining still happens at every step.
 TEST_F(PacedProgressDialogTest, BarControlHearsOnlyOfWhatIsShown)
 {
-    const os::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
     BarMessageCounter counter(m_dialog.m_bar.m_hWnd);
     const int probesBefore = OwnerWindow::probes;
     s_fakeNow += 1;
@@ -455,7 +453,8 @@ TEST_F(PacedProgressDialogTest, BarControlHearsOnlyOfWhatIsShown)
         TimersHeldBack timers;
         ASSERT_TRUE(timers.Active());
         for (int file = 1; file <= 50; ++file) {
-            dialogs::BarSteps steps = dialogs::ShowFileProgress(&m_dialog, source, 3 * 1048576, file, 50);
+            dialogs::BarSteps steps =
+                dialogs::ShowFileProgress(&m_dialog, {L"暗号処理中...", L"C:\\dir\\", L"name.ext", 3 * 1048576, file, 50});
             PostMessageW(m_owner.get(), kProbeMessage, 0, 0);
             steps.Pass();
             for (int chunk = 0; chunk < 3; ++chunk) steps.Step();
