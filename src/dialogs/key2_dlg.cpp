@@ -8,7 +8,7 @@
 #include "os/code_page.h"
 #include "dialogs/message_box.h"
 #include "os/platform_seams.h"
-#include "dialogs/key2_edit_proc.h"
+#include "dialogs/key_edit_proc.h"
 #include "framework/data_exchange.h"
 #include "resources/resource_ids.h"
 
@@ -99,11 +99,11 @@ const MessageMap* CKey2Dlg::GetMessageMap() const
 void CKey2Dlg::OnKeyEditSetFocus()
 {
     m_focusedEdit = GetDlgItem(IDC_KEY2_EDIT);
-    TakeOverKey2Edit(m_focusedEdit);
+    dialogs::TakeOverKeyEdit(m_focusedEdit);
 }
 
 void CKey2Dlg::OnKeyEditKillFocus()
 {
-    ReleaseKey2Edit(m_focusedEdit);
+    dialogs::ReleaseKeyEdit(m_focusedEdit);
     m_focusedEdit = nullptr;
 }

@@ -13,7 +13,7 @@
 
 #include "state/job_state.h"
 #include "dialogs/key2_dlg.h"
-#include "dialogs/key2_edit_proc.h"
+#include "dialogs/key_edit_proc.h"
 #include "platform_seams_fixture.h"
 #include "resources/resource_ids.h"
 #include "ui_test_helpers.h"
@@ -168,7 +168,7 @@ TEST_F(Key2DialogTest, TypingIsTheOnlyWayIntoTheKeyEdit)
     const INT_PTR result = Show(dialog, [&](HWND hwnd) {
         HWND edit = GetDlgItem(hwnd, IDC_KEY2_EDIT);
         SetFocus(edit);
-        ownProcedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_WNDPROC)) == &Key2EditProc;
+        ownProcedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_WNDPROC)) == &dialogs::KeyEditProc;
         contextWhileFocused = ImmGetContext(edit);
         SendMessageW(edit, WM_PASTE, 0, 0);
         afterPaste = Text(hwnd, IDC_KEY2_EDIT);
