@@ -37,7 +37,7 @@ const wchar_t kUnstorableCharacterText[] =
 
 void ClearKeyEntryArea()
 {
-    SecureZeroMemory(theJobState->KeyEntryArea, sizeof(theJobState->KeyEntryArea));
+    cipher::SecureClear(theJobState->KeyEntryArea, sizeof theJobState->KeyEntryArea);
 }
 
 // Copies `narrow` into its slot of KeyEntryArea, cut so that the slot keeps its

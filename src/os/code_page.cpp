@@ -6,6 +6,8 @@
 #include <cwchar>
 #include <vector>
 
+#include "cipher/secure_clear.h"
+
 namespace os {
 
 std::string ToAnsi(const std::wstring& text)
@@ -34,11 +36,8 @@ bool ToAnsiExact(const std::wstring& text, std::string& narrow)
     std::wstring back(static_cast<size_t>(backLength > 0 ? backLength : 0), L'\0');
     if (backLength > 0) MultiByteToWideChar(kNarrowCodePage, MB_ERR_INVALID_CHARS, narrow.data(), length, back.data(), backLength);
     const bool exact = !usedDefault && back == text;
-    SecureZeroMemory(back.data(), back.size() * sizeof(wchar_t));
-    if (!exact) {
-        SecureZeroMemory(narrow.data(), narrow.size());
-        narrow.clear();
-    }
+    cipher::WipeText(back);
+    if (!exact) cipher::WipeText(narrow);
     return exact;
 }
 

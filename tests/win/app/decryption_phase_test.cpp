@@ -162,6 +162,51 @@ TEST_F(DecryptionPhaseTest, RunThatOnlyDecryptsNamesTheInputsItLeavesOut)
     }
 }
 
+bool CurrentKeyIsClear()
+{
+    return std::string(theJobState->CurrentKey, sizeof theJobState->CurrentKey) ==
+           std::string(sizeof theJobState->CurrentKey, '\0');
+}
+
+// The key kept from one container to the next is wiped when the phase ends, however
+// it ends: after the last container, after a stop at a container that is not there,
+// after a wrong key given up on.
+TEST_F(DecryptionPhaseTest, KeyIsWipedWhenThePhaseEnds)
+{
+    enum class End { AllRestored, StoppedByMissingContainer, WrongKeyThenCancel };
+    for (const End end : {End::AllRestored, End::StoppedByMissingContainer, End::WrongKeyThenCancel}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        theJobState->ResultLog->Clear();
+        theJobState->SameKeyForAll = 0;   // as at the start of a run
+        DeleteFileW((m_in + L"\\one.txt").c_str());
+        DeleteFileW((m_in + L"\\two.txt").c_str());
+        const std::wstring first = Single(L"1.smk", L"one.txt");
+        const std::wstring second =
+            end == End::StoppedByMissingContainer ? m_source + L"\\gone.smk" : Single(L"2.smk", L"two.txt");
+        m_table = {Container(first), Container(second)};
+        theJobState->EntryTable = m_table.data();
+        theJobState->FileCount = 2;
+        theJobState->ContainerCount = 2;
+        if (end == End::WrongKeyThenCancel) {
+            AnswerKey(L"wrong", false);
+            questions.messages.push_back(IDOK);   // the mismatch message
+            questions.decryptionKeys.push_back({IDCANCEL, L"", false});
+        } else {
+            AnswerKey(kWideKey, true);
+        }
+
+        view.RunDecryptionPhase();
+
+        EXPECT_TRUE(CurrentKeyIsClear());
+        EXPECT_EQ(ScratchFolder::Exists(m_in + L"\\one.txt"), end != End::WrongKeyThenCancel);
+        EXPECT_EQ(ScratchFolder::Exists(m_in + L"\\two.txt"), end == End::AllRestored);
+        // The second container was restored with the kept key, never asked for.
+        EXPECT_EQ(questions.AskedOf(ScriptedQuestions::Kind::DecryptionKey).size(),
+                  end == End::WrongKeyThenCancel ? 2u : 1u);
+        questions.asked.clear();
+    }
+}
+
 TEST_F(DecryptionPhaseTest, NoContainersMeansNoDecryption)
 {
     const std::wstring plain = Source(L"plain.txt", "plain");

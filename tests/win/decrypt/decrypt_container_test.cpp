@@ -187,6 +187,29 @@ TEST_F(DecryptContainerTest, WrongKeyIsAskedAgainUntilTheRightOne)
     EXPECT_STREQ(theJobState->CurrentKey, kKey);
 }
 
+// A wrong key does not stay in CurrentKey while the mismatch message is shown and the
+// key is asked again, nor after the user gives up.
+TEST_F(DecryptContainerTest, WrongKeyIsWipedBeforeTheMismatchMessage)
+{
+    const std::wstring container = SingleContainer(L"x.txt.smk");
+    AnswerKey(L"wrong");
+    questions.decryptionKeys.push_back({IDCANCEL, L"", false});
+    questions.messages.push_back(IDOK);   // the mismatch message
+    std::vector<std::string> keyAtQuestion;
+    questions.onAsk = [&](const ScriptedQuestions::Asked&) {
+        keyAtQuestion.push_back(std::string(theJobState->CurrentKey, sizeof theJobState->CurrentKey));
+    };
+
+    EXPECT_EQ(Decrypt(container), 346);
+
+    const std::string clear(sizeof theJobState->CurrentKey, '\0');
+    // The first key question, the mismatch message, the second key question.
+    ASSERT_EQ(keyAtQuestion.size(), 3u);
+    EXPECT_EQ(keyAtQuestion[1], clear);
+    EXPECT_EQ(keyAtQuestion[2], clear);
+    EXPECT_EQ(std::string(theJobState->CurrentKey, sizeof theJobState->CurrentKey), clear);
+}
+
 TEST_F(DecryptContainerTest, WrongKeyThenCancelEndsWithTheCancelLine)
 {
     const std::wstring container = SingleContainer(L"x.txt.smk");
