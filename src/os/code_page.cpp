@@ -41,6 +41,14 @@ bool ToAnsiExact(const std::wstring& text, std::string& narrow)
     return exact;
 }
 
+int ToAnsiExactInto(const std::wstring& text, char* buffer, int capacity)
+{
+    BOOL usedDefault = FALSE;
+    const int bytes = WideCharToMultiByte(kNarrowCodePage, WC_NO_BEST_FIT_CHARS, text.data(),
+                                          static_cast<int>(text.size()), buffer, capacity, nullptr, &usedDefault);
+    return usedDefault ? 0 : bytes;
+}
+
 std::wstring FromAnsi(const char* narrow)
 {
     if (narrow == nullptr) return std::wstring();
