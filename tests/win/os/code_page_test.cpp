@@ -83,6 +83,27 @@ TEST(CodePageKeys, KeysWithCharactersShiftJisLacksAreRefused)
     EXPECT_TRUE(empty.empty());
 }
 
+// The form written into a buffer of its own (the read-me's): every byte of a held
+// text, nothing for a text with a character Shift-JIS lacks or for a buffer too small.
+TEST(CodePageTexts, ExactFormIsWrittenIntoABufferOnlyWhenWholeAndFitting)
+{
+    for (const ShiftJisCase& c : kHeldTexts) {
+        SCOPED_TRACE(Hex(c.bytes));
+        const int length = static_cast<int>(std::strlen(c.bytes));
+        char buffer[64] = {};
+        EXPECT_EQ(os::ToAnsiExactInto(c.text, buffer, sizeof buffer), length);
+        EXPECT_EQ(Hex(std::string(buffer, static_cast<size_t>(length))), Hex(c.bytes));
+        char tight[64] = {};
+        EXPECT_EQ(os::ToAnsiExactInto(c.text, tight, length), length) << "a buffer of exactly its size";
+        EXPECT_EQ(os::ToAnsiExactInto(c.text, tight, length - 1), 0) << "one byte short";
+    }
+    for (const wchar_t* text : kUnheldTexts) {
+        SCOPED_TRACE(Hex(os::ToAnsi(text)));
+        char buffer[64] = {};
+        EXPECT_EQ(os::ToAnsiExactInto(text, buffer, sizeof buffer), 0);
+    }
+}
+
 TEST(CodePageNames, NarrowFieldsHoldShiftJisFormsOfTheNamesItHolds)
 {
     for (const ShiftJisCase& c : kHeldTexts) {
