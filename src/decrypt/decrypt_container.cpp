@@ -169,7 +169,7 @@ int SettleDestination(HWND viewWindow, HWND owner, const ContainerReading& conta
         const std::wstring refusal = DestinationRefusal(container, destination);
         if (refusal.empty()) return kContainerDone;
         const int answer = dialogs::Questions().AskMessage(owner, refusal.c_str(), theJobState->CaptionText,
-                                                      MB_RETRYCANCEL | MB_ICONWARNING);
+                                                           MB_RETRYCANCEL | MB_ICONWARNING);
         if (answer != IDRETRY) {
             LogDecryptionCancelled();
             return kProbeCancelled;
@@ -192,7 +192,7 @@ int DecryptContainer(HWND viewWindow, const wchar_t* containerPath)
     if (code != kContainerDone) return code;
     std::wstring destination;
     code = SettleDestination(viewWindow, owner, container, destination);
-    if (code != kContainerDone) return code;   // the container closes with `container`
+    if (code != kContainerDone) return code;  // the container closes with `container`
     return RestoreEntries(owner, container, destination);
 }
 

@@ -28,9 +28,7 @@ void ClearKeyEntryArea()
 
 }  // namespace
 
-CKey2Dlg::CKey2Dlg(HWND parent) : CDialog(IDD_DECRYPT_KEY, parent)
-{
-}
+CKey2Dlg::CKey2Dlg(HWND parent) : CDialog(IDD_DECRYPT_KEY, parent) {}
 
 CKey2Dlg::~CKey2Dlg()
 {

@@ -51,9 +51,7 @@ const char* StoreInKeyEntryArea(size_t offset, const std::string& narrow)
 
 }  // namespace
 
-CKeyDlg::CKeyDlg(HWND parent) : CDialog(IDD_ENCRYPT_KEY, parent)
-{
-}
+CKeyDlg::CKeyDlg(HWND parent) : CDialog(IDD_ENCRYPT_KEY, parent) {}
 
 void CKeyDlg::DoDataExchange(CDataExchange* dx)
 {

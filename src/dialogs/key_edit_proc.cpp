@@ -37,8 +37,8 @@ void TakeOverKeyEdit(HWND edit)
 {
     if (edit == nullptr || RunsKeyEditProc(edit)) return;
     keptInputContext = ImmAssociateContext(edit, nullptr);
-    keptEditProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeyEditProc)));
+    keptEditProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeyEditProc)));
 }
 
 void ReleaseKeyEdit(HWND edit)

@@ -31,8 +31,7 @@ int PercentOf(int position, int lower, int upper)
 
 CProgressDlg::CProgressDlg(UINT captionId)
     : CDialog(IDD_PROGRESS), m_captionId(captionId != 0 ? captionId : IDS_PROGRESS_CAPTION)
-{
-}
+{}
 
 CProgressDlg::~CProgressDlg()
 {
@@ -239,16 +238,13 @@ BOOL CProgressDlg::OnInitDialog()
     m_cancelShownPending = false;
     m_percentText = GetDlgItem(IDC_PROGRESS_PERCENT);
 
-    m_pacer.Hold({m_hWnd, m_pathLine.m_hWnd, m_fileLine.m_hWnd, m_sizeLine.m_hWnd, m_counterLine.m_hWnd,
-                  m_percentText},
+    m_pacer.Hold({m_hWnd, m_pathLine.m_hWnd, m_fileLine.m_hWnd, m_sizeLine.m_hWnd, m_counterLine.m_hWnd, m_percentText},
                  {m_bar.m_hWnd});
     m_pacer.SetDeferredApply([this] { ApplyBar(); });
     return TRUE;
 }
 
-void CProgressDlg::OnOK()
-{
-}
+void CProgressDlg::OnOK() {}
 
 void CProgressDlg::OnCancel()
 {

@@ -103,12 +103,12 @@ public:
 
     // 1 once Cancel was pressed; read through CancelRequested, cleared by WithdrawCancel.
     BOOL m_cancelRequested = FALSE;
-    CButton m_cancelButton;   // 2
-    CWnd m_counterLine;       // 1010, hidden: "[ %d / %d ]"
-    CWnd m_sizeLine;          // 1009
-    CWnd m_fileLine;          // 1008
-    CWnd m_pathLine;          // 1005
-    CProgressCtrl m_bar;      // 1003
+    CButton m_cancelButton;  // 2
+    CWnd m_counterLine;      // 1010, hidden: "[ %d / %d ]"
+    CWnd m_sizeLine;         // 1009
+    CWnd m_fileLine;         // 1008
+    CWnd m_pathLine;         // 1005
+    CProgressCtrl m_bar;     // 1003
 
     UINT m_captionId;
     int m_lower = 0;
@@ -135,9 +135,9 @@ private:
     // Gives the control what changed of the bar's state.
     void ApplyBar();
 
-    BarState m_barState;                 // what the bar shows at the next showing
-    BarState m_barShown;                 // what the control holds
-    HWND m_percentText = nullptr;        // control 1004 of the current opening
-    bool m_cancelShownPending = false;   // the button was greyed by a press
-    std::wstring m_cancelText;           // its text before
+    BarState m_barState;                // what the bar shows at the next showing
+    BarState m_barShown;                // what the control holds
+    HWND m_percentText = nullptr;       // control 1004 of the current opening
+    bool m_cancelShownPending = false;  // the button was greyed by a press
+    std::wstring m_cancelText;          // its text before
 };

@@ -17,11 +17,11 @@ namespace dialogs {
 
 // One file of a run as the progress window shows it.
 struct ShownFile {
-    const wchar_t* stage = L"";   // the caption before the counter, e.g. "暗号処理中..."
-    std::wstring folder;          // drive and folder, its trailing backslash kept
-    std::wstring name;            // name and extension
-    int64_t size = 0;             // bytes
-    int32_t counter = 0;          // n of "[ n / total ]"
+    const wchar_t* stage = L"";  // the caption before the counter, e.g. "暗号処理中..."
+    std::wstring folder;         // drive and folder, its trailing backslash kept
+    std::wstring name;           // name and extension
+    int64_t size = 0;            // bytes
+    int32_t counter = 0;         // n of "[ n / total ]"
     int32_t total = 0;
 };
 

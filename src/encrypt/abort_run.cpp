@@ -35,7 +35,8 @@ bool CreatedByRun(const EncryptRun& run, const std::wstring& folder)
 void ShowDeletion(dialogs::RunProgress* progress, const os::PathParts& container)
 {
     if (progress == nullptr) return;
-    progress->ShowStage(L"ファイルを削除しています。", L"パス：" + container.Parent(), L"ファイル：" + container.FileName());
+    progress->ShowStage(L"ファイルを削除しています。", L"パス：" + container.Parent(),
+                        L"ファイル：" + container.FileName());
 }
 
 void DeleteContainers(EncryptRun& run, const CStringArray& createdContainers, CStringArray& rollbackFolders)
@@ -62,7 +63,7 @@ void RemoveEmptiedFolders(const EncryptRun& run, const CStringArray& rollbackFol
     for (int i = rollbackFolders.Count() - 1; i >= 0; --i) {
         const std::wstring& folder = rollbackFolders.At(i);
         if (os::SameIgnoringCase(folder, destination) || !CreatedByRun(run, folder)) continue;
-        os::RemoveEmptyFolder(folder.c_str());   // refused while anything is inside
+        os::RemoveEmptyFolder(folder.c_str());  // refused while anything is inside
     }
 }
 

@@ -34,8 +34,7 @@ namespace {
 constexpr int kRunCompleted = 0;
 constexpr int kRunStopped = 1;
 
-constexpr wchar_t kKeyCharacterText[] =
-    L"暗号キーに使用できない文字が含まれています。\n別の文字で入力してください。";
+constexpr wchar_t kKeyCharacterText[] = L"暗号キーに使用できない文字が含まれています。\n別の文字で入力してください。";
 constexpr wchar_t kNoCommonFolderText[] =
     L"異なるドライブやネットワーク上のファイルは１つの暗号ファイルにまとめることができません。\n"
     L"１つにまとめずに暗号化してください。";
@@ -97,7 +96,7 @@ bool CancelConfirmed(HWND owner)
 {
     if (Progress() == nullptr || !Progress()->ConfirmCancel(owner, theJobState->CaptionText)) return false;
     LogEncryptionCancelled();
-    return true;   // the request stays raised: the end of the run rolls it back
+    return true;  // the request stays raised: the end of the run rolls it back
 }
 
 enum class LoopEnd { Finished, Cancelled, Stopped };

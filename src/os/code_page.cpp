@@ -26,15 +26,18 @@ bool ToAnsiExact(const std::wstring& text, std::string& narrow)
     if (text.empty()) return true;
     const int size = static_cast<int>(text.size());
     BOOL usedDefault = FALSE;
-    const int length =
-        WideCharToMultiByte(kNarrowCodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0, nullptr, &usedDefault);
+    const int length = WideCharToMultiByte(kNarrowCodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0,
+                                           nullptr, &usedDefault);
     if (length <= 0 || usedDefault) return false;
     narrow.assign(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(kNarrowCodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, narrow.data(), length, nullptr, &usedDefault);
+    WideCharToMultiByte(kNarrowCodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, narrow.data(), length, nullptr,
+                        &usedDefault);
     // The way back must give the same text: no character stood in for another.
-    const int backLength = MultiByteToWideChar(kNarrowCodePage, MB_ERR_INVALID_CHARS, narrow.data(), length, nullptr, 0);
+    const int backLength =
+        MultiByteToWideChar(kNarrowCodePage, MB_ERR_INVALID_CHARS, narrow.data(), length, nullptr, 0);
     std::wstring back(static_cast<size_t>(backLength > 0 ? backLength : 0), L'\0');
-    if (backLength > 0) MultiByteToWideChar(kNarrowCodePage, MB_ERR_INVALID_CHARS, narrow.data(), length, back.data(), backLength);
+    if (backLength > 0)
+        MultiByteToWideChar(kNarrowCodePage, MB_ERR_INVALID_CHARS, narrow.data(), length, back.data(), backLength);
     const bool exact = !usedDefault && back == text;
     cipher::WipeText(back);
     if (!exact) cipher::WipeText(narrow);

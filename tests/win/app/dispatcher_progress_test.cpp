@@ -41,7 +41,7 @@ struct ProgressSeen {
     bool mainEnabled = true;
     int increment = 0;
     std::wstring caption;
-    std::wstring shownCaption;   // what the screen shows
+    std::wstring shownCaption;  // what the screen shows
 };
 
 // The dispatcher's part, seen during a whole run that WM_RUNJOBS starts: while the

@@ -28,12 +28,12 @@ TEST(BarSteps, BoundsFitSixteenBitsAndTheLastUnitFillsTheBar)
         uint64_t unitsPerStep;
     };
     const BarCase cases[] = {
-        {0, 1, 1},          // an empty file counts one chunk
+        {0, 1, 1},  // an empty file counts one chunk
         {1, 1, 1},
         {65535, 65535, 1},
         {65536, 32768, 2},
         {200001, 50001, 4},
-        {uint64_t{5} << 20, 64727, 81},   // 5 TiB in 1 MiB chunks
+        {uint64_t{5} << 20, 64727, 81},  // 5 TiB in 1 MiB chunks
     };
     for (const BarCase& c : cases) {
         SCOPED_TRACE(c.units);
@@ -177,7 +177,7 @@ TEST_F(EncryptTest, BarFollowsTheContentAndEndsFullAfterEachFileAndTheFolderStag
     struct BarEndCase {
         size_t size;
         int upper;
-        Given given;   // percentage and writes made by then (header, entry, path, base, chunks)
+        Given given;  // percentage and writes made by then (header, entry, path, base, chunks)
     };
     const BarEndCase cases[] = {
         {0, 1, {{L"0%", 0}, {L"100%", 4}}},

@@ -47,11 +47,11 @@ const ShiftJisCase kHeldTexts[] = {
 
 // Texts that Shift-JIS cannot hold, or holds only as a look-alike of another text.
 const wchar_t* const kUnheldTexts[] = {
-    L"caf\u00e9",            // é: a single byte in 1252, only "e" as a best fit in 932
-    L"\u00fcber",            // ü
-    L"\ud55c\uae00",         // Hangul
-    L"\u00a5100",            // ¥: a backslash as a best fit
-    L"smile\U0001F600",      // outside the basic plane
+    L"caf\u00e9",        // é: a single byte in 1252, only "e" as a best fit in 932
+    L"\u00fcber",        // ü
+    L"\ud55c\uae00",     // Hangul
+    L"\u00a5100",        // ¥: a backslash as a best fit
+    L"smile\U0001F600",  // outside the basic plane
 };
 
 TEST(WineEnvironment, AnsiCodePageIsTheOneTheRunIsMeantFor)
@@ -153,8 +153,8 @@ TEST(CodePageNames, BytesThatAreNoShiftJisTextAreRefusedByTheExactReading)
         const char* bytes;
         int length;
     } const cases[] = {
-        {"a\x93", 2},           // a lead byte without its trail byte
-        {"\x82\x20", 2},        // a lead byte before a byte that cannot follow it
+        {"a\x93", 2},     // a lead byte without its trail byte
+        {"\x82\x20", 2},  // a lead byte before a byte that cannot follow it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Hex(std::string(c.bytes, static_cast<size_t>(c.length))));
