@@ -32,7 +32,7 @@ inline constexpr int kResultText = 1007;
 struct RunFigures {
     double fairSeconds = 0;
     double workSeconds = 0;
-    double lastFileShownSeconds = -1;   // from the last user press to the last file's counter
+    double lastFileShownSeconds = -1;  // from the last user press to the last file's counter
     double processSeconds = 0;
     SIZE_T peakWorkingSet = 0;
 };
@@ -113,8 +113,8 @@ inline double WatchProgress(const e2e::TargetProcess& vornakel, const std::funct
 // (read while its result dialog is open): the fair window is the whole run to the
 // result dialog less the time spent waiting for input, the work window runs from the
 // last press.
-inline RunFigures FiguresOf(const e2e::TargetProcess& vornakel, Clock::time_point processStart,
-                            const InputWaits& waits, Clock::time_point workEnd, double lastFileShown)
+inline RunFigures FiguresOf(const e2e::TargetProcess& vornakel, Clock::time_point processStart, const InputWaits& waits,
+                            Clock::time_point workEnd, double lastFileShown)
 {
     RunFigures figures;
     figures.workSeconds = SecondsBetween(waits.LastPress(), workEnd);

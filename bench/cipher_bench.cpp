@@ -44,10 +44,8 @@ std::vector<uint8_t> MakeSpan()
 class OpenSslRc4 {
 public:
     OpenSslRc4()
-        : m_legacy(OSSL_PROVIDER_load(nullptr, "legacy")),
-          m_default(OSSL_PROVIDER_load(nullptr, "default")),
-          m_md5(EVP_MD_fetch(nullptr, "MD5", nullptr)),
-          m_rc4(EVP_CIPHER_fetch(nullptr, "RC4", nullptr)),
+        : m_legacy(OSSL_PROVIDER_load(nullptr, "legacy")), m_default(OSSL_PROVIDER_load(nullptr, "default")),
+          m_md5(EVP_MD_fetch(nullptr, "MD5", nullptr)), m_rc4(EVP_CIPHER_fetch(nullptr, "RC4", nullptr)),
           m_context(EVP_CIPHER_CTX_new())
     {
         if (m_legacy == nullptr || m_md5 == nullptr || m_rc4 == nullptr || m_context == nullptr) {

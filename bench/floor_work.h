@@ -77,8 +77,7 @@ inline bool ChunksFlushed(const wchar_t* input, const wchar_t* output, Buffers& 
 }
 
 // Runs `work` and prints "floor=<seconds>" of it; 1 with the error code when it failed.
-template <typename Work>
-int TimedAndPrinted(const char* name, Work&& work)
+template <typename Work> int TimedAndPrinted(const char* name, Work&& work)
 {
     const auto start = std::chrono::steady_clock::now();
     const bool done = work();

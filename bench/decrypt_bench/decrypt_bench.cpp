@@ -58,8 +58,8 @@ int MakeContainer(const std::wstring& input, const std::wstring& container)
     HWND keyDialog = Required(e2e::WaitForDialog(vornakel, L"暗号キーの入力", kRunLimit), "key dialog", vornakel);
     InputWaits untimed;
     e2e::SaveAs(EnterGatheredKey(vornakel, keyDialog, untimed), container);
-    CloseSucceededRun(vornakel, Required(e2e::WaitForDialog(vornakel, kResultCaption, kRunLimit), "result dialog",
-                                         vornakel));
+    CloseSucceededRun(vornakel,
+                      Required(e2e::WaitForDialog(vornakel, kResultCaption, kRunLimit), "result dialog", vornakel));
     return 0;
 }
 
@@ -100,8 +100,8 @@ int PeakWorkingSets(std::wstring root, const std::wstring& pictures)
     CreateDirectoryW((root + L"out\\mem-mid").c_str(), nullptr);
     CreateDirectoryW((root + L"out\\mem-huge").c_str(), nullptr);
     const RunFigures mid = Restore(root + L"out\\mid.smk", root + L"out\\mem-mid");
-    const RunFigures huge = Restore(root + L"out\\huge.smk", root + L"out\\mem-huge",
-                                    pictures + L"\\decrypt_progress_1gib.png");
+    const RunFigures huge =
+        Restore(root + L"out\\huge.smk", root + L"out\\mem-huge", pictures + L"\\decrypt_progress_1gib.png");
     PrintPeakWorkingSets("restoring ", "mid.bin", mid, "huge.bin", huge);
     return 0;
 }

@@ -56,8 +56,7 @@ int wmain(int argc, wchar_t** argv)
     Buffers buffers;
     const std::wstring mode = argv[1];
     const int result = floor_work::TimedAndPrinted("encrypt_floor", [&] {
-        return mode == L"big" ? floor_work::ChunksFlushed(argv[2], argv[3], buffers)
-                              : Small(argv[2], argv[3], buffers);
+        return mode == L"big" ? floor_work::ChunksFlushed(argv[2], argv[3], buffers) : Small(argv[2], argv[3], buffers);
     });
     DeleteFileW(argv[3]);
     return result;

@@ -131,7 +131,8 @@ std::wstring NewListFile(const wchar_t* prefix)
 // own entry is left out, as dir leaves it out.
 bool WriteListing(const std::wstring& listFile, const std::wstring& tree)
 {
-    HANDLE file = CreateFileW(listFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(listFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const int entries = theJobState->FileCount + theJobState->FolderCount;
     bool ok = true;
@@ -293,7 +294,8 @@ int wmain(int argc, wchar_t** argv)
 {
     TreeShape shape;
     if (argc < 2 || !ParseShape(argc, argv, shape)) {
-        std::fprintf(stderr, "usage: scan_bench.exe <folder for the tree> [<subfolders per top folder> <files per folder>]\n");
+        std::fprintf(stderr,
+                     "usage: scan_bench.exe <folder for the tree> [<subfolders per top folder> <files per folder>]\n");
         return 2;
     }
     wchar_t full[MAX_PATH];
@@ -304,9 +306,9 @@ int wmain(int argc, wchar_t** argv)
     std::vector<double> scanTimes;
     std::vector<double> dirTimes;
     std::vector<double> startTimes;
-    std::vector<double> differences;          // scan less the listing alone, per round
-    std::vector<double> ratios;               // scan over the listing alone, per round
-    std::vector<double> ratiosWithStart;      // scan over dir with its start, per round
+    std::vector<double> differences;      // scan less the listing alone, per round
+    std::vector<double> ratios;           // scan over the listing alone, per round
+    std::vector<double> ratiosWithStart;  // scan over dir with its start, per round
     for (int round = 1; round <= kRounds; ++round) {
         const Round measured = RunRound(round, tree);
         const ScanRun& scan = measured.scan;

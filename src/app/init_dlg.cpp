@@ -47,9 +47,7 @@ bool StartDetached(wchar_t* commandLine)
 
 }  // namespace app
 
-CInitDlg::CInitDlg(HWND parent) : CDialog(IDD_WELCOME, parent)
-{
-}
+CInitDlg::CInitDlg(HWND parent) : CDialog(IDD_WELCOME, parent) {}
 
 void CInitDlg::DoDataExchange(CDataExchange* dx)
 {
@@ -61,11 +59,12 @@ BOOL CInitDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     wchar_t note[1024] = {};
-    _snwprintf_s(note, _TRUNCATE, L"%s%s", L"【重要】\r\n", L"　1.暗号キーは第三者に推測されにくいものにしてください。");
+    _snwprintf_s(note, _TRUNCATE, L"%s%s", L"【重要】\r\n",
+                 L"　1.暗号キーは第三者に推測されにくいものにしてください。");
     SetItemText(IDC_WELCOME_NOTE, note);
     m_shortcutCheck.SetCheck(BST_CHECKED);
     CreateDesktopShortcut = 1;
-    return TRUE;   // the focus goes to the default button
+    return TRUE;  // the focus goes to the default button
 }
 
 void CInitDlg::OnOK()

@@ -22,7 +22,7 @@ public:
 
     // 1 while the check box is ticked: OK then makes the desktop shortcut.
     int CreateDesktopShortcut = 0;
-    CButton m_shortcutCheck;   // 1024
+    CButton m_shortcutCheck;  // 1024
 
 private:
     LRESULT OnCtlColorStatic(WPARAM wParam, LPARAM lParam);

@@ -18,7 +18,6 @@ namespace {
 // The message pane, then the kana, caps lock, num lock and scroll lock indicators.
 constexpr UINT kIndicators[] = {0, ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
-
 }  // namespace
 
 int CMainFrame::OnCreate(CREATESTRUCTW* create)

@@ -61,9 +61,7 @@ std::wstring ReadmeToShow(const wchar_t* path)
 
 }  // namespace app
 
-CReadmeDlg::CReadmeDlg(HWND parent) : CDialog(IDD_README, parent)
-{
-}
+CReadmeDlg::CReadmeDlg(HWND parent) : CDialog(IDD_README, parent) {}
 
 void CReadmeDlg::DoDataExchange(CDataExchange* dx)
 {
@@ -75,7 +73,7 @@ BOOL CReadmeDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     const std::wstring text = app::ReadmeToShow(theJobState != nullptr ? theJobState->ReadmePath : L"");
-    m_text.Send(EM_SETLIMITTEXT, 0);   // no limit below what the text holds
+    m_text.Send(EM_SETLIMITTEXT, 0);  // no limit below what the text holds
     m_text.SetText(text.c_str());
     // The framework centred the dialog already (over its owner, or on the screen); on a
     // screen too small for it at a high resolution, the text gives up room instead.

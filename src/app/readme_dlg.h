@@ -39,5 +39,5 @@ public:
     // ReadmeToShow for ReadmePath in control 1030.
     BOOL OnInitDialog() override;
 
-    CEdit m_text;   // 1030
+    CEdit m_text;  // 1030
 };

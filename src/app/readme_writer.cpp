@@ -17,13 +17,8 @@ namespace {
 int ComposeInWorkBuffer()
 {
     std::memset(theJobState->WorkBuffer, 0, kWorkBufferSize);
-    const std::wstring text = app::ReadmeText();
-    BOOL replaced = FALSE;
-    const int bytes = WideCharToMultiByte(os::kNarrowCodePage, WC_NO_BEST_FIT_CHARS, text.data(),
-                                          static_cast<int>(text.size()),
-                                          reinterpret_cast<char*>(theJobState->WorkBuffer), kWorkBufferSize, nullptr,
-                                          &replaced);
-    return replaced ? 0 : bytes;
+    return os::ToAnsiExactInto(app::ReadmeText(), reinterpret_cast<char*>(theJobState->WorkBuffer),
+                               static_cast<int>(kWorkBufferSize));
 }
 
 }  // namespace

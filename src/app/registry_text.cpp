@@ -18,8 +18,7 @@ LSTATUS WriteDefaultText(HKEY root, const wchar_t* subKey, const wchar_t* text)
 {
     HKEY key = nullptr;
     LSTATUS status = theRegistryCalls.createKey(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                                KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, nullptr, &key,
-                                                nullptr);
+                                                KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, nullptr, &key, nullptr);
     if (status != ERROR_SUCCESS) return status;
     const DWORD bytes = static_cast<DWORD>((std::wcslen(text) + 1) * sizeof(wchar_t));
     status = RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes);

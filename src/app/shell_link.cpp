@@ -17,7 +17,6 @@ namespace app {
 
 namespace {
 
-
 // Releases a COM interface when the scope ends.
 template <class Interface> class Released {
 public:
@@ -73,9 +72,8 @@ bool FileHolds(const wchar_t* path, const std::vector<BYTE>& bytes)
 
 }  // namespace
 
-HRESULT CreateShortcut(const wchar_t* path, const wchar_t* target, const wchar_t* description,
-                       const wchar_t* arguments, const wchar_t* workingFolder, const wchar_t* iconPath,
-                       int iconIndex, int showCommand)
+HRESULT CreateShortcut(const wchar_t* path, const wchar_t* target, const wchar_t* description, const wchar_t* arguments,
+                       const wchar_t* workingFolder, const wchar_t* iconPath, int iconIndex, int showCommand)
 {
     Released<IShellLinkW> link;
     HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
@@ -125,8 +123,8 @@ bool WriteProgramShortcut(int csidl, const wchar_t* modulePath, const wchar_t* d
     if (!os::ComReadyOnThisThread()) return false;
     const std::wstring target = std::wstring(L"\"") + modulePath + L"\"";
     const std::wstring workingFolder = ShortcutWorkingFolder(modulePath);
-    const HRESULT saved = CreateShortcut(path.c_str(), target.c_str(), description, L"", workingFolder.c_str(),
-                                         nullptr, 0, SW_SHOWNORMAL);
+    const HRESULT saved = CreateShortcut(path.c_str(), target.c_str(), description, L"", workingFolder.c_str(), nullptr,
+                                         0, SW_SHOWNORMAL);
     return SUCCEEDED(saved);
 }
 

@@ -20,9 +20,8 @@ inline constexpr wchar_t kDesktopShortcutDescription[] = L"ファイルやフォ
 // exactly the bytes the link object would save is left as it is (S_OK). Needs the
 // component system initialised on the thread. Returns the failing step's result,
 // else the save's.
-HRESULT CreateShortcut(const wchar_t* path, const wchar_t* target, const wchar_t* description,
-                       const wchar_t* arguments, const wchar_t* workingFolder, const wchar_t* iconPath,
-                       int iconIndex, int showCommand);
+HRESULT CreateShortcut(const wchar_t* path, const wchar_t* target, const wchar_t* description, const wchar_t* arguments,
+                       const wchar_t* workingFolder, const wchar_t* iconPath, int iconIndex, int showCommand);
 
 // The working folder of a shortcut to `modulePath`: its drive and folder without the
 // trailing backslash, in double quotes ("\"C:\\Program Files\\Tool\"", "\"D:\"").

@@ -11,16 +11,6 @@ int CVornakelView::ScanInputs()
     return scan::ScanInputs(m_hWnd, GetParent(), scan::ScanLists{ScanFolderList, ScanFileList});
 }
 
-int CVornakelView::ListFolderFiles(const wchar_t* folder, const wchar_t* pattern)
-{
-    return scan::ListFolderFiles(ScanFileList, folder, pattern);
-}
-
-int CVornakelView::WalkSubfolders(const wchar_t* folder)
-{
-    return scan::WalkSubfolders(ScanFolderList, folder);
-}
-
 int CVornakelView::EncryptFiles()
 {
     return encrypt::EncryptFiles(m_hWnd, CreatedContainers, RollbackFolders);

@@ -28,7 +28,7 @@ BOOL CVornakelApp::InitInstance()
     app::TakeInputPaths(commandLine);
     if (!app::CheckOsVersion()) return FALSE;
     app::FillPathsAndTexts();
-    WriteReadme();   // before the main window exists; its outcome does not matter
+    WriteReadme();  // before the main window exists; its outcome does not matter
 
     // Makes document, main frame and view; the view's initial update posts WM_RUNJOBS.
     if (!ProcessShellCommand(commandLine)) return FALSE;
@@ -54,10 +54,6 @@ void CVornakelApp::OnAppAbout()
     about.DoModal();
 }
 
-void CVornakelApp::OnFileNew()
-{
-}
+void CVornakelApp::OnFileNew() {}
 
-void CVornakelApp::OnFileOpen()
-{
-}
+void CVornakelApp::OnFileOpen() {}

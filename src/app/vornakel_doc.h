@@ -4,5 +4,4 @@
 
 #include "framework/document.h"
 
-class CVornakelDoc : public CDocument {
-};
+class CVornakelDoc : public CDocument {};

@@ -14,16 +14,16 @@ namespace cipher {
 // The run-time library's 64-bit file-status record as it is stored in containers.
 // Times are seconds since 1970-01-01 00:00:00 UTC.
 struct StatBlock {
-    uint32_t Device;        // drive number: 0 for A:, 2 for C:
+    uint32_t Device;  // drive number: 0 for A:, 2 for C:
     uint16_t Inode;
-    uint16_t Mode;          // 0x4000 folder or 0x8000 regular file, with permission bits
+    uint16_t Mode;  // 0x4000 folder or 0x8000 regular file, with permission bits
     int16_t LinkCount;
     int16_t UserId;
     int16_t GroupId;
     uint8_t Padding1[2];
-    uint32_t DeviceAgain;   // same as Device
+    uint32_t DeviceAgain;  // same as Device
     uint8_t Padding2[4];
-    int64_t Size;           // content bytes that follow the strings; 0 for a folder
+    int64_t Size;  // content bytes that follow the strings; 0 for a folder
     int64_t AccessTime;
     int64_t WriteTime;
     int64_t CreationTime;
@@ -31,18 +31,18 @@ struct StatBlock {
 
 // The record in front of every stored file and folder.
 struct EntryHeader {
-    uint8_t WideNames;      // 1: path and base strings are UTF-16LE; 0: narrow
-    uint32_t PathBytes;     // stored byte length of the path string, no terminator
-    uint32_t BaseBytes;     // stored byte length of the base string, no terminator
-    uint32_t Attributes;    // Windows attribute bits of the source
+    uint8_t WideNames;    // 1: path and base strings are UTF-16LE; 0: narrow
+    uint32_t PathBytes;   // stored byte length of the path string, no terminator
+    uint32_t BaseBytes;   // stored byte length of the base string, no terminator
+    uint32_t Attributes;  // Windows attribute bits of the source
     StatBlock Stat;
 };
 
 // The first 49 bytes of every container, enciphered under the header key.
 struct ContainerHeader {
-    char KeyCheckText[24];  // Base64 of the user's key, NUL-padded; 24 characters fill it
-    char HeaderKeyText[12]; // the 8 header-key characters and 4 NUL bytes
-    char Kind;              // 'Y' gathered, 'N' single-file
+    char KeyCheckText[24];   // Base64 of the user's key, NUL-padded; 24 characters fill it
+    char HeaderKeyText[12];  // the 8 header-key characters and 4 NUL bytes
+    char Kind;               // 'Y' gathered, 'N' single-file
     int32_t FileCount;
     int64_t ByteTotal;
 };

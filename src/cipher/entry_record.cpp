@@ -159,30 +159,54 @@ ConfinedPath Refused(RecordRefusal refusal)
 const char* RefusalName(RecordRefusal refusal)
 {
     switch (refusal) {
-    case RecordRefusal::None: return "None";
-    case RecordRefusal::UnknownNameForm: return "UnknownNameForm";
-    case RecordRefusal::PathTooLong: return "PathTooLong";
-    case RecordRefusal::BaseTooLong: return "BaseTooLong";
-    case RecordRefusal::OddWideLength: return "OddWideLength";
-    case RecordRefusal::NamesBeyondContainer: return "NamesBeyondContainer";
-    case RecordRefusal::NegativeSize: return "NegativeSize";
-    case RecordRefusal::SizeBeyondContainer: return "SizeBeyondContainer";
-    case RecordRefusal::FolderWithContent: return "FolderWithContent";
-    case RecordRefusal::UnconvertibleName: return "UnconvertibleName";
-    case RecordRefusal::UnknownContainerKind: return "UnknownContainerKind";
-    case RecordRefusal::EmptyRelativePath: return "EmptyRelativePath";
-    case RecordRefusal::RelativePathTooLong: return "RelativePathTooLong";
-    case RecordRefusal::UncPath: return "UncPath";
-    case RecordRefusal::RootedPath: return "RootedPath";
-    case RecordRefusal::DriveQualified: return "DriveQualified";
-    case RecordRefusal::Colon: return "Colon";
-    case RecordRefusal::ForwardSlash: return "ForwardSlash";
-    case RecordRefusal::ControlCharacter: return "ControlCharacter";
-    case RecordRefusal::ReservedCharacter: return "ReservedCharacter";
-    case RecordRefusal::EmptyComponent: return "EmptyComponent";
-    case RecordRefusal::DotComponent: return "DotComponent";
-    case RecordRefusal::TrailingDotOrSpace: return "TrailingDotOrSpace";
-    case RecordRefusal::DeviceName: return "DeviceName";
+    case RecordRefusal::None:
+        return "None";
+    case RecordRefusal::UnknownNameForm:
+        return "UnknownNameForm";
+    case RecordRefusal::PathTooLong:
+        return "PathTooLong";
+    case RecordRefusal::BaseTooLong:
+        return "BaseTooLong";
+    case RecordRefusal::OddWideLength:
+        return "OddWideLength";
+    case RecordRefusal::NamesBeyondContainer:
+        return "NamesBeyondContainer";
+    case RecordRefusal::NegativeSize:
+        return "NegativeSize";
+    case RecordRefusal::SizeBeyondContainer:
+        return "SizeBeyondContainer";
+    case RecordRefusal::FolderWithContent:
+        return "FolderWithContent";
+    case RecordRefusal::UnconvertibleName:
+        return "UnconvertibleName";
+    case RecordRefusal::UnknownContainerKind:
+        return "UnknownContainerKind";
+    case RecordRefusal::EmptyRelativePath:
+        return "EmptyRelativePath";
+    case RecordRefusal::RelativePathTooLong:
+        return "RelativePathTooLong";
+    case RecordRefusal::UncPath:
+        return "UncPath";
+    case RecordRefusal::RootedPath:
+        return "RootedPath";
+    case RecordRefusal::DriveQualified:
+        return "DriveQualified";
+    case RecordRefusal::Colon:
+        return "Colon";
+    case RecordRefusal::ForwardSlash:
+        return "ForwardSlash";
+    case RecordRefusal::ControlCharacter:
+        return "ControlCharacter";
+    case RecordRefusal::ReservedCharacter:
+        return "ReservedCharacter";
+    case RecordRefusal::EmptyComponent:
+        return "EmptyComponent";
+    case RecordRefusal::DotComponent:
+        return "DotComponent";
+    case RecordRefusal::TrailingDotOrSpace:
+        return "TrailingDotOrSpace";
+    case RecordRefusal::DeviceName:
+        return "DeviceName";
     }
     return "Unknown";
 }

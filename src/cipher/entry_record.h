@@ -113,7 +113,7 @@ RecordRefusal StoredNameToUtf16(std::span<const uint8_t> stored, bool wide, Narr
 
 // Where a record may be written, below the destination.
 struct ConfinedPath {
-    std::u16string relative;                      // backslash-separated; empty when refused
+    std::u16string relative;  // backslash-separated; empty when refused
     RecordRefusal refusal = RecordRefusal::None;
 };
 

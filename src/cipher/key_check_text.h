@@ -24,8 +24,7 @@ bool WriteKeyCheckText(const char* keyText, char (&field)[kKeyCheckFieldSize]);
 // by the Base64 alphabet, '=' as 0 and any other byte as 255; each group gives its three
 // bytes up to the first zero among them; trailing bytes 0x0F, 0xF0 and 0xFF are removed.
 // Returns the number of bytes written into `decoded`.
-std::size_t DecodeKeyCheckText(const char (&field)[kKeyCheckFieldSize],
-                               uint8_t (&decoded)[kMaxCheckableKeyBytes]);
+std::size_t DecodeKeyCheckText(const char (&field)[kKeyCheckFieldSize], uint8_t (&decoded)[kMaxCheckableKeyBytes]);
 
 // True when `keyText` (bytes before its NUL) equals the decoded check text byte for
 // byte, letter case included. A key whose last byte is 0x0F, 0xF0 or 0xFF (0xF0 is the

@@ -50,9 +50,9 @@ private:
     struct Slot {
         bool used = false;
         uint8_t digest[kMd5DigestSize] = {};
-        std::optional<Rc4KeyStream> generator;   // continues the stream past `ready`
-        std::unique_ptr<uint8_t[]> stream;       // kLongestCachedSpan bytes once allocated
-        std::size_t ready = 0;                   // bytes of `stream` computed
+        std::optional<Rc4KeyStream> generator;  // continues the stream past `ready`
+        std::unique_ptr<uint8_t[]> stream;      // kLongestCachedSpan bytes once allocated
+        std::size_t ready = 0;                  // bytes of `stream` computed
         uint64_t lastUse = 0;
     };
 

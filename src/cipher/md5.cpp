@@ -17,10 +17,9 @@ constexpr uint32_t kSineTable[64] = {
 };
 
 constexpr int kShifts[64] = {
-    7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-    5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-    4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-    6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21,
+    7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 5,  9,  14, 20, 5,  9,
+    14, 20, 5,  9,  14, 20, 5,  9,  14, 20, 4,  11, 16, 23, 4,  11, 16, 23, 4,  11, 16, 23,
+    4,  11, 16, 23, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21,
 };
 
 constexpr std::size_t kBlockSize = 64;
@@ -50,10 +49,22 @@ void ProcessBlock(uint32_t (&state)[4], const uint8_t* block)
         uint32_t mixed;
         int wordIndex;
         switch (step / 16) {
-        case 0: mixed = (b & c) | (~b & d); wordIndex = step; break;
-        case 1: mixed = (d & b) | (~d & c); wordIndex = (5 * step + 1) % 16; break;
-        case 2: mixed = b ^ c ^ d; wordIndex = (3 * step + 5) % 16; break;
-        default: mixed = c ^ (b | ~d); wordIndex = (7 * step) % 16; break;
+        case 0:
+            mixed = (b & c) | (~b & d);
+            wordIndex = step;
+            break;
+        case 1:
+            mixed = (d & b) | (~d & c);
+            wordIndex = (5 * step + 1) % 16;
+            break;
+        case 2:
+            mixed = b ^ c ^ d;
+            wordIndex = (3 * step + 5) % 16;
+            break;
+        default:
+            mixed = c ^ (b | ~d);
+            wordIndex = (7 * step) % 16;
+            break;
         }
         const uint32_t rotated = RotateLeft(a + mixed + kSineTable[step] + words[wordIndex], kShifts[step]);
         a = d;

@@ -41,8 +41,7 @@ class KeyStreamWalker {
 public:
     KeyStreamWalker(uint8_t* state, uint8_t i, uint8_t j)
         : m_state(state), m_i(i), m_j(j), m_nextCell(state[uint8_t(i + 1)])
-    {
-    }
+    {}
 
     uint8_t Next()
     {
@@ -57,7 +56,8 @@ public:
         const uint8_t out = m_state[uint8_t(si + sj)];
         // Reading the cell again, rather than taking si, keeps the compiler from turning
         // this rare branch into a conditional move on the chain of j.
-        if (m_j == nextIndex) [[unlikely]] next = m_state[nextIndex];
+        if (m_j == nextIndex) [[unlikely]]
+            next = m_state[nextIndex];
         m_nextCell = next;
         return out;
     }

@@ -13,8 +13,7 @@ void SecureClear(void* bytes, std::size_t length);
 
 // Zeroes every character the string can hold (its whole capacity, so a text that
 // was longer before is cleared too) and empties it.
-template <class CharT>
-void WipeText(std::basic_string<CharT>& text)
+template <class CharT> void WipeText(std::basic_string<CharT>& text)
 {
     text.resize(text.capacity());
     SecureClear(text.data(), text.size() * sizeof(CharT));
@@ -22,8 +21,7 @@ void WipeText(std::basic_string<CharT>& text)
 }
 
 // Wipes a string when the scope that holds a key ends, on every way out.
-template <class CharT>
-class WipeOnExit {
+template <class CharT> class WipeOnExit {
 public:
     explicit WipeOnExit(std::basic_string<CharT>& text) : m_text(text) {}
     ~WipeOnExit() { WipeText(m_text); }

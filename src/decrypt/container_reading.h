@@ -11,13 +11,13 @@
 namespace decrypt {
 
 struct ContainerReading {
-    os::FileHandle handle;       // read access, others may read; closed on every way out
+    os::FileHandle handle;  // read access, others may read; closed on every way out
     std::wstring path;
-    std::wstring fileName;          // name and extension, for the result lines
-    char kind = 0;                  // 'Y' gathered, 'N' single-file
-    int32_t fileCount = 0;          // the header's count of file records
-    int64_t size = 0;               // bytes of the container when it was opened
-    int64_t consumed = 0;           // bytes read or skipped so far
+    std::wstring fileName;  // name and extension, for the result lines
+    char kind = 0;          // 'Y' gathered, 'N' single-file
+    int32_t fileCount = 0;  // the header's count of file records
+    int64_t size = 0;       // bytes of the container when it was opened
+    int64_t consumed = 0;   // bytes read or skipped so far
 
     int64_t BytesLeft() const { return size - consumed; }
 };

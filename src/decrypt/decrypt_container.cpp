@@ -8,6 +8,7 @@
 
 #include "state/job_state.h"
 #include "cipher/container_header.h"
+#include "cipher/secure_clear.h"
 #include "decrypt/container_reading.h"
 #include "decrypt/decrypt_codes.h"
 #include "decrypt/decrypt_log.h"
@@ -31,13 +32,16 @@ constexpr wchar_t kBrowseTitle[] = L"復号化ファイルを保存するフォ�
 // selected path.
 constexpr UINT kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
 
-// The key dialog for this container; on OK its key becomes CurrentKey.
+// The key dialog for this container; on OK its key becomes CurrentKey. The copies
+// made on the way are wiped.
 bool AskKey(const std::wstring& containerPath)
 {
     std::wstring key;
+    const cipher::WipeOnExit wipeKey(key);
     if (dialogs::Questions().AskDecryptionKey(containerPath, key) != IDOK) return false;
-    const std::string narrow = os::ToAnsi(key);
-    std::memset(theJobState->CurrentKey, 0, sizeof theJobState->CurrentKey);
+    std::string narrow = os::ToAnsi(key);
+    const cipher::WipeOnExit wipeNarrow(narrow);
+    cipher::SecureClear(theJobState->CurrentKey, sizeof theJobState->CurrentKey);
     std::memcpy(theJobState->CurrentKey, narrow.data(), std::min(narrow.size(), sizeof theJobState->CurrentKey - 1));
     return true;
 }
@@ -103,6 +107,8 @@ int ProveKey(HWND owner, ContainerReading& container)
         case KeyCheck::Mismatch:
             break;
         }
+        // The wrong key is needed no longer, also when the user gives up.
+        cipher::SecureClear(theJobState->CurrentKey, sizeof theJobState->CurrentKey);
         dialogs::Questions().AskMessage(owner, kKeyMismatchText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
         ask = true;
     }
@@ -163,7 +169,7 @@ int SettleDestination(HWND viewWindow, HWND owner, const ContainerReading& conta
         const std::wstring refusal = DestinationRefusal(container, destination);
         if (refusal.empty()) return kContainerDone;
         const int answer = dialogs::Questions().AskMessage(owner, refusal.c_str(), theJobState->CaptionText,
-                                                      MB_RETRYCANCEL | MB_ICONWARNING);
+                                                           MB_RETRYCANCEL | MB_ICONWARNING);
         if (answer != IDRETRY) {
             LogDecryptionCancelled();
             return kProbeCancelled;
@@ -186,7 +192,7 @@ int DecryptContainer(HWND viewWindow, const wchar_t* containerPath)
     if (code != kContainerDone) return code;
     std::wstring destination;
     code = SettleDestination(viewWindow, owner, container, destination);
-    if (code != kContainerDone) return code;   // the container closes with `container`
+    if (code != kContainerDone) return code;  // the container closes with `container`
     return RestoreEntries(owner, container, destination);
 }
 

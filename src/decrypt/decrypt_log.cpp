@@ -75,7 +75,7 @@ void LogNotAContainer(int number, const std::wstring& containerName)
     wchar_t title[sizeof theJobState->TitleText];
     os::AnsiToWide(theJobState->TitleText, title, static_cast<int>(std::size(title)));
     dialogs::LogLine(L"Error：" + std::wstring(title) + L" ファイルではありません。（ " + std::to_wstring(number) +
-                L" ） ---> " + containerName + L"\r\n");
+                     L" ） ---> " + containerName + L"\r\n");
 }
 
 void LogDestination(int32_t fileCount, const std::wstring& destination)

@@ -34,7 +34,7 @@ public:
 
 private:
     bool m_kept = false;
-    std::wstring m_root;            // drive or share of m_volume while m_kept
+    std::wstring m_root;  // drive or share of m_volume while m_kept
     os::VolumeInfo m_volume;
 };
 

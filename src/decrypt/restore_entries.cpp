@@ -6,30 +6,19 @@
 #include "decrypt/restore_file.h"
 #include "decrypt/restore_folder.h"
 #include "decrypt/stored_record.h"
-#include "dialogs/modal_questions.h"
-#include "dialogs/progress_dlg.h"
+#include "dialogs/run_progress.h"
 
 namespace decrypt {
 
 namespace {
 
-constexpr wchar_t kCancelQuestion[] = L"処理を中止します。\nよろしいですか？";
-
 // Before each file: a pending cancel request is confirmed or withdrawn.
 bool CancelConfirmed(HWND owner)
 {
-    CProgressDlg* dialog = theJobState->ActiveProgressDlg;
-    if (dialog == nullptr || !dialog->m_cancelRequested) return false;
-    // The question stands over the dialog as it is now.
-    dialog->PaintNow();
-    const int answer =
-        dialogs::Questions().AskMessage(owner, kCancelQuestion, theJobState->CaptionText, MB_YESNO | MB_ICONQUESTION);
-    if (answer == IDYES) {
-        LogDecryptionCancelled();
-        return true;
-    }
-    dialog->WithdrawCancel();
-    return false;
+    dialogs::RunProgress* progress = theJobState->ActiveProgressDlg;
+    if (progress == nullptr || !progress->ConfirmCancel(owner, theJobState->CaptionText)) return false;
+    LogDecryptionCancelled();
+    return true;
 }
 
 int Ended(ContainerReading& container, int code)

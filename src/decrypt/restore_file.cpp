@@ -24,7 +24,7 @@ struct Output {
     std::wstring path;
     std::wstring name;
     os::FileHandle handle;
-    bool created = false;           // this run created the file at `path`
+    bool created = false;  // this run created the file at `path`
 
     // Closes and deletes the file, but only one this run created.
     void Discard()
@@ -199,7 +199,7 @@ FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record,
         return FileOutcome::Stop;
     }
     dialogs::BarSteps steps = ShowRestoreProgress(theJobState->ActiveProgressDlg, output.path, record.Size(),
-                                             CurrentFileNumber(), RunFileTotal());
+                                                  CurrentFileNumber(), RunFileTotal());
     switch (CreateOutput(output, folder, state, chainMade)) {
     case Creation::Created:
         break;

@@ -22,9 +22,9 @@ struct FileRecordsState {
 };
 
 enum class FileOutcome {
-    Next,   // restored, skipped, or not creatable: its line is logged, the content passed
-    Stop,   // the container cannot go on: the Error line is logged, this record's own
-            // output (if this run created it) is deleted
+    Next,  // restored, skipped, or not creatable: its line is logged, the content passed
+    Stop,  // the container cannot go on: the Error line is logged, this record's own
+           // output (if this run created it) is deleted
 };
 
 // The output path of a confined record: `destination`, a backslash and the record's

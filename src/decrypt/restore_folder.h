@@ -11,8 +11,8 @@
 namespace decrypt {
 
 enum class FolderOutcome {
-    Next,   // restored, or passed over with its Error line
-    Stop,   // the container cannot go on: the Error line is logged
+    Next,  // restored, or passed over with its Error line
+    Stop,  // the container cannot go on: the Error line is logged
 };
 
 // A folder record may come before the record of the folder that holds it, so the

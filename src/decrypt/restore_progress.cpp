@@ -1,9 +1,7 @@
 #include "decrypt/restore_progress.h"
 
-#include "state/job_state.h"
-#include "cipher/content_spans.h"
 #include "dialogs/file_progress.h"
-#include "dialogs/progress_dlg.h"
+#include "state/job_state.h"
 
 namespace decrypt {
 
@@ -26,22 +24,21 @@ int32_t RunFileTotal()
     return WrappingSum(theJobState->ContainerEntryTotal, theJobState->PlainFileCount);
 }
 
-dialogs::BarSteps ShowRestoreProgress(CProgressDlg* dialog, const std::wstring& outputPath, int64_t size, int32_t counter,
-                                 int32_t total)
+dialogs::BarSteps ShowRestoreProgress(dialogs::RunProgress* progress, const std::wstring& outputPath, int64_t size,
+                                      int32_t counter, int32_t total)
 {
-    const uint64_t chunks = size > 0 ? cipher::ChunkCount(static_cast<uint64_t>(size)) : 1;
-    dialogs::BarSteps steps(dialog, chunks);
-    if (dialog == nullptr) return steps;
-    if (!dialog->IsWindowVisible()) dialog->ShowWindow(SW_SHOW);
+    dialogs::BarSteps steps = dialogs::FileBarSteps(progress, size);
+    if (progress == nullptr) return steps;
+    progress->Reveal();
     const size_t cut = outputPath.find_last_of(L'\\');
-    const std::wstring folder = cut == std::wstring::npos ? std::wstring() : outputPath.substr(0, cut + 1);
-    const std::wstring name = cut == std::wstring::npos ? outputPath : outputPath.substr(cut + 1);
-    const std::wstring counterText = L"[ " + std::to_wstring(counter) + L" / " + std::to_wstring(total) + L" ]";
-    dialog->m_pathLine.SetText((L"パス：" + folder).c_str());
-    dialog->m_fileLine.SetText((L"ファイル：" + name).c_str());
-    dialog->m_sizeLine.SetText((L"サイズ：" + dialogs::GroupedSize(size)).c_str());
-    dialog->m_counterLine.SetText(counterText.c_str());
-    dialog->SetText((L"復号処理中... " + counterText).c_str());
+    dialogs::ShownFile file;
+    file.stage = L"復号処理中...";
+    file.folder = cut == std::wstring::npos ? std::wstring() : outputPath.substr(0, cut + 1);
+    file.name = cut == std::wstring::npos ? outputPath : outputPath.substr(cut + 1);
+    file.size = size;
+    file.counter = counter;
+    file.total = total;
+    progress->ShowFile(file);
     return steps;
 }
 

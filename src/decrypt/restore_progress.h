@@ -5,18 +5,16 @@
 #include <string>
 
 #include "dialogs/bar_steps.h"
-
-class CProgressDlg;
+#include "dialogs/run_progress.h"
 
 namespace decrypt {
 
 // Sets the bar for the file's chunks (an empty file counts one) at position 0, shows
-// the dialog, and sets the lines: "パス：" with the drive and folder of `outputPath`
-// (its backslash kept), "ファイル：" with its name and extension, "サイズ：" with the
-// size's digits grouped, the counter "[ n / total ]", and the caption
-// "復号処理中... [ n / total ]". The returned steps advance the bar.
-dialogs::BarSteps ShowRestoreProgress(CProgressDlg* dialog, const std::wstring& outputPath, int64_t size, int32_t counter,
-                                 int32_t total);
+// the window, and then shows the file (RunProgress::ShowFile): the drive and folder of
+// `outputPath` (its backslash kept), its name and extension, the size, the counter,
+// under the caption "復号処理中... [ n / total ]". The returned steps advance the bar.
+dialogs::BarSteps ShowRestoreProgress(dialogs::RunProgress* progress, const std::wstring& outputPath, int64_t size,
+                                      int32_t counter, int32_t total);
 
 // The counter of the current file and the number of files of the run, as the
 // dialog shows them: EntriesDone + PlainFileCount + 1 and

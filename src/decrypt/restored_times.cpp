@@ -56,7 +56,7 @@ TimesRestored RestoreTimes(const std::wstring& path, const cipher::StatBlock& st
     if (!ToFileTimes(stat, times)) return TimesRestored::Unusable;
     if (!times.set) return TimesRestored::Set;
     return os::SetTimes(path.c_str(), times.creationOrNull, times.accessOrNull, &times.write) ? TimesRestored::Set
-                                                                                                : TimesRestored::Failed;
+                                                                                              : TimesRestored::Failed;
 }
 
 TimesRestored RestoreTimesOf(HANDLE file, const cipher::StatBlock& stat)
@@ -65,7 +65,7 @@ TimesRestored RestoreTimesOf(HANDLE file, const cipher::StatBlock& stat)
     if (!ToFileTimes(stat, times)) return TimesRestored::Unusable;
     if (!times.set) return TimesRestored::Set;
     return os::SetTimesOf(file, times.creationOrNull, times.accessOrNull, &times.write) ? TimesRestored::Set
-                                                                                           : TimesRestored::Failed;
+                                                                                        : TimesRestored::Failed;
 }
 
 }  // namespace decrypt

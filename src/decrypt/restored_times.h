@@ -15,9 +15,9 @@ namespace decrypt {
 bool StoredTimeToFileTime(int64_t seconds, FILETIME* fileTime);
 
 enum class TimesRestored {
-    Set,            // the stored times are on the file (or there was none to set)
-    Unusable,       // a stored time no file can carry; nothing was changed
-    Failed,         // the file system refused; its code is in the last error
+    Set,       // the stored times are on the file (or there was none to set)
+    Unusable,  // a stored time no file can carry; nothing was changed
+    Failed,    // the file system refused; its code is in the last error
 };
 
 // Sets the creation, last-write and last-access times of `path` to the stored ones.

@@ -14,18 +14,18 @@ namespace decrypt {
 
 struct StoredRecord {
     cipher::EntryHeader header{};
-    std::wstring storedPath;        // the stored path as UTF-16, for the result lines
-    std::wstring relative;          // where the record may be restored below the destination
-    cipher::RecordRefusal refusal = cipher::RecordRefusal::None;   // why `relative` is empty
+    std::wstring storedPath;  // the stored path as UTF-16, for the result lines
+    std::wstring relative;    // where the record may be restored below the destination
+    cipher::RecordRefusal refusal = cipher::RecordRefusal::None;  // why `relative` is empty
 
     bool Confined() const { return refusal == cipher::RecordRefusal::None; }
     int64_t Size() const { return header.Stat.Size; }
 };
 
 enum class RecordRead {
-    Read,        // `record` holds the record; its content (if any) follows in the file
-    EndOfData,   // a folder record was due and the file has ended
-    Stop,        // a failed or short read, or a damaged entry header: its line is logged
+    Read,       // `record` holds the record; its content (if any) follows in the file
+    EndOfData,  // a folder record was due and the file has ended
+    Stop,       // a failed or short read, or a damaged entry header: its line is logged
 };
 
 // Reads the next record of `kind`. A file record's content size is checked against

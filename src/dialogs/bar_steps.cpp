@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "dialogs/progress_dlg.h"
+#include "dialogs/run_progress.h"
 
 namespace dialogs {
 
-BarSteps::BarSteps(CProgressDlg* dialog, uint64_t units) : m_dialog(dialog)
+BarSteps::BarSteps(RunProgress* progress, uint64_t units) : m_progress(progress)
 {
     if (units == 0) units = 1;
     m_unitsPerStep = (units + kMaxBarBound - 1) / kMaxBarBound;
     m_upper = PositionAfter(units);
-    if (m_dialog == nullptr) return;
-    m_dialog->SetBounds(0, m_upper);
-    m_dialog->MoveTo(0);
+    if (m_progress == nullptr) return;
+    m_progress->SetBounds(0, m_upper);
+    m_progress->MoveTo(0);
 }
 
 int BarSteps::PositionAfter(uint64_t done) const
@@ -24,27 +24,27 @@ int BarSteps::PositionAfter(uint64_t done) const
 void BarSteps::Step()
 {
     ++m_done;
-    if (m_dialog == nullptr) return;
+    if (m_progress == nullptr) return;
     // Counted up to the bound at most: the bar never starts over.
     const int reached = PositionAfter(std::min<uint64_t>(m_done, static_cast<uint64_t>(m_upper) * m_unitsPerStep));
     if (reached != m_position) {
         m_position = reached;
-        m_dialog->MoveTo(reached);
+        m_progress->MoveTo(reached);
     } else {
-        m_dialog->DrainMessages();
+        m_progress->DrainMessages();
     }
 }
 
 void BarSteps::Pass()
 {
-    if (m_dialog != nullptr) m_dialog->DrainMessages();
+    if (m_progress != nullptr) m_progress->DrainMessages();
 }
 
 void BarSteps::Finish()
 {
-    if (m_dialog == nullptr || m_position == m_upper) return;
+    if (m_progress == nullptr || m_position == m_upper) return;
     m_position = m_upper;
-    m_dialog->MoveTo(m_upper);
+    m_progress->MoveTo(m_upper);
 }
 
 }  // namespace dialogs

@@ -4,14 +4,14 @@
 // empty to full, and every unit still drains the window messages, so Cancel and
 // painting keep working. The bar shows the units done: it is full once the last unit
 // is done (or Finish is called), and stays full when a caller steps more often than
-// it counted. Without a dialog every call does nothing.
+// it counted. Without a progress window every call does nothing.
 #pragma once
 
 #include <cstdint>
 
-class CProgressDlg;
-
 namespace dialogs {
+
+class RunProgress;
 
 class BarSteps {
 public:
@@ -19,7 +19,7 @@ public:
     static constexpr uint64_t kMaxBarBound = 65535;
 
     // Sets the bounds 0 and the number of steps (at least 1) and moves to 0.
-    BarSteps(CProgressDlg* dialog, uint64_t units);
+    BarSteps(RunProgress* progress, uint64_t units);
 
     // One unit done: a move to the step reached when it changes, and only the
     // draining of the messages when it does not (several units per step, or the
@@ -42,7 +42,7 @@ public:
     int PositionAfter(uint64_t done) const;
 
 private:
-    CProgressDlg* m_dialog;
+    RunProgress* m_progress;
     uint64_t m_unitsPerStep = 1;
     int m_upper = 1;
     uint64_t m_done = 0;

@@ -1,20 +1,21 @@
-// What the progress dialog shows while the encryption run works on one source.
+// What the progress window shows while a run works on one file.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dialogs/bar_steps.h"
-#include "os/path_split.h"
-
-class CProgressDlg;
+#include "dialogs/run_progress.h"
 
 namespace dialogs {
 
-// Sets the four lines ("パス：", "ファイル：", "サイズ：" with the size's digits
-// grouped, the counter "[ n / total ]") and the caption "暗号処理中... [ n / total ]",
-// sets the bar for the file's chunks (an empty file counts one) at position 0 and
-// shows the dialog. The returned steps advance the bar.
-BarSteps ShowFileProgress(CProgressDlg* dialog, const os::PathParts& source, int64_t size, int counter, int total);
+// The bar set for a file's content chunks (an empty file counts one) at position 0.
+BarSteps FileBarSteps(RunProgress* progress, int64_t size);
+
+// The encryption run's order: the lines and caption of `file` (RunProgress::ShowFile),
+// then the bar for its chunks, then the window shown. The returned steps advance the
+// bar. Without a progress window only the steps are made.
+BarSteps ShowFileProgress(RunProgress* progress, const ShownFile& file);
 
 // The size as decimal digits grouped by thousands: 1048576 gives "1,048,576".
 std::wstring GroupedSize(int64_t size);

@@ -7,7 +7,6 @@ namespace dialogs {
 
 namespace {
 
-
 void ShowSelectedPath(HWND dialog, LPARAM selectedItem)
 {
     if (selectedItem == 0) {
@@ -54,8 +53,8 @@ PIDLIST_ABSOLUTE PathToItemId(std::wstring path)
         return nullptr;
     }
     PIDLIST_RELATIVE item = nullptr;
-    const HRESULT parsed = desktop->ParseDisplayName(
-        nullptr, nullptr, const_cast<wchar_t*>(survived.c_str()), nullptr, &item, nullptr);
+    const HRESULT parsed =
+        desktop->ParseDisplayName(nullptr, nullptr, const_cast<wchar_t*>(survived.c_str()), nullptr, &item, nullptr);
     desktop->Release();
     if (FAILED(parsed)) {
         CoTaskMemFree(item);

@@ -4,11 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "cipher/secure_clear.h"
 #include "state/job_state.h"
 #include "os/code_page.h"
 #include "dialogs/message_box.h"
 #include "os/platform_seams.h"
-#include "dialogs/key2_edit_proc.h"
+#include "dialogs/key_edit_proc.h"
 #include "framework/data_exchange.h"
 #include "resources/resource_ids.h"
 
@@ -22,13 +23,16 @@ const wchar_t kEnterKeyText[] = L"復号キーを入力してください。";
 
 void ClearKeyEntryArea()
 {
-    SecureZeroMemory(theJobState->KeyEntryArea, sizeof(theJobState->KeyEntryArea));
+    cipher::SecureClear(theJobState->KeyEntryArea, sizeof theJobState->KeyEntryArea);
 }
 
 }  // namespace
 
-CKey2Dlg::CKey2Dlg(HWND parent) : CDialog(IDD_DECRYPT_KEY, parent)
+CKey2Dlg::CKey2Dlg(HWND parent) : CDialog(IDD_DECRYPT_KEY, parent) {}
+
+CKey2Dlg::~CKey2Dlg()
 {
+    cipher::WipeText(m_key);
 }
 
 void CKey2Dlg::DoDataExchange(CDataExchange* dx)
@@ -60,7 +64,10 @@ BOOL CKey2Dlg::OnInitDialog()
 void CKey2Dlg::OnOK()
 {
     ClearKeyEntryArea();
-    const std::string key = os::ToAnsi(m_keyEdit.GetText());
+    std::wstring typedKey = m_keyEdit.GetText();
+    const cipher::WipeOnExit wipeTypedKey(typedKey);
+    std::string key = os::ToAnsi(typedKey);
+    const cipher::WipeOnExit wipeKey(key);
     char* slot = reinterpret_cast<char*>(theJobState->KeyEntryArea);
     std::memcpy(slot, key.data(), std::min(key.size(), kEntrySlotBytes - 1));
     if (slot[0] == '\0') {
@@ -70,7 +77,9 @@ void CKey2Dlg::OnOK()
         m_keyEdit.ScrollCaret();
         return;
     }
-    m_key = os::FromAnsi(slot);
+    std::wstring entered = os::FromAnsi(slot);
+    const cipher::WipeOnExit wipeEntered(entered);
+    m_key = entered;
     // A run with one container always stores 0: its box is disabled, and a check
     // mark put on it by a message (BM_CLICK reaches a disabled button) does not count.
     const bool kept = m_sameKeyCheck.IsWindowEnabled() && m_sameKeyCheck.GetCheck() == BST_CHECKED;
@@ -99,11 +108,11 @@ const MessageMap* CKey2Dlg::GetMessageMap() const
 void CKey2Dlg::OnKeyEditSetFocus()
 {
     m_focusedEdit = GetDlgItem(IDC_KEY2_EDIT);
-    TakeOverKey2Edit(m_focusedEdit);
+    dialogs::TakeOverKeyEdit(m_focusedEdit);
 }
 
 void CKey2Dlg::OnKeyEditKillFocus()
 {
-    ReleaseKey2Edit(m_focusedEdit);
+    dialogs::ReleaseKeyEdit(m_focusedEdit);
     m_focusedEdit = nullptr;
 }

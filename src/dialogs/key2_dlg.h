@@ -3,6 +3,9 @@
 // context menu, and the choice of using that key for every container of the run.
 // The container's path stands on the top line, shortened in its middle when long.
 //
+// Every copy of the key it makes is wiped: the typed texts when OK is handled, m_key
+// when the dialog object goes.
+//
 // Shared state: JobState::KeyEntryArea (scratch of the typed key, cleared at every
 // OK and again when the dialog ends), JobState::SameKeyForAll (read when the
 // dialog opens, written at OK) and JobState::ContainerCount (one container: the
@@ -20,6 +23,8 @@ class CKey2Dlg : public CDialog {
 public:
     // Owner: the application's main window, unless `parent` names another.
     explicit CKey2Dlg(HWND parent = nullptr);
+    // Wipes m_key: the caller has taken its copy.
+    ~CKey2Dlg() override;
 
     void DoDataExchange(CDataExchange* dx) override;
     // Empties m_key, shows m_targetText on the top line, limits the edit to 16

@@ -37,7 +37,7 @@ const wchar_t kUnstorableCharacterText[] =
 
 void ClearKeyEntryArea()
 {
-    SecureZeroMemory(theJobState->KeyEntryArea, sizeof(theJobState->KeyEntryArea));
+    cipher::SecureClear(theJobState->KeyEntryArea, sizeof theJobState->KeyEntryArea);
 }
 
 // Copies `narrow` into its slot of KeyEntryArea, cut so that the slot keeps its
@@ -51,9 +51,7 @@ const char* StoreInKeyEntryArea(size_t offset, const std::string& narrow)
 
 }  // namespace
 
-CKeyDlg::CKeyDlg(HWND parent) : CDialog(IDD_ENCRYPT_KEY, parent)
-{
-}
+CKeyDlg::CKeyDlg(HWND parent) : CDialog(IDD_ENCRYPT_KEY, parent) {}
 
 void CKeyDlg::DoDataExchange(CDataExchange* dx)
 {

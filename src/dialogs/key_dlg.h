@@ -38,11 +38,11 @@ public:
     // Empty while the dialog runs; the accepted key after IDOK (4 to 16 characters).
     std::wstring m_key;
 
-    CWnd m_confirmLabel;     // 1004
-    CWnd m_keyLabel;         // 1003
-    CEdit m_confirmEdit;     // 1001
-    CEdit m_keyEdit;         // 1000
-    CButton m_gatherCheck;   // 1031
+    CWnd m_confirmLabel;    // 1004
+    CWnd m_keyLabel;        // 1003
+    CEdit m_confirmEdit;    // 1001
+    CEdit m_keyEdit;        // 1000
+    CButton m_gatherCheck;  // 1031
 
 private:
     LRESULT OnCtlColorStatic(WPARAM wParam, LPARAM lParam);

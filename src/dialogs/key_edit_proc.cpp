@@ -6,7 +6,7 @@ namespace {
 
 // The input-method context taken off the focused key edit, and that edit's own
 // window procedure. Only the user-interface thread touches them, and only one key
-// dialog is open at a time.
+// dialog (encryption or decryption) is open at a time.
 HIMC keptInputContext = nullptr;
 WNDPROC keptEditProc = nullptr;
 
@@ -37,8 +37,8 @@ void TakeOverKeyEdit(HWND edit)
 {
     if (edit == nullptr || RunsKeyEditProc(edit)) return;
     keptInputContext = ImmAssociateContext(edit, nullptr);
-    keptEditProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeyEditProc)));
+    keptEditProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeyEditProc)));
 }
 
 void ReleaseKeyEdit(HWND edit)

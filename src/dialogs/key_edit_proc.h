@@ -1,8 +1,8 @@
-// The window procedure that the focused key edit of the encryption-key dialog runs
-// while it has the focus, and the two module slots it needs: the input-method
-// context taken off the edit and the edit's own window procedure. One key dialog is
-// open at a time and only the focused edit is taken over, so one pair of slots
-// serves both edits.
+// The guard of a key edit: the window procedure that the focused key edit of either
+// key dialog (encryption and decryption) runs while it has the focus, and the two
+// module slots it needs: the input-method context taken off the edit and the edit's
+// own window procedure. One key dialog is open at a time and only the focused edit
+// is taken over, so one pair of slots serves every key edit.
 #pragma once
 
 #include <windows.h>

@@ -73,12 +73,12 @@ public:
 
     FolderChoice ChooseFolder(const FolderQuestion& question, std::wstring& chosen) override
     {
-        os::ComReadyOnThisThread();   // as for the Save-As dialog
+        os::ComReadyOnThisThread();  // as for the Save-As dialog
         PIDLIST_ABSOLUTE start = dialogs::PathToItemId(question.startFolder);
         wchar_t displayName[kPathCapacity] = {};
         BROWSEINFOW request{};
         request.hwndOwner = question.owner;
-        request.pidlRoot = nullptr;   // the desktop is the top
+        request.pidlRoot = nullptr;  // the desktop is the top
         request.pszDisplayName = displayName;
         request.lpszTitle = question.title;
         request.ulFlags = question.flags;

@@ -23,9 +23,9 @@ namespace dialogs {
 // What the Save-As dialog is asked with.
 struct SaveAsQuestion {
     HWND owner = nullptr;
-    std::wstring proposedPath;       // shown in the file-name box
-    const wchar_t* defaultExtension = nullptr;   // without the dot
-    const wchar_t* filter = nullptr; // pairs of display text and pattern, ended by an empty text
+    std::wstring proposedPath;                  // shown in the file-name box
+    const wchar_t* defaultExtension = nullptr;  // without the dot
+    const wchar_t* filter = nullptr;            // pairs of display text and pattern, ended by an empty text
     const wchar_t* title = nullptr;
 };
 
@@ -33,15 +33,15 @@ struct SaveAsQuestion {
 struct FolderQuestion {
     HWND owner = nullptr;
     const wchar_t* title = nullptr;
-    UINT flags = 0;                  // BIF_* flags
-    std::wstring startFolder;        // selected when the browser opens; empty: its default
+    UINT flags = 0;            // BIF_* flags
+    std::wstring startFolder;  // selected when the browser opens; empty: its default
 };
 
 // How a folder question ended.
 enum class FolderChoice {
-    Chosen,      // a folder with a file-system path of at most 259 characters
-    Cancelled,   // the browser returned no item
-    NoPath,      // the chosen item has no file-system path that fits 259 characters
+    Chosen,     // a folder with a file-system path of at most 259 characters
+    Cancelled,  // the browser returned no item
+    NoPath,     // the chosen item has no file-system path that fits 259 characters
 };
 
 class ModalQuestions {

@@ -99,9 +99,9 @@ void PaintPacer::Unhook(HeldWindow& held)
     if (GetWindowLongPtrW(held.window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&PaintPacer::HoldingProc)) {
         SetWindowLongPtrW(held.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(held.original));
         auto& registry = Registry();
-        registry.erase(std::remove_if(registry.begin(), registry.end(),
-                                      [&](const auto& entry) { return entry.get() == &held; }),
-                       registry.end());
+        registry.erase(
+            std::remove_if(registry.begin(), registry.end(), [&](const auto& entry) { return entry.get() == &held; }),
+            registry.end());
     }
 }
 
@@ -171,7 +171,7 @@ void PaintPacer::NoteChange()
 LRESULT CALLBACK PaintPacer::HoldingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const std::shared_ptr<HeldWindow> held = Find(window);
-    if (held == nullptr) return DefWindowProcW(window, message, wParam, lParam);   // never expected
+    if (held == nullptr) return DefWindowProcW(window, message, wParam, lParam);  // never expected
     if (held->pacer != nullptr) {
         bool handled = false;
         const LRESULT result = held->pacer->OnHeldMessage(*held, message, wParam, lParam, &handled);

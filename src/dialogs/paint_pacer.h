@@ -64,13 +64,13 @@ public:
 
 private:
     struct HeldWindow {
-        PaintPacer* pacer = nullptr;   // null once let go: messages pass through
+        PaintPacer* pacer = nullptr;  // null once let go: messages pass through
         HWND window = nullptr;
         WNDPROC original = nullptr;
         bool holdsText = false;
-        std::wstring text;          // latest text given; what the window will show
-        bool textChanged = false;   // `text` differs from what the window shows
-        bool paintHeld = false;     // a paint of the window was put off
+        std::wstring text;         // latest text given; what the window will show
+        bool textChanged = false;  // `text` differs from what the window shows
+        bool paintHeld = false;    // a paint of the window was put off
     };
 
     static LRESULT CALLBACK HoldingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -86,8 +86,8 @@ private:
 
     std::vector<std::shared_ptr<HeldWindow>> m_windows;
     std::function<void()> m_deferredApply;
-    bool m_deferredChanged = false;   // the owner's state waits for the next showing
-    bool m_showing = false;         // our own showing passes through unheld
+    bool m_deferredChanged = false;  // the owner's state waits for the next showing
+    bool m_showing = false;          // our own showing passes through unheld
     bool m_timerSet = false;
     bool m_shownOnce = false;
     uint64_t m_lastShown = 0;

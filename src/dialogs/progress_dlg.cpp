@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cwchar>
 
+#include "dialogs/file_progress.h"
 #include "framework/data_exchange.h"
 #include "framework/module.h"
 #include "resources/resource_ids.h"
@@ -30,8 +31,7 @@ int PercentOf(int position, int lower, int upper)
 
 CProgressDlg::CProgressDlg(UINT captionId)
     : CDialog(IDD_PROGRESS), m_captionId(captionId != 0 ? captionId : IDS_PROGRESS_CAPTION)
-{
-}
+{}
 
 CProgressDlg::~CProgressDlg()
 {
@@ -143,6 +143,40 @@ void CProgressDlg::WithdrawCancel()
     m_cancelButton.EnableWindow(TRUE);
 }
 
+void CProgressDlg::ShowFile(const dialogs::ShownFile& file)
+{
+    const std::wstring counterText =
+        L"[ " + std::to_wstring(file.counter) + L" / " + std::to_wstring(file.total) + L" ]";
+    m_pathLine.SetText((L"パス：" + file.folder).c_str());
+    m_fileLine.SetText((L"ファイル：" + file.name).c_str());
+    m_sizeLine.SetText((L"サイズ：" + dialogs::GroupedSize(file.size)).c_str());
+    m_counterLine.SetText(counterText.c_str());
+    SetText((file.stage + (L" " + counterText)).c_str());
+}
+
+void CProgressDlg::ShowStage(const std::wstring& stage, const std::wstring& detail, const std::wstring& more)
+{
+    m_pathLine.SetText(stage.c_str());
+    m_fileLine.SetText(detail.c_str());
+    m_sizeLine.SetText(more.c_str());
+    m_counterLine.SetText(L"");
+}
+
+void CProgressDlg::Reveal()
+{
+    if (!IsWindowVisible()) ShowWindow(SW_SHOW);
+}
+
+bool CProgressDlg::CancelRequested() const
+{
+    return m_cancelRequested != FALSE;
+}
+
+void CProgressDlg::EnableCancel(bool enable)
+{
+    m_cancelButton.EnableWindow(enable ? TRUE : FALSE);
+}
+
 void CProgressDlg::RefreshPercent(int position)
 {
     wchar_t text[32] = {};
@@ -204,16 +238,13 @@ BOOL CProgressDlg::OnInitDialog()
     m_cancelShownPending = false;
     m_percentText = GetDlgItem(IDC_PROGRESS_PERCENT);
 
-    m_pacer.Hold({m_hWnd, m_pathLine.m_hWnd, m_fileLine.m_hWnd, m_sizeLine.m_hWnd, m_counterLine.m_hWnd,
-                  m_percentText},
+    m_pacer.Hold({m_hWnd, m_pathLine.m_hWnd, m_fileLine.m_hWnd, m_sizeLine.m_hWnd, m_counterLine.m_hWnd, m_percentText},
                  {m_bar.m_hWnd});
     m_pacer.SetDeferredApply([this] { ApplyBar(); });
     return TRUE;
 }
 
-void CProgressDlg::OnOK()
-{
-}
+void CProgressDlg::OnOK() {}
 
 void CProgressDlg::OnCancel()
 {

@@ -20,15 +20,19 @@
 //
 // A Cancel press is shown at once: the button greys and reads "中止待ち" until the
 // job's question has been answered.
+//
+// The jobs reach the dialog only as the run's progress (dialogs::RunProgress); its
+// controls are its own.
 #pragma once
 
 #include <string>
 
 #include "dialogs/paint_pacer.h"
+#include "dialogs/run_progress.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
 
-class CProgressDlg : public CDialog {
+class CProgressDlg : public CDialog, public dialogs::RunProgress {
 public:
     // `captionId`: string-table number of the caption; 0 keeps the default 103
     // ("処理中．．．").
@@ -44,12 +48,12 @@ public:
     // Stores the bounds and gives them to the bar, which keeps each as a 16-bit
     // value (a position outside them moves inside); the percentage uses the full
     // values.
-    void SetBounds(int lower, int upper);
+    void SetBounds(int lower, int upper) override;
     void SetIncrement(int step);
     // Sets the bar to `position` (kept within the bar's bounds), refreshes the
     // percentage with `position` and drains the messages. Returns the bar's previous
     // position.
-    int MoveTo(int position);
+    int MoveTo(int position) override;
     // Steps the bar by its increment (it stops at its upper bound), refreshes the
     // percentage for the previous position plus m_increment and drains the
     // messages. Returns the bar's previous position.
@@ -60,13 +64,24 @@ public:
     // interval ago, then handles every queued message of the thread: the dialog's own
     // keyboard navigation first, else translate and dispatch. Returns when the queue
     // is empty.
-    void DrainMessages();
+    void DrainMessages() override;
     // Paints every change of the texts and the bar now (end of a run, before a
     // question).
-    void PaintNow();
+    void PaintNow() override;
     // Clears the cancel request and gives the Cancel button back its text and input
     // when a press had greyed it (the user answered "No", or a job starts afresh).
-    void WithdrawCancel();
+    void WithdrawCancel() override;
+    // The lines 1005, 1008, 1009 and 1010 and the caption of one file (see
+    // dialogs::RunProgress).
+    void ShowFile(const dialogs::ShownFile& file) override;
+    // Lines 1005, 1008 and 1009 as given, 1010 empty.
+    void ShowStage(const std::wstring& stage, const std::wstring& detail, const std::wstring& more) override;
+    // SW_SHOW when the dialog is hidden; showing a shown window again is work for nothing.
+    void Reveal() override;
+    // m_cancelRequested.
+    bool CancelRequested() const override;
+    // Enables or disables the Cancel button.
+    void EnableCancel(bool enable) override;
     // Shows ((position - lower) * 100) / (upper - lower) in control 1004 as "%d%"
     // where any value other than exactly 100 is reduced to its remainder of 100
     // (150 shows 50%, -20 shows -20%). The text is written only when it changes.
@@ -86,14 +101,14 @@ public:
     // greys and reads "中止待ち" at once.
     void OnCancel() override;
 
-    // 1 once Cancel was pressed; read and cleared by the jobs and the dispatcher.
+    // 1 once Cancel was pressed; read through CancelRequested, cleared by WithdrawCancel.
     BOOL m_cancelRequested = FALSE;
-    CButton m_cancelButton;   // 2
-    CWnd m_counterLine;       // 1010, hidden: "[ %d / %d ]"
-    CWnd m_sizeLine;          // 1009
-    CWnd m_fileLine;          // 1008
-    CWnd m_pathLine;          // 1005
-    CProgressCtrl m_bar;      // 1003
+    CButton m_cancelButton;  // 2
+    CWnd m_counterLine;      // 1010, hidden: "[ %d / %d ]"
+    CWnd m_sizeLine;         // 1009
+    CWnd m_fileLine;         // 1008
+    CWnd m_pathLine;         // 1005
+    CProgressCtrl m_bar;     // 1003
 
     UINT m_captionId;
     int m_lower = 0;
@@ -120,9 +135,9 @@ private:
     // Gives the control what changed of the bar's state.
     void ApplyBar();
 
-    BarState m_barState;                 // what the bar shows at the next showing
-    BarState m_barShown;                 // what the control holds
-    HWND m_percentText = nullptr;        // control 1004 of the current opening
-    bool m_cancelShownPending = false;   // the button was greyed by a press
-    std::wstring m_cancelText;           // its text before
+    BarState m_barState;                // what the bar shows at the next showing
+    BarState m_barShown;                // what the control holds
+    HWND m_percentText = nullptr;       // control 1004 of the current opening
+    bool m_cancelShownPending = false;  // the button was greyed by a press
+    std::wstring m_cancelText;          // its text before
 };

@@ -24,9 +24,7 @@ std::unique_ptr<wchar_t[]> JoinLogEntries(const CStringArray& log)
     return joined;
 }
 
-CResultDlg::CResultDlg(HWND parent) : CDialog(IDD_RESULT, parent)
-{
-}
+CResultDlg::CResultDlg(HWND parent) : CDialog(IDD_RESULT, parent) {}
 
 void CResultDlg::DoDataExchange(CDataExchange* dx)
 {

@@ -8,9 +8,7 @@ constexpr UINT kLastFrame = 0xFFFF;
 constexpr int kRepeatEndlessly = -1;
 }  // namespace
 
-CSearchDlg::CSearchDlg(HWND parent) : CDialog(IDD_SEARCH, parent)
-{
-}
+CSearchDlg::CSearchDlg(HWND parent) : CDialog(IDD_SEARCH, parent) {}
 
 void CSearchDlg::DoDataExchange(CDataExchange* dx)
 {

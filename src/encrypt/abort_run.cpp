@@ -5,7 +5,7 @@
 
 #include "state/job_state.h"
 #include "os/file_services.h"
-#include "dialogs/progress_dlg.h"
+#include "dialogs/run_progress.h"
 #include "dialogs/bar_steps.h"
 #include "encrypt/encrypt_log.h"
 #include "encrypt/encrypt_run.h"
@@ -32,25 +32,24 @@ bool CreatedByRun(const EncryptRun& run, const std::wstring& folder)
                        [&](const std::wstring& created) { return os::SameIgnoringCase(created, folder); });
 }
 
-void ShowDeletion(CProgressDlg* dialog, const os::PathParts& container)
+void ShowDeletion(dialogs::RunProgress* progress, const os::PathParts& container)
 {
-    if (dialog == nullptr) return;
-    dialog->m_pathLine.SetText(L"ファイルを削除しています。");
-    dialog->m_fileLine.SetText((L"パス：" + container.Parent()).c_str());
-    dialog->m_sizeLine.SetText((L"ファイル：" + container.FileName()).c_str());
+    if (progress == nullptr) return;
+    progress->ShowStage(L"ファイルを削除しています。", L"パス：" + container.Parent(),
+                        L"ファイル：" + container.FileName());
 }
 
 void DeleteContainers(EncryptRun& run, const CStringArray& createdContainers, CStringArray& rollbackFolders)
 {
-    CProgressDlg* dialog = theJobState->ActiveProgressDlg;
-    dialogs::BarSteps steps(dialog, static_cast<uint64_t>(createdContainers.Count()));
+    dialogs::RunProgress* progress = theJobState->ActiveProgressDlg;
+    dialogs::BarSteps steps(progress, static_cast<uint64_t>(createdContainers.Count()));
     // A cancel request means nothing while the run is undone.
-    if (dialog != nullptr) dialog->m_cancelButton.EnableWindow(FALSE);
+    if (progress != nullptr) progress->EnableCancel(false);
     for (int i = 0; i < createdContainers.Count(); ++i) {
         const std::wstring& container = createdContainers.At(i);
         steps.Step();
         const os::PathParts parts = os::SplitIntoParts(container);
-        ShowDeletion(dialog, parts);
+        ShowDeletion(progress, parts);
         if (!os::SameIgnoringCase(container, run.uncreatedContainer)) os::RemoveFile(container.c_str());
         const std::wstring folder = parts.Parent();
         if (!Listed(rollbackFolders, folder)) rollbackFolders.Append(folder);
@@ -64,7 +63,7 @@ void RemoveEmptiedFolders(const EncryptRun& run, const CStringArray& rollbackFol
     for (int i = rollbackFolders.Count() - 1; i >= 0; --i) {
         const std::wstring& folder = rollbackFolders.At(i);
         if (os::SameIgnoringCase(folder, destination) || !CreatedByRun(run, folder)) continue;
-        os::RemoveEmptyFolder(folder.c_str());   // refused while anything is inside
+        os::RemoveEmptyFolder(folder.c_str());  // refused while anything is inside
     }
 }
 

@@ -61,7 +61,8 @@ bool AskGatherPath(HWND owner, std::wstring& chosen)
     for (;;) {
         if (!dialogs::Questions().AskSavePath(question, chosen)) return false;
         if (!IsInputFile(chosen.c_str())) return true;
-        dialogs::Questions().AskMessage(owner, kSourceAsContainerText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
+        dialogs::Questions().AskMessage(owner, kSourceAsContainerText, theJobState->CaptionText,
+                                        MB_OK | MB_ICONWARNING);
     }
 }
 
@@ -161,7 +162,7 @@ Destination ChooseDestination(HWND viewWindow)
         const std::wstring refusal = DestinationRefusal(gathered);
         if (refusal.empty()) return Destination::Chosen;
         const int answer = dialogs::Questions().AskMessage(owner, refusal.c_str(), theJobState->CaptionText,
-                                                  MB_RETRYCANCEL | MB_ICONWARNING);
+                                                           MB_RETRYCANCEL | MB_ICONWARNING);
         if (answer != IDRETRY) break;
     }
     LogEncryptionCancelled();

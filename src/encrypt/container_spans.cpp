@@ -31,7 +31,7 @@ std::vector<uint8_t> FieldBytes(const state::InputEntry& entry, size_t offset, s
 bool WriteBytes(HANDLE container, const void* bytes, DWORD length, const std::wstring& subject)
 {
     static const uint8_t kNothing = 0;
-    if (bytes == nullptr) bytes = &kNothing;   // an empty string is still one (empty) write
+    if (bytes == nullptr) bytes = &kNothing;  // an empty string is still one (empty) write
     DWORD written = 0;
     if (!os::Write(container, bytes, length, &written)) {
         dialogs::LogError(os::LastError(), subject);
@@ -59,7 +59,8 @@ bool WriteSpan(HANDLE container, void* bytes, DWORD length, const char* key, con
 bool MakeHeader(char kind, int32_t fileCount, int64_t byteTotal, uint8_t (&bytes)[cipher::kContainerHeaderBytes])
 {
     cipher::ContainerHeader header{};
-    if (!cipher::BuildContainerHeader(theJobState->CurrentKey, theJobState->HeaderKey, kind, fileCount, byteTotal, header)) {
+    if (!cipher::BuildContainerHeader(theJobState->CurrentKey, theJobState->HeaderKey, kind, fileCount, byteTotal,
+                                      header)) {
         return false;
     }
     cipher::EncipherContainerHeader(header, theJobState->HeaderKey, bytes);

@@ -14,7 +14,7 @@
 #include "state/input_entry.h"
 #include "scan/left_out.h"
 #include "dialogs/modal_questions.h"
-#include "dialogs/progress_dlg.h"
+#include "dialogs/run_progress.h"
 #include "encrypt/abort_run.h"
 #include "dialogs/bar_steps.h"
 #include "encrypt/choose_destination.h"
@@ -34,23 +34,16 @@ namespace {
 constexpr int kRunCompleted = 0;
 constexpr int kRunStopped = 1;
 
-constexpr wchar_t kCancelQuestion[] = L"処理を中止します。\nよろしいですか？";
-constexpr wchar_t kKeyCharacterText[] =
-    L"暗号キーに使用できない文字が含まれています。\n別の文字で入力してください。";
+constexpr wchar_t kKeyCharacterText[] = L"暗号キーに使用できない文字が含まれています。\n別の文字で入力してください。";
 constexpr wchar_t kNoCommonFolderText[] =
     L"異なるドライブやネットワーク上のファイルは１つの暗号ファイルにまとめることができません。\n"
     L"１つにまとめずに暗号化してください。";
 constexpr wchar_t kKeyNotStorableText[] =
     L"この暗号キーは暗号ファイルに記録できません。\n半角英数字で入力してください。";
 
-CProgressDlg* Progress()
+dialogs::RunProgress* Progress()
 {
     return theJobState->ActiveProgressDlg;
-}
-
-bool CancelRequested()
-{
-    return Progress() != nullptr && Progress()->m_cancelRequested;
 }
 
 // The key, asked until it is one a container header can record (its
@@ -101,17 +94,9 @@ bool AskKeyAndMode(HWND owner, std::wstring& base)
 // Before each file: a pending cancel request is confirmed or withdrawn.
 bool CancelConfirmed(HWND owner)
 {
-    if (!CancelRequested()) return false;
-    // The question stands over the dialog as it is now.
-    Progress()->PaintNow();
-    const int answer = dialogs::Questions().AskMessage(owner, kCancelQuestion, theJobState->CaptionText,
-                                              MB_YESNO | MB_ICONQUESTION);
-    if (answer == IDYES) {
-        LogEncryptionCancelled();
-        return true;   // the request stays raised: the end of the run rolls it back
-    }
-    Progress()->WithdrawCancel();
-    return false;
+    if (Progress() == nullptr || !Progress()->ConfirmCancel(owner, theJobState->CaptionText)) return false;
+    LogEncryptionCancelled();
+    return true;  // the request stays raised: the end of the run rolls it back
 }
 
 enum class LoopEnd { Finished, Cancelled, Stopped };
@@ -133,13 +118,10 @@ LoopEnd RunFileLoop(EncryptRun& run, HWND owner, CStringArray& createdContainers
 
 void ShowFolderEntry(const state::InputEntry& entry)
 {
-    CProgressDlg* dialog = Progress();
-    if (dialog == nullptr) return;
-    dialog->m_pathLine.SetText(L"フォルダ情報書き込み中");
-    dialog->m_fileLine.SetText(state::WideFieldText(entry, state::kParentWOffset).c_str());
-    dialog->m_sizeLine.SetText(L"");
-    dialog->m_counterLine.SetText(L"");
-    if (!dialog->IsWindowVisible()) dialog->ShowWindow(SW_SHOW);
+    dialogs::RunProgress* progress = Progress();
+    if (progress == nullptr) return;
+    progress->ShowStage(L"フォルダ情報書き込み中", state::WideFieldText(entry, state::kParentWOffset), L"");
+    progress->Reveal();
 }
 
 // After the files, one entry per scanned folder, as the scan recorded it.

@@ -13,8 +13,8 @@ namespace encrypt {
 struct EncryptRun;
 
 enum class FileResult {
-    Next,    // encrypted, skipped or warned about: go on with the next file
-    Stop,    // an error line has been appended; the run must be rolled back
+    Next,  // encrypted, skipped or warned about: go on with the next file
+    Stop,  // an error line has been appended; the run must be rolled back
 };
 
 // Handles the table entry `tableEntry` (a plain file). Every way out leaves the

@@ -12,19 +12,19 @@
 namespace encrypt {
 
 struct EncryptRun {
-    bool gathered = false;                 // GatherIntoOne 'Y'
+    bool gathered = false;  // GatherIntoOne 'Y'
     OutputLayout layout = OutputLayout::BelowBase;
 
-    os::FileHandle source;              // open while one file is read
-    os::FileHandle container;           // gathered: the whole run; single-file: one file
+    os::FileHandle source;     // open while one file is read
+    os::FileHandle container;  // gathered: the whole run; single-file: one file
     // Gathered: the file the container is written to, a free name beside GatherPath;
     // it takes GatherPath's place only when the run has completed, so a file the user
     // agreed to replace stays whole until then.
     std::wstring gatherWorkPath;
-    bool replaceGatherPath = false;        // a file stood at GatherPath when the run began
-    std::wstring tempCopy;                 // the copy of a locked source this run made, until deleted
+    bool replaceGatherPath = false;  // a file stood at GatherPath when the run began
+    std::wstring tempCopy;           // the copy of a locked source this run made, until deleted
 
-    int handled = 0;                       // plain files encrypted, skipped or warned about
+    int handled = 0;  // plain files encrypted, skipped or warned about
 
     // Gathered container: the file entries written completely, and the sum of their
     // sizes, which the header states once the file loop has ended.

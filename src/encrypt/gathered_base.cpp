@@ -54,7 +54,7 @@ std::optional<std::wstring> GatheredBaseFolder(const state::InputEntry* entries,
         const std::wstring path = state::WideFieldText(entries[i], state::kPathWOffset);
         if (!LiesBelow(path, state::WideFieldText(entries[i], state::kBaseWOffset))) allBelow = false;
         std::vector<std::wstring> parts = Components(path);
-        parts.pop_back();   // the folder that holds the entry
+        parts.pop_back();  // the folder that holds the entry
         if (first) {
             common = parts;
             first = false;
@@ -87,8 +87,7 @@ void RebaseEntries(state::InputEntry* entries, int count, const std::wstring& ba
         if (!entry.AnsiUnusable && !narrowExact) {
             entry.AnsiUnusable = 1;
             entry.Header.WideNames = 1;
-            entry.Header.PathBytes =
-                static_cast<uint32_t>(2 * state::WideFieldText(entry, state::kPathWOffset).size());
+            entry.Header.PathBytes = static_cast<uint32_t>(2 * state::WideFieldText(entry, state::kPathWOffset).size());
         }
         entry.Header.BaseBytes = static_cast<uint32_t>(entry.AnsiUnusable ? 2 * base.size() : std::strlen(narrowBase));
     }

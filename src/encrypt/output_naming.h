@@ -24,8 +24,8 @@ struct InputEntry;
 namespace encrypt {
 
 enum class OutputLayout {
-    BelowBase,    // the source's path below the base folder
-    BelowDrive,   // the source's whole path below its drive
+    BelowBase,   // the source's path below the base folder
+    BelowDrive,  // the source's whole path below its drive
 };
 
 // BelowBase when every plain file entry (not a folder, not a container) of the

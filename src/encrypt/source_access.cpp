@@ -46,8 +46,8 @@ void RestoreProtection(const SourceProtection& source)
     if (source.ReadOnly()) os::WriteAttributes(source.path.c_str(), source.attributes);
 }
 
-std::wstring CopyToFreeTempName(const std::wstring& source, const std::wstring& tempFolder,
-                                const std::wstring& name, const std::wstring& extension, DWORD* error)
+std::wstring CopyToFreeTempName(const std::wstring& source, const std::wstring& tempFolder, const std::wstring& name,
+                                const std::wstring& extension, DWORD* error)
 {
     *error = ERROR_FILE_EXISTS;
     for (int number = 1; number <= kTempNameAttempts; ++number) {

@@ -15,7 +15,7 @@ namespace encrypt {
 // The source's attributes as the run read them before lifting anything.
 struct SourceProtection {
     std::wstring path;
-    DWORD attributes = INVALID_FILE_ATTRIBUTES;   // unknown: nothing is lifted or put back
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;  // unknown: nothing is lifted or put back
 
     bool Encrypted() const;
     bool ReadOnly() const;
@@ -32,8 +32,8 @@ void RestoreProtection(const SourceProtection& source);
 // "<name><ext>", else "<name> (2)<ext>", "<name> (3)<ext>" and so on. The copy never
 // replaces anything (a name taken meanwhile moves on to the next). Returns the
 // copy's path, or an empty text with the failing call's error in `error`.
-std::wstring CopyToFreeTempName(const std::wstring& source, const std::wstring& tempFolder,
-                                const std::wstring& name, const std::wstring& extension, DWORD* error);
+std::wstring CopyToFreeTempName(const std::wstring& source, const std::wstring& tempFolder, const std::wstring& name,
+                                const std::wstring& extension, DWORD* error);
 
 // Deletes a copy this run made (its read-only attribute, copied from the source,
 // would refuse the deletion) and empties `tempCopy`, so that the name is never
@@ -41,9 +41,9 @@ std::wstring CopyToFreeTempName(const std::wstring& source, const std::wstring& 
 void DeleteTempCopy(std::wstring& tempCopy);
 
 enum class SourceOpen {
-    Opened,     // `handle` reads the source or its copy
-    Vanished,   // the source no longer exists (error 2)
-    Failed,     // any other failure; `error` holds its code
+    Opened,    // `handle` reads the source or its copy
+    Vanished,  // the source no longer exists (error 2)
+    Failed,    // any other failure; `error` holds its code
 };
 
 struct OpenedSource {

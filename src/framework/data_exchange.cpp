@@ -4,8 +4,7 @@
 
 CDataExchange::CDataExchange(CDialog& dialog, bool saveAndValidate)
     : m_dialog(dialog), m_saveAndValidate(saveAndValidate)
-{
-}
+{}
 
 void CDataExchange::Control(int id, CWnd& control)
 {

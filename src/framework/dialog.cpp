@@ -18,9 +18,7 @@ bool AnswersDirectly(UINT message)
 
 }  // namespace
 
-CDialog::CDialog(UINT templateId, HWND parent) : m_templateId(templateId), m_parentWnd(parent)
-{
-}
+CDialog::CDialog(UINT templateId, HWND parent) : m_templateId(templateId), m_parentWnd(parent) {}
 
 CDialog::~CDialog()
 {
@@ -90,7 +88,7 @@ void CDialog::EndDialog(int result)
     if (m_modal) {
         m_result = result;
         m_endRequested = true;
-        PostMessageW(m_hWnd, WM_NULL, 0, 0);   // wakes the modal loop
+        PostMessageW(m_hWnd, WM_NULL, 0, 0);  // wakes the modal loop
     } else {
         ::ShowWindow(m_hWnd, SW_HIDE);
     }
@@ -120,9 +118,7 @@ void CDialog::OnCancel()
     EndDialog(IDCANCEL);
 }
 
-void CDialog::DoDataExchange(CDataExchange*)
-{
-}
+void CDialog::DoDataExchange(CDataExchange*) {}
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -176,7 +172,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 {
     if (message == WM_INITDIALOG) reinterpret_cast<CDialog*>(lParam)->BindHandle(hwnd);
     auto* dialog = static_cast<CDialog*>(FromHandle(hwnd));
-    if (dialog == nullptr) return FALSE;   // messages before WM_INITDIALOG (WM_SETFONT)
+    if (dialog == nullptr) return FALSE;  // messages before WM_INITDIALOG (WM_SETFONT)
 
     LRESULT result = 0;
     bool handled = true;

@@ -7,8 +7,7 @@
 CSingleDocTemplate::CSingleDocTemplate(UINT resourceId, DocumentFactory newDocument, FrameFactory newFrame,
                                        ViewFactory newView)
     : m_resourceId(resourceId), m_newDocument(newDocument), m_newFrame(newFrame), m_newView(newView)
-{
-}
+{}
 
 CSingleDocTemplate::~CSingleDocTemplate() = default;
 

@@ -50,9 +50,9 @@ bool CFrameWnd::LoadFrame(UINT resourceId, CCreateContext* context)
 
     m_createContext = context;
     // No WS_EX_ACCEPTFILES: the frame takes no dropped files.
-    HWND hwnd = CreateWindowExW(0, kFrameClassName, m_title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu,
-                                ResourceModule(), this);
+    HWND hwnd =
+        CreateWindowExW(0, kFrameClassName, m_title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu, ResourceModule(), this);
     m_createContext = nullptr;
     if (hwnd == nullptr) {
         if (IsMenu(menu)) DestroyMenu(menu);
@@ -208,12 +208,12 @@ LRESULT CFrameWnd::OnDestroy(WPARAM, LPARAM)
 
 LRESULT CFrameWnd::OnInitMenuPopup(WPARAM wParam, LPARAM lParam)
 {
-    if (HIWORD(lParam)) return Default();   // the window menu keeps its own states
+    if (HIWORD(lParam)) return Default();  // the window menu keeps its own states
     HMENU menu = reinterpret_cast<HMENU>(wParam);
     const int count = GetMenuItemCount(menu);
     for (int index = 0; index < count; ++index) {
         const UINT id = GetMenuItemID(menu, index);
-        if (id == 0 || id == static_cast<UINT>(-1)) continue;   // separator or pop-up
+        if (id == 0 || id == static_cast<UINT>(-1)) continue;  // separator or pop-up
         const UINT state = HasCommandHandler(id) ? MF_ENABLED : MF_GRAYED;
         EnableMenuItem(menu, static_cast<UINT>(index), MF_BYPOSITION | state);
         if (id == kIdViewToolBar || id == kIdViewStatusBar) {

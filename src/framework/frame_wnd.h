@@ -89,7 +89,7 @@ private:
 
     std::wstring m_title;
     HACCEL m_accelerators = nullptr;
-    std::unique_ptr<CView> m_view;   // the frame owns its view object
+    std::unique_ptr<CView> m_view;  // the frame owns its view object
     CCreateContext* m_createContext = nullptr;
     std::wstring m_toolTipText;
     DWORD m_dockSides = 0;

@@ -12,7 +12,8 @@ constexpr ATOM kDialogClassAtom = 32770;
 
 bool IsDialogClass(const CREATESTRUCTW* create)
 {
-    if (IS_INTRESOURCE(create->lpszClass)) return LOWORD(reinterpret_cast<ULONG_PTR>(create->lpszClass)) == kDialogClassAtom;
+    if (IS_INTRESOURCE(create->lpszClass))
+        return LOWORD(reinterpret_cast<ULONG_PTR>(create->lpszClass)) == kDialogClassAtom;
     return lstrcmpW(create->lpszClass, L"#32770") == 0;
 }
 

@@ -20,7 +20,7 @@ private:
     static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);
 
     HHOOK m_hook = nullptr;
-    HWND m_box = nullptr;        // the dialog window created under this placement
+    HWND m_box = nullptr;  // the dialog window created under this placement
     bool m_placed = false;
     MessageBoxPlacement* m_outer = nullptr;
 };

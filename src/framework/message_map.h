@@ -31,14 +31,14 @@ struct MessageEntry {
     UINT code;
     UINT firstId;
     UINT lastId;
-    bool anyCommandCode;   // WM_COMMAND from a menu (code 0), accelerator (1) or button click (0)
+    bool anyCommandCode;  // WM_COMMAND from a menu (code 0), accelerator (1) or button click (0)
     LRESULT (*invoke)(CCmdTarget& target, WPARAM wParam, LPARAM lParam);
 
     bool Matches(UINT message, UINT code, UINT id) const;
 };
 
 struct MessageMap {
-    const MessageMap* base;              // the base class's table, null at the root
+    const MessageMap* base;  // the base class's table, null at the root
     std::span<const MessageEntry> entries;
 };
 

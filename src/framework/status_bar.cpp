@@ -11,11 +11,16 @@ namespace {
 int IndicatorKey(UINT id)
 {
     switch (id) {
-    case kIdIndicatorCaps: return VK_CAPITAL;
-    case kIdIndicatorNum: return VK_NUMLOCK;
-    case kIdIndicatorScroll: return VK_SCROLL;
-    case kIdIndicatorKana: return VK_KANA;
-    default: return 0;
+    case kIdIndicatorCaps:
+        return VK_CAPITAL;
+    case kIdIndicatorNum:
+        return VK_NUMLOCK;
+    case kIdIndicatorScroll:
+        return VK_SCROLL;
+    case kIdIndicatorKana:
+        return VK_KANA;
+    default:
+        return 0;
     }
 }
 

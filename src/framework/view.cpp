@@ -8,9 +8,7 @@ CFrameWnd* CView::GetParentFrame() const
     return dynamic_cast<CFrameWnd*>(FromHandle(GetParent()));
 }
 
-void CView::OnInitialUpdate()
-{
-}
+void CView::OnInitialUpdate() {}
 
 FoundHandler CView::FindCommandHandler(UINT id, UINT code)
 {

@@ -37,8 +37,8 @@ public:
     // Creates a window of an existing class (for example a common control) and takes
     // over its messages: they pass through this object's message map, and what the
     // map does not handle goes to the class's own procedure through DefWindowProc.
-    bool CreateSubclassed(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style,
-                          const RECT& rect, HWND parent, UINT id);
+    bool CreateSubclassed(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, const RECT& rect,
+                          HWND parent, UINT id);
 
     virtual BOOL DestroyWindow();
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -99,6 +99,7 @@ protected:
     public:
         MessageScope(CWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam);
         ~MessageScope();
+
     private:
         CWnd& m_wnd;
         CurrentMessage m_saved;
@@ -109,5 +110,5 @@ private:
     static LRESULT Dispatch(CWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     CurrentMessage m_current;
-    WNDPROC m_superProc = nullptr;   // the class's own procedure of a window taken over
+    WNDPROC m_superProc = nullptr;  // the class's own procedure of a window taken over
 };

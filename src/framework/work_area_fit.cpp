@@ -65,8 +65,8 @@ bool FitDialogIntoArea(HWND dialog, int stretchedId, const RECT& area)
 
     const int width = Width(frame) - shrinkX;
     const int height = Height(frame) - shrinkY;
-    SetWindowPos(dialog, nullptr, area.left + (Width(area) - width) / 2, area.top + (Height(area) - height) / 2,
-                 width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dialog, nullptr, area.left + (Width(area) - width) / 2, area.top + (Height(area) - height) / 2, width,
+                 height, SWP_NOZORDER | SWP_NOACTIVATE);
     return true;
 }
 

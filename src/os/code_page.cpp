@@ -6,6 +6,8 @@
 #include <cwchar>
 #include <vector>
 
+#include "cipher/secure_clear.h"
+
 namespace os {
 
 std::string ToAnsi(const std::wstring& text)
@@ -24,22 +26,30 @@ bool ToAnsiExact(const std::wstring& text, std::string& narrow)
     if (text.empty()) return true;
     const int size = static_cast<int>(text.size());
     BOOL usedDefault = FALSE;
-    const int length =
-        WideCharToMultiByte(kNarrowCodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0, nullptr, &usedDefault);
+    const int length = WideCharToMultiByte(kNarrowCodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0,
+                                           nullptr, &usedDefault);
     if (length <= 0 || usedDefault) return false;
     narrow.assign(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(kNarrowCodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, narrow.data(), length, nullptr, &usedDefault);
+    WideCharToMultiByte(kNarrowCodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, narrow.data(), length, nullptr,
+                        &usedDefault);
     // The way back must give the same text: no character stood in for another.
-    const int backLength = MultiByteToWideChar(kNarrowCodePage, MB_ERR_INVALID_CHARS, narrow.data(), length, nullptr, 0);
+    const int backLength =
+        MultiByteToWideChar(kNarrowCodePage, MB_ERR_INVALID_CHARS, narrow.data(), length, nullptr, 0);
     std::wstring back(static_cast<size_t>(backLength > 0 ? backLength : 0), L'\0');
-    if (backLength > 0) MultiByteToWideChar(kNarrowCodePage, MB_ERR_INVALID_CHARS, narrow.data(), length, back.data(), backLength);
+    if (backLength > 0)
+        MultiByteToWideChar(kNarrowCodePage, MB_ERR_INVALID_CHARS, narrow.data(), length, back.data(), backLength);
     const bool exact = !usedDefault && back == text;
-    SecureZeroMemory(back.data(), back.size() * sizeof(wchar_t));
-    if (!exact) {
-        SecureZeroMemory(narrow.data(), narrow.size());
-        narrow.clear();
-    }
+    cipher::WipeText(back);
+    if (!exact) cipher::WipeText(narrow);
     return exact;
+}
+
+int ToAnsiExactInto(const std::wstring& text, char* buffer, int capacity)
+{
+    BOOL usedDefault = FALSE;
+    const int bytes = WideCharToMultiByte(kNarrowCodePage, WC_NO_BEST_FIT_CHARS, text.data(),
+                                          static_cast<int>(text.size()), buffer, capacity, nullptr, &usedDefault);
+    return usedDefault ? 0 : bytes;
 }
 
 std::wstring FromAnsi(const char* narrow)

@@ -31,6 +31,11 @@ std::string ToAnsi(const std::wstring& text);
 // become a stand-in such as '?', or a near look-alike.
 bool ToAnsiExact(const std::wstring& text, std::string& narrow);
 
+// The narrow form of `text` written into `buffer` (`capacity` bytes, no terminator
+// added), best-fit look-alikes refused: its byte count, or 0 when it does not fit or
+// a character has no form in the code page.
+int ToAnsiExactInto(const std::wstring& text, char* buffer, int capacity);
+
 // The UTF-16 form of NUL-terminated narrow text; empty for a null or empty text.
 // Bytes that are no text of the code page become the platform's replacement.
 std::wstring FromAnsi(const char* narrow);

@@ -75,8 +75,7 @@ FaultDecision DecideLocked(SeamState& state, Op op, const wchar_t* path, const w
 
 Fault::Fault(Op op, bool isShort, DWORD errorCode, DWORD maxBytes)
     : m_op(op), m_isShort(isShort), m_errorCode(errorCode), m_maxBytes(maxBytes)
-{
-}
+{}
 
 Fault Fault::Fail(Op op, DWORD errorCode)
 {

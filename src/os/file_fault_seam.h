@@ -74,8 +74,8 @@ namespace os {
 
 // Kinds of file-system service, one per entry of the services' interface.
 enum class Op : uint8_t {
-    Open,                 // OpenForReading, OpenFolderForChange
-    Create,               // CreateForWriting, CreateForReadWrite
+    Open,    // OpenForReading, OpenFolderForChange
+    Create,  // CreateForWriting, CreateForReadWrite
     Read,
     Write,
     Flush,
@@ -98,13 +98,13 @@ enum class Op : uint8_t {
     Stat,
     Exists,
     SetTimes,
-    Move,                 // MoveFileTo
-    Seek,                 // SeekTo
-    Size,                 // SizeOf
-    Identity,             // IdentityOf
-    LongPath,             // LongPathOf
+    Move,      // MoveFileTo
+    Seek,      // SeekTo
+    Size,      // SizeOf
+    Identity,  // IdentityOf
+    LongPath,  // LongPathOf
     ReadReparseData,
-    Count_                // number of kinds; not a kind
+    Count_  // number of kinds; not a kind
 };
 
 // One armed fault; build it with Fail, Short or Volume and refine it with OnCall and
@@ -112,11 +112,11 @@ enum class Op : uint8_t {
 class Fault {
 public:
     static Fault Fail(Op op, DWORD errorCode);
-    static Fault Short(Op op, DWORD maxBytes);   // op must be Read, Write or Stat
-    static Fault Volume(DWORD flags, std::wstring fileSystemName);   // a QueryVolume answer
-    static Fault Attributes(DWORD addedBits);    // a ReadAttributes answer with more bits
+    static Fault Short(Op op, DWORD maxBytes);                      // op must be Read, Write or Stat
+    static Fault Volume(DWORD flags, std::wstring fileSystemName);  // a QueryVolume answer
+    static Fault Attributes(DWORD addedBits);                       // a ReadAttributes answer with more bits
 
-    Fault& OnCall(int nth);                      // 1-based; 0 means every matching call
+    Fault& OnCall(int nth);  // 1-based; 0 means every matching call
     Fault& ForPath(std::wstring text);
 
     Op Kind() const { return m_op; }

@@ -67,8 +67,7 @@ void Remember(HANDLE handle, const wchar_t* path)
     }
 }
 
-HANDLE OpenFile(Op op, const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
-                DWORD flags)
+HANDLE OpenFile(Op op, const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags)
 {
     if (Injected(Check(op, path))) {
         return INVALID_HANDLE_VALUE;
@@ -86,8 +85,7 @@ DWORD CreationFor(IfExists ifExists)
 // The byte count a transfer may move once the seam had its say.
 DWORD AllowedCount(const FaultDecision& decision, DWORD count)
 {
-    return decision.action == FaultDecision::Action::Short ? std::min(count, decision.maxBytes)
-                                                           : count;
+    return decision.action == FaultDecision::Action::Short ? std::min(count, decision.maxBytes) : count;
 }
 
 }  // namespace
@@ -100,20 +98,18 @@ HANDLE OpenForReading(const wchar_t* path, Target target)
 
 HANDLE OpenFolderForChange(const wchar_t* path)
 {
-    return OpenFile(Op::Open, path, GENERIC_WRITE | FILE_READ_DATA,
-                    FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    return OpenFile(Op::Open, path, GENERIC_WRITE | FILE_READ_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS);
 }
 
 HANDLE CreateForWriting(const wchar_t* path, IfExists ifExists)
 {
-    return OpenFile(Op::Create, path, GENERIC_WRITE, FILE_SHARE_READ, CreationFor(ifExists),
-                    FILE_ATTRIBUTE_NORMAL);
+    return OpenFile(Op::Create, path, GENERIC_WRITE, FILE_SHARE_READ, CreationFor(ifExists), FILE_ATTRIBUTE_NORMAL);
 }
 
 HANDLE CreateForReadWrite(const wchar_t* path, IfExists ifExists)
 {
-    return OpenFile(Op::Create, path, GENERIC_READ | GENERIC_WRITE, 0, CreationFor(ifExists),
-                    FILE_ATTRIBUTE_NORMAL);
+    return OpenFile(Op::Create, path, GENERIC_READ | GENERIC_WRITE, 0, CreationFor(ifExists), FILE_ATTRIBUTE_NORMAL);
 }
 
 bool Read(HANDLE file, void* buffer, DWORD count, DWORD* moved)
@@ -237,8 +233,8 @@ bool IdentityOf(const wchar_t* path, FileIdentity* identity)
     CloseHandle(file);
     SetLastError(error);
     if (known) {
-        *identity = FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                                 information.nFileIndexLow};
+        *identity =
+            FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
     }
     return known;
 }
@@ -427,8 +423,8 @@ bool SetCompression(HANDLE fileOrFolder, USHORT format)
         return false;
     }
     DWORD returned = 0;
-    return DeviceIoControl(fileOrFolder, FSCTL_SET_COMPRESSION, &format, sizeof format, nullptr,
-                           0, &returned, nullptr) != FALSE;
+    return DeviceIoControl(fileOrFolder, FSCTL_SET_COMPRESSION, &format, sizeof format, nullptr, 0, &returned,
+                           nullptr) != FALSE;
 }
 
 bool MakeFolder(const wchar_t* path)
@@ -482,11 +478,16 @@ namespace {
 DWORD StatErrorCode(int error)
 {
     switch (error) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case EACCES: return ERROR_ACCESS_DENIED;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case EINVAL: return ERROR_INVALID_NAME;
-    default: return ERROR_GEN_FAILURE;
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case EACCES:
+        return ERROR_ACCESS_DENIED;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
+    case EINVAL:
+        return ERROR_INVALID_NAME;
+    default:
+        return ERROR_GEN_FAILURE;
     }
 }
 

@@ -29,25 +29,25 @@ namespace os {
 
 // What a create, copy or move does when its target exists already.
 enum class IfExists : uint8_t {
-    Fail,      // CREATE_NEW / copy or move that fails: error 80 (183), the existing file untouched
-    Replace,   // CREATE_ALWAYS / copy or move over it
+    Fail,     // CREATE_NEW / copy or move that fails: error 80 (183), the existing file untouched
+    Replace,  // CREATE_ALWAYS / copy or move over it
 };
 
 // What an open for reading expects at the path.
 enum class Target : uint8_t {
     File,
-    Folder,    // opened with backup semantics, the only way to get a handle on a folder
+    Folder,  // opened with backup semantics, the only way to get a handle on a folder
 };
 
 // Attribute bits the callers test.
-inline constexpr DWORD kAttrReadOnly = FILE_ATTRIBUTE_READONLY;       // 0x1
-inline constexpr DWORD kAttrFolder = FILE_ATTRIBUTE_DIRECTORY;        // 0x10
-inline constexpr DWORD kAttrCompressed = FILE_ATTRIBUTE_COMPRESSED;   // 0x800
-inline constexpr DWORD kAttrEncrypted = FILE_ATTRIBUTE_ENCRYPTED;     // 0x4000
+inline constexpr DWORD kAttrReadOnly = FILE_ATTRIBUTE_READONLY;      // 0x1
+inline constexpr DWORD kAttrFolder = FILE_ATTRIBUTE_DIRECTORY;       // 0x10
+inline constexpr DWORD kAttrCompressed = FILE_ATTRIBUTE_COMPRESSED;  // 0x800
+inline constexpr DWORD kAttrEncrypted = FILE_ATTRIBUTE_ENCRYPTED;    // 0x4000
 
 // Volume flags the callers test.
-inline constexpr DWORD kVolumeCompressesFiles = FILE_FILE_COMPRESSION;      // 0x10
-inline constexpr DWORD kVolumeSupportsEncryption = FILE_SUPPORTS_ENCRYPTION; // 0x20000
+inline constexpr DWORD kVolumeCompressesFiles = FILE_FILE_COMPRESSION;        // 0x10
+inline constexpr DWORD kVolumeSupportsEncryption = FILE_SUPPORTS_ENCRYPTION;  // 0x20000
 
 // The compression format that restored files and folders get.
 inline constexpr USHORT kCompressionLznt1 = 2;
@@ -111,7 +111,7 @@ bool ReadReparseData(const wchar_t* path, std::vector<BYTE>* data);
 
 // Attributes; INVALID_FILE_ATTRIBUTES (all bits set) when the path cannot be read.
 DWORD ReadAttributes(const wchar_t* path);
-DWORD ReadAttributesNarrow(const char* path);      // path in the narrow code page (code_page.h)
+DWORD ReadAttributesNarrow(const char* path);  // path in the narrow code page (code_page.h)
 bool WriteAttributes(const wchar_t* path, DWORD attributes);
 // The same on an open handle with write access. As for a path, the bits that can be
 // set are taken and 0 means none of them.

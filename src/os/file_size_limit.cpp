@@ -29,7 +29,8 @@ bool IsFatFileSystem(const std::wstring& name)
 
 std::wstring FileSizeLimitText(const std::wstring& fileSystem)
 {
-    return L"保存先のドライブ（" + fileSystem + L"）には4GB以上のファイルを保存できません。\n別なフォルダを指定してください。";
+    return L"保存先のドライブ（" + fileSystem +
+           L"）には4GB以上のファイルを保存できません。\n別なフォルダを指定してください。";
 }
 
 }  // namespace os

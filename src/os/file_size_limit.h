@@ -14,9 +14,9 @@ namespace os {
 inline constexpr int64_t kFatLargestFileBytes = 0xFFFFFFFFLL;
 
 struct FileSizeLimit {
-    bool limited = false;          // the volume's file system limits the size of a file
-    int64_t largestBytes = 0;      // the largest file it can hold, when limited
-    std::wstring fileSystem;       // the file system's name as the volume reports it
+    bool limited = false;      // the volume's file system limits the size of a file
+    int64_t largestBytes = 0;  // the largest file it can hold, when limited
+    std::wstring fileSystem;   // the file system's name as the volume reports it
 
     // True when a file of `bytes` cannot be stored there.
     bool Refuses(int64_t bytes) const { return limited && bytes > largestBytes; }

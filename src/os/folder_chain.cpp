@@ -11,8 +11,6 @@ namespace os {
 
 namespace {
 
-
-
 // The first character behind the root, or null when the path has no root. A network
 // path's root is its share ("\\server\share\"): neither the server nor the share
 // is a folder that can be created.
@@ -54,7 +52,7 @@ int CreateFolderChain(const wchar_t* path)
     }
     const bool network = work[0] == L'\\' && work[1] == L'\\';
     if (network && *next == L'\0') {
-        return kFolderChainDone;   // a share's root alone: nothing below it to create
+        return kFolderChainDone;  // a share's root alone: nothing below it to create
     }
     // Each backslash behind the root ends one level: cut the path there for a moment
     // and create that level. Levels that exist already fail harmlessly.

@@ -8,8 +8,8 @@ namespace os {
 inline constexpr int kFolderChainDone = 0;
 inline constexpr int kFolderChainNoPath = -533;
 inline constexpr int kFolderChainEmptyPath = -534;
-inline constexpr int kFolderChainNoRoot = -547;      // no share, no "X:\" and no "...$\" in the path
-inline constexpr int kFolderChainTooLong = -548;     // 260 characters or more; nothing created
+inline constexpr int kFolderChainNoRoot = -547;   // no share, no "X:\" and no "...$\" in the path
+inline constexpr int kFolderChainTooLong = -548;  // 260 characters or more; nothing created
 
 // Creates every folder of `path` below its root, one level after the other,
 // ignoring levels that exist already. The root of a network path is its share

@@ -49,39 +49,34 @@ PartLengths MeasureParts(const wchar_t* path)
 
 // Checks that every part fits before the library is asked, so an oversized part
 // never reaches the library's invalid-parameter handling, which may end the process.
-errno_t SplitBounded(const wchar_t* path, wchar_t* drive, size_t driveCapacity, wchar_t* folder,
-                     wchar_t* name, wchar_t* extension, size_t partCapacity)
+errno_t SplitBounded(const wchar_t* path, wchar_t* drive, size_t driveCapacity, wchar_t* folder, wchar_t* name,
+                     wchar_t* extension, size_t partCapacity)
 {
     drive[0] = folder[0] = name[0] = extension[0] = L'\0';
     if (path == nullptr) {
         return EINVAL;
     }
     const PartLengths parts = MeasureParts(path);
-    if (parts.drive >= driveCapacity || parts.folder >= partCapacity ||
-        parts.name >= partCapacity || parts.extension >= partCapacity) {
+    if (parts.drive >= driveCapacity || parts.folder >= partCapacity || parts.name >= partCapacity ||
+        parts.extension >= partCapacity) {
         return ERANGE;
     }
-    return _wsplitpath_s(path, drive, driveCapacity, folder, partCapacity, name, partCapacity,
-                         extension, partCapacity);
+    return _wsplitpath_s(path, drive, driveCapacity, folder, partCapacity, name, partCapacity, extension, partCapacity);
 }
 
 }  // namespace
 
-errno_t SplitPath(const wchar_t* path, wchar_t (&drive)[kSplitDriveCapacity],
-                  wchar_t (&folder)[kPathCapacity], wchar_t (&name)[kPathCapacity],
-                  wchar_t (&extension)[kPathCapacity])
+errno_t SplitPath(const wchar_t* path, wchar_t (&drive)[kSplitDriveCapacity], wchar_t (&folder)[kPathCapacity],
+                  wchar_t (&name)[kPathCapacity], wchar_t (&extension)[kPathCapacity])
 {
-    return SplitBounded(path, drive, kSplitDriveCapacity, folder, name, extension,
-                        kPathCapacity);
+    return SplitBounded(path, drive, kSplitDriveCapacity, folder, name, extension, kPathCapacity);
 }
 
 errno_t SplitPathLong(const wchar_t* path, wchar_t (&drive)[kSplitDriveCapacity],
-                      wchar_t (&folder)[kSplitLongPartCapacity],
-                      wchar_t (&name)[kSplitLongPartCapacity],
+                      wchar_t (&folder)[kSplitLongPartCapacity], wchar_t (&name)[kSplitLongPartCapacity],
                       wchar_t (&extension)[kSplitLongPartCapacity])
 {
-    return SplitBounded(path, drive, kSplitDriveCapacity, folder, name, extension,
-                        kSplitLongPartCapacity);
+    return SplitBounded(path, drive, kSplitDriveCapacity, folder, name, extension, kSplitLongPartCapacity);
 }
 
 std::wstring PathParts::Parent() const
@@ -107,8 +102,8 @@ std::wstring WithoutTrailingBackslash(std::wstring text)
 
 bool SameIgnoringCase(const std::wstring& a, const std::wstring& b)
 {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
 }
 
 bool StartsWithIgnoringCase(const std::wstring& text, const std::wstring& prefix)

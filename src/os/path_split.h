@@ -16,14 +16,12 @@ inline constexpr int kSplitLongPartCapacity = 512;
 // The folder part keeps its trailing backslash; the extension keeps its dot.
 // Returns 0, or EINVAL for a missing path, or ERANGE when a part does not fit its
 // buffer; on any error every part is left empty.
-errno_t SplitPath(const wchar_t* path, wchar_t (&drive)[kSplitDriveCapacity],
-                  wchar_t (&folder)[kPathCapacity], wchar_t (&name)[kPathCapacity],
-                  wchar_t (&extension)[kPathCapacity]);
+errno_t SplitPath(const wchar_t* path, wchar_t (&drive)[kSplitDriveCapacity], wchar_t (&folder)[kPathCapacity],
+                  wchar_t (&name)[kPathCapacity], wchar_t (&extension)[kPathCapacity]);
 
 // The same with room for 511 characters in folder, name and extension.
 errno_t SplitPathLong(const wchar_t* path, wchar_t (&drive)[kSplitDriveCapacity],
-                      wchar_t (&folder)[kSplitLongPartCapacity],
-                      wchar_t (&name)[kSplitLongPartCapacity],
+                      wchar_t (&folder)[kSplitLongPartCapacity], wchar_t (&name)[kSplitLongPartCapacity],
                       wchar_t (&extension)[kSplitLongPartCapacity]);
 
 // A path split into drive ("C:" or empty), folder (with its trailing backslash),

@@ -14,9 +14,9 @@
 namespace os {
 
 struct PlatformCalls {
-    BOOL (WINAPI* getVersion)(OSVERSIONINFOW* info);
-    HGLOBAL (WINAPI* globalAlloc)(UINT flags, SIZE_T bytes);
-    int (WINAPI* messageBox)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+    BOOL(WINAPI* getVersion)(OSVERSIONINFOW* info);
+    HGLOBAL(WINAPI* globalAlloc)(UINT flags, SIZE_T bytes);
+    int(WINAPI* messageBox)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
     // Never returns in the program. A test's replacement returns, and the caller then
     // returns as if the process had ended.
     void (*endProcess)(UINT exitCode);

@@ -16,7 +16,7 @@
 namespace os {
 
 // The sync client's bits. The headers in use name only the first of them.
-inline constexpr DWORD kAttrOffline = FILE_ATTRIBUTE_OFFLINE;          // 0x1000
+inline constexpr DWORD kAttrOffline = FILE_ATTRIBUTE_OFFLINE;  // 0x1000
 inline constexpr DWORD kAttrRecallOnOpen = 0x40000;
 inline constexpr DWORD kAttrPinned = 0x80000;
 inline constexpr DWORD kAttrUnpinned = 0x100000;

@@ -16,9 +16,8 @@ void SystemMessage(DWORD code, wchar_t (&work)[kWorkCapacity])
     work[0] = L'\0';
     wchar_t* message = nullptr;
     const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-        reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&message), 0, nullptr);
     if (message == nullptr) {
         return;
     }
@@ -56,8 +55,7 @@ int GetSystemErrorText(DWORD code, wchar_t* destination, size_t destinationBytes
     if (work[0] != L'\0') {
         TrimLineBreak(work);
     } else {
-        std::swprintf(work, kWorkCapacity, L"エラーコード %d の説明文が見つかりません。",
-                      static_cast<int>(code));
+        std::swprintf(work, kWorkCapacity, L"エラーコード %d の説明文が見つかりません。", static_cast<int>(code));
     }
 
     std::memset(destination, 0, destinationBytes);

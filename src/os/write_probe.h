@@ -23,8 +23,8 @@ std::wstring FirstFreeProbeName(const std::wstring& folder);
 
 struct ProbeOutcome {
     bool writable = false;
-    DWORD error = 0;              // the system's code when the probe could not be created
-    std::wstring probePath;       // the name that was tried last
+    DWORD error = 0;         // the system's code when the probe could not be created
+    std::wstring probePath;  // the name that was tried last
 };
 
 // Creates the probe file in `folder` under the first free name (a new file only: a

@@ -11,11 +11,11 @@ namespace scan {
 bool HasContainerExtension(const wchar_t* path);
 
 enum class HeaderCheckResult {
-    Valid,          // a header of this system; its file count is reported
+    Valid,  // a header of this system; its file count is reported
     OpenFailed,
     ReadFailed,
-    TooShort,       // fewer than 49 bytes
-    UnknownKind,    // the deciphered kind byte is neither 'Y' nor 'N'
+    TooShort,     // fewer than 49 bytes
+    UnknownKind,  // the deciphered kind byte is neither 'Y' nor 'N'
 };
 
 // Reads the first 49 bytes of the file at `path`, deciphers them under `headerKey`

@@ -12,7 +12,7 @@ void GatherNamesForFile(const wchar_t* path, GatherText& gatherFolder, GatherTex
     wchar_t folder[kPathCapacity];
     wchar_t name[kPathCapacity];
     wchar_t extension[kPathCapacity];
-    os::SplitPath(path, drive, folder, name, extension);   // all parts empty when it fails
+    os::SplitPath(path, drive, folder, name, extension);  // all parts empty when it fails
     _snwprintf_s(gatherFolder, kPathCapacity, _TRUNCATE, L"%s%s", drive, folder);
     _snwprintf_s(gatherName, kPathCapacity, _TRUNCATE, L"%s%s%s", drive, folder, name);
 }

@@ -79,7 +79,7 @@ void FillInputEntry(state::InputEntry& entry, std::wstring_view path, const Base
     entry.AnsiUnusable = narrowUsable ? 0 : 1;
 
     cipher::EntryHeader& header = entry.Header;
-    os::Stat(pathW, &header.Stat);   // zero-filled when the status cannot be read
+    os::Stat(pathW, &header.Stat);  // zero-filled when the status cannot be read
     header.Attributes = os::AttributesToStore(os::ReadAttributes(pathW));
     header.WideNames = entry.AnsiUnusable;
     header.PathBytes = header.WideNames ? WideBytes(pathW) : NarrowBytes(entry.PathA);

@@ -12,7 +12,7 @@ namespace scan {
 struct BaseFolder {
     wchar_t wide[kPathCapacity] = {};
     char ansi[kPathCapacity] = {};
-    bool ansiUsable = false;     // the ANSI form fits and names the same folder
+    bool ansiUsable = false;  // the ANSI form fits and names the same folder
 };
 
 BaseFolder MakeBaseFolder(const wchar_t* firstInput);

@@ -46,8 +46,7 @@ void LogLeftOutInputs(const LeftOutTexts& texts)
         dialogs::LogWarning(os::LastError(), path);
     }
     for (const LeftOutPath& leftOut : LeftOutPaths()) {
-        const wchar_t* why =
-            leftOut.reason == LeftOutReason::PathTooLong ? texts.pathTooLong : texts.linkNotFollowed;
+        const wchar_t* why = leftOut.reason == LeftOutReason::PathTooLong ? texts.pathTooLong : texts.linkNotFollowed;
         dialogs::LogLine(why + leftOut.path + L"\r\n");
     }
 }

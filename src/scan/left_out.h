@@ -8,12 +8,12 @@
 namespace scan {
 
 enum class LeftOutReason {
-    PathTooLong,       // the path does not fit the table's 259 characters; a cut path would name another item
-    LinkNotFollowed,   // a folder link (symbolic link or junction) is stored, what it leads to is not
+    PathTooLong,      // the path does not fit the table's 259 characters; a cut path would name another item
+    LinkNotFollowed,  // a folder link (symbolic link or junction) is stored, what it leads to is not
 };
 
 struct LeftOutPath {
-    std::wstring path;   // the whole path, never cut
+    std::wstring path;  // the whole path, never cut
     LeftOutReason reason;
 };
 

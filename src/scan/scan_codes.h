@@ -4,8 +4,8 @@
 namespace scan {
 
 inline constexpr int kScanComplete = 0;
-inline constexpr int kNoInputPaths = -2168;         // InputPaths is empty
-inline constexpr int kNoFiles = -2230;              // the inputs hold no file at all
+inline constexpr int kNoInputPaths = -2168;  // InputPaths is empty
+inline constexpr int kNoFiles = -2230;       // the inputs hold no file at all
 inline constexpr int kTableAllocationFailed = -2234;
 inline constexpr int kContainerOpenFailed = -2299;
 inline constexpr int kContainerReadFailed = -2305;

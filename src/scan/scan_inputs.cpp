@@ -29,7 +29,7 @@ namespace {
 // the animation keeps moving on the control's own thread.
 void ShowSearchingDialog(CSearchDlg& searching, HWND owner)
 {
-    if (!searching.Create(IDD_SEARCH, owner)) return;   // the scan runs without it
+    if (!searching.Create(IDD_SEARCH, owner)) return;  // the scan runs without it
     searching.ShowWindow(SW_SHOWNORMAL);
     searching.m_animation.Invalidate();
     searching.m_animation.UpdateWindow();
@@ -179,7 +179,7 @@ int ScanInputs(HWND owner, HWND searchOwner, const ScanLists& lists)
     const CStringArray& inputs = *theJobState->InputPaths;
     if (inputs.Count() == 0) return scan::kNoInputPaths;
 
-    CSearchDlg searching;   // its window ends with this object, on every way out
+    CSearchDlg searching;  // its window ends with this object, on every way out
     ShowSearchingDialog(searching, searchOwner);
 
     const std::wstring* firstInput = ExpandInputs(lists);

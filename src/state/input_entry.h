@@ -12,19 +12,18 @@
 
 namespace state {
 
-
 #pragma pack(push, 1)
 struct InputEntry {
     uint8_t IsFolder;
     uint8_t IsContainer;
-    uint8_t AnsiUnusable;                    // the ANSI form of the path does not name the entry
+    uint8_t AnsiUnusable;  // the ANSI form of the path does not name the entry
     char PathA[kPathCapacity];
     char ParentA[kPathCapacity];
     char BaseA[kPathCapacity];
     wchar_t PathW[kPathCapacity];
     wchar_t ParentW[kPathCapacity];
     wchar_t BaseW[kPathCapacity];
-    cipher::EntryHeader Header;                  // WideNames, PathBytes, BaseBytes, Attributes, Stat
+    cipher::EntryHeader Header;  // WideNames, PathBytes, BaseBytes, Attributes, Stat
 };
 #pragma pack(pop)
 

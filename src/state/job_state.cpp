@@ -9,7 +9,7 @@ JobState* theJobState = nullptr;
 
 namespace state {
 
-bool AllocateJobState(HGLOBAL (WINAPI* allocate)(UINT flags, SIZE_T bytes))
+bool AllocateJobState(HGLOBAL(WINAPI* allocate)(UINT flags, SIZE_T bytes))
 {
     theJobState = static_cast<JobState*>(allocate(GPTR, sizeof(JobState)));
     if (theJobState == nullptr) return false;

@@ -69,7 +69,8 @@ void CheckConfined(const cipher::ConfinedPath& confined)
     const std::u16string& relative = confined.relative;
     Expect(!relative.empty(), "accepted relative part is not empty");
     Expect(relative.size() <= cipher::kMaxRelativePathCharacters, "accepted relative part fits");
-    Expect(relative.front() != u'\\' && relative.back() != u'\\', "accepted path neither rooted nor ends in a separator");
+    Expect(relative.front() != u'\\' && relative.back() != u'\\',
+           "accepted path neither rooted nor ends in a separator");
     for (char16_t c : relative) {
         Expect(c >= 0x20 && c != u':' && c != u'/', "accepted path has no colon, slash or control character");
     }

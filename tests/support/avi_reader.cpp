@@ -24,8 +24,7 @@ std::vector<RiffChunk> ReadChunks(std::string_view data, size_t base)
         chunk.id = std::string(data.substr(at, 4));
         DWORD size = 0;
         std::memcpy(&size, data.data() + at + 4, 4);
-        if (at + 8 + size > data.size())
-            break;
+        if (at + 8 + size > data.size()) break;
         chunk.offset = base + at;
         chunk.payload = data.substr(at + 8, size);
         if (chunk.id == "RIFF" || chunk.id == "LIST") {
@@ -57,14 +56,11 @@ AviClip ReadClip(std::string_view file)
             std::vector<RiffChunk> header = ReadChunks(part.payload, part.offset + 12);
             EXPECT_EQ(header.size(), 2u) << "avih and one strl: one stream";
             for (const RiffChunk& h : header) {
-                if (h.id == "avih")
-                    clip.mainHeader = h.payload;
+                if (h.id == "avih") clip.mainHeader = h.payload;
                 if (h.listType == "strl") {
                     for (const RiffChunk& s : ReadChunks(h.payload, h.offset + 12)) {
-                        if (s.id == "strh")
-                            clip.streamHeader = s.payload;
-                        if (s.id == "strf")
-                            clip.streamFormat = s.payload;
+                        if (s.id == "strh") clip.streamHeader = s.payload;
+                        if (s.id == "strf") clip.streamFormat = s.payload;
                     }
                 }
             }

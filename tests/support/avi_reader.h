@@ -10,20 +10,18 @@
 namespace test_support {
 
 // A little-endian value at `offset` of `data`; zero when it does not fit.
-template <typename T>
-T ReadAt(std::string_view data, size_t offset)
+template <typename T> T ReadAt(std::string_view data, size_t offset)
 {
     T value{};
-    if (offset + sizeof(T) <= data.size())
-        std::memcpy(&value, data.data() + offset, sizeof(T));
+    if (offset + sizeof(T) <= data.size()) std::memcpy(&value, data.data() + offset, sizeof(T));
     return value;
 }
 
 struct RiffChunk {
-    std::string id;    // four-cc; for RIFF and LIST the list type follows in `listType`
+    std::string id;  // four-cc; for RIFF and LIST the list type follows in `listType`
     std::string listType;
     std::string_view payload;
-    size_t offset;     // of the chunk header in the file
+    size_t offset;  // of the chunk header in the file
 };
 
 // The chunks directly inside `data` (which starts at `base` in the file); fails the

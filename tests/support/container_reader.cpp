@@ -18,8 +18,7 @@ constexpr size_t kHeaderBytes = 49;
 constexpr size_t kEntryHeaderBytes = 69;
 constexpr size_t kChunkBytes = 1048576;
 
-template <typename T>
-T LittleEndian(const std::string& bytes, size_t offset)
+template <typename T> T LittleEndian(const std::string& bytes, size_t offset)
 {
     T value = 0;
     std::memcpy(&value, bytes.data() + offset, sizeof value);

@@ -15,21 +15,21 @@ namespace test_support {
 // One file or folder as a container stores it.
 struct StoredEntry {
     bool wideNames = false;
-    uint32_t pathBytes = 0;     // stored byte length of the path string
+    uint32_t pathBytes = 0;  // stored byte length of the path string
     uint32_t attributes = 0;
-    uint32_t device = 0;        // drive number of the source: 0 for A:, 2 for C:
+    uint32_t device = 0;  // drive number of the source: 0 for A:, 2 for C:
     uint16_t modeBits = 0;
     int64_t size = 0;
-    int64_t accessTime = 0;     // seconds since 1970-01-01 UTC
+    int64_t accessTime = 0;  // seconds since 1970-01-01 UTC
     int64_t writeTime = 0;
     int64_t creationTime = 0;
     std::wstring path;
     std::wstring base;
-    std::string content;        // files only
+    std::string content;  // files only
 };
 
 struct StoredContainer {
-    char kind = 0;              // 'Y' gathered, 'N' single-file
+    char kind = 0;  // 'Y' gathered, 'N' single-file
     int32_t fileCount = 0;
     int64_t byteTotal = 0;
     std::string keyCheckText;   // Base64 of the key, read within its 24 bytes

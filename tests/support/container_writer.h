@@ -21,17 +21,17 @@ namespace test_support {
 
 // One stored file or folder.
 struct WrittenEntry {
-    std::wstring path;                   // stored path (narrow in the ANSI code page unless `wide`)
-    std::wstring base;                   // stored base folder
+    std::wstring path;  // stored path (narrow in the ANSI code page unless `wide`)
+    std::wstring base;  // stored base folder
     bool wide = false;
-    std::string content;                 // a file's content
+    std::string content;  // a file's content
     uint32_t attributes = FILE_ATTRIBUTE_ARCHIVE;
     int64_t accessTime = 1600000000;
     int64_t writeTime = 1600000000;
     int64_t creationTime = 1600000000;
     // Overrides of stored fields, for damaged records.
     std::optional<uint8_t> wideNamesByte;
-    std::optional<uint32_t> pathBytes;   // the stored length; the string is written as it is
+    std::optional<uint32_t> pathBytes;  // the stored length; the string is written as it is
     std::optional<uint32_t> baseBytes;
     std::optional<int64_t> size;         // the stored size; the content is written as it is
     std::optional<std::string> rawPath;  // stored path bytes as they stand (before enciphering)
@@ -85,8 +85,8 @@ public:
         StoreLe(header, 5, entry.baseBytes ? *entry.baseBytes : static_cast<uint32_t>(base.size()), 4);
         StoreLe(header, 9, entry.attributes, 4);
         const bool folder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        StoreLe(header, 13 + 6, folder ? 0x41FFu : 0x81B6u, 2);   // mode bits
-        StoreLe(header, 13 + 8, 1, 2);                             // link count
+        StoreLe(header, 13 + 6, folder ? 0x41FFu : 0x81B6u, 2);  // mode bits
+        StoreLe(header, 13 + 8, 1, 2);                           // link count
         const int64_t size = entry.size ? *entry.size : static_cast<int64_t>(entry.content.size());
         StoreLe(header, 37, static_cast<uint64_t>(size), 8);
         StoreLe(header, 45, static_cast<uint64_t>(entry.accessTime), 8);

@@ -66,7 +66,7 @@ inline bool CreationTimesKept(const std::wstring& folder)
     HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);
-    const DistinctTimes times = DistinctTimes::From(1262304000);   // 2010-01-01
+    const DistinctTimes times = DistinctTimes::From(1262304000);  // 2010-01-01
     const bool set = SetDistinctTimes(probe, times);
     WIN32_FILE_ATTRIBUTE_DATA data{};
     const bool read = GetFileAttributesExW(probe.c_str(), GetFileExInfoStandard, &data) != FALSE;

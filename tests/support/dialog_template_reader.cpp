@@ -11,8 +11,7 @@ namespace test_support {
 std::string_view ResourceBytes(LPCWSTR name, LPCWSTR type)
 {
     HRSRC found = FindResourceW(GetModuleHandleW(nullptr), name, type);
-    if (!found)
-        return {};
+    if (!found) return {};
     HGLOBAL loaded = LoadResource(GetModuleHandleW(nullptr), found);
     auto* data = static_cast<const char*>(LockResource(loaded));
     return {data, SizeofResource(GetModuleHandleW(nullptr), found)};
@@ -31,8 +30,7 @@ public:
     std::wstring String()
     {
         std::wstring text;
-        for (WORD c = Word(); c != 0 && m_ok; c = Word())
-            text.push_back(static_cast<wchar_t>(c));
+        for (WORD c = Word(); c != 0 && m_ok; c = Word()) text.push_back(static_cast<wchar_t>(c));
         return text;
     }
 
@@ -53,8 +51,7 @@ public:
     bool ok() const { return m_ok; }
 
 private:
-    template <typename T>
-    T Read()
+    template <typename T> T Read()
     {
         T value{};
         if (m_at + sizeof(T) > m_bytes.size()) {
@@ -74,8 +71,7 @@ private:
     }
     void Advance(size_t count)
     {
-        if (m_at + count > m_bytes.size())
-            m_ok = false;
+        if (m_at + count > m_bytes.size()) m_ok = false;
         m_at = std::min(m_at + count, m_bytes.size());
     }
 
@@ -87,13 +83,20 @@ private:
 std::wstring PredefinedClassName(WORD ordinal)
 {
     switch (ordinal) {
-    case 0x80: return L"Button";
-    case 0x81: return L"Edit";
-    case 0x82: return L"Static";
-    case 0x83: return L"ListBox";
-    case 0x84: return L"ScrollBar";
-    case 0x85: return L"ComboBox";
-    default: return L"#" + std::to_wstring(ordinal);
+    case 0x80:
+        return L"Button";
+    case 0x81:
+        return L"Edit";
+    case 0x82:
+        return L"Static";
+    case 0x83:
+        return L"ListBox";
+    case 0x84:
+        return L"ScrollBar";
+    case 0x85:
+        return L"ComboBox";
+    default:
+        return L"#" + std::to_wstring(ordinal);
     }
 }
 
@@ -111,8 +114,7 @@ ItemTemplate ReadItem(TemplateReader& in)
     item.id = in.Dword();
     WORD classOrdinal = 0;
     item.className = in.StringOrOrdinal(classOrdinal);
-    if (classOrdinal)
-        item.className = PredefinedClassName(classOrdinal);
+    if (classOrdinal) item.className = PredefinedClassName(classOrdinal);
     item.text = in.StringOrOrdinal(item.textOrdinal);
     in.Skip(in.Word());  // creation data
     return item;
@@ -147,8 +149,7 @@ DialogTemplate ReadDialogTemplate(int id)
         in.Byte();  // character set
         result.face = in.String();
     }
-    for (WORD i = 0; i < count && in.ok(); ++i)
-        result.items.push_back(ReadItem(in));
+    for (WORD i = 0; i < count && in.ok(); ++i) result.items.push_back(ReadItem(in));
     EXPECT_TRUE(in.ok()) << "dialog template " << id << " is truncated";
     return result;
 }

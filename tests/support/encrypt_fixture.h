@@ -199,8 +199,8 @@ private:
     static LRESULT CALLBACK SizeLineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                          DWORD_PTR self)
     {
-        if (message == WM_SETTEXT && lParam != 0) reinterpret_cast<DeletionsShown*>(self)->Seen(
-            reinterpret_cast<const wchar_t*>(lParam));
+        if (message == WM_SETTEXT && lParam != 0)
+            reinterpret_cast<DeletionsShown*>(self)->Seen(reinterpret_cast<const wchar_t*>(lParam));
         return DefSubclassProc(window, message, wParam, lParam);
     }
 
@@ -234,7 +234,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(state::AllocateJobState());
-        cipher::ResolveHeaderKey(std::getenv("VORNAKEL_HEADER_KEY"), theJobState->HeaderKey, sizeof theJobState->HeaderKey);
+        cipher::ResolveHeaderKey(std::getenv("VORNAKEL_HEADER_KEY"), theJobState->HeaderKey,
+                                 sizeof theJobState->HeaderKey);
         wcscpy_s(theJobState->CaptionText, L"Vornakel");
         m_source = scratch.MakeFolder(L"src");
         m_dest = scratch.MakeFolder(L"dest");
@@ -361,7 +362,7 @@ protected:
 
     ScratchFolder scratch;
     ScriptedQuestions questions;
-    JobOwner view;   // stands in for the application's view
+    JobOwner view;  // stands in for the application's view
     std::wstring m_source;
     std::wstring m_dest;
     std::wstring m_temp;

@@ -23,7 +23,7 @@ struct JobOwner {
     int EncryptFiles() { return encrypt::EncryptFiles(m_hWnd, CreatedContainers, RollbackFolders); }
     int DecryptContainer(const wchar_t* containerPath) { return decrypt::DecryptContainer(m_hWnd, containerPath); }
 
-    HWND m_hWnd = nullptr;   // none unless a test makes one
+    HWND m_hWnd = nullptr;  // none unless a test makes one
     CStringArray ScanFolderList;
     CStringArray ScanFileList;
     CStringArray CreatedContainers;

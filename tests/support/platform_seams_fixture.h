@@ -29,7 +29,7 @@ public:
         std::vector<RecordedMessage> messages;
         std::vector<UINT> exitCodes;
         int allocationCount = 0;
-        int failingAllocation = 0;        // 1-based; 0: none fails
+        int failingAllocation = 0;  // 1-based; 0: none fails
         int versionQueries = 0;
         std::optional<DWORD> majorVersion;  // reported instead of the real one
         bool versionQueryFails = false;

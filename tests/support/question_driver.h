@@ -48,8 +48,7 @@ public:
     std::vector<std::function<bool()>> steps;
     bool timedOut = false;
 
-    template <typename Show>
-    auto Run(Show show)
+    template <typename Show> auto Run(Show show)
     {
         s_driver = this;
         const UINT_PTR timer = SetTimer(nullptr, 0, 100, Tick);

@@ -80,8 +80,8 @@ inline bool StartUnixProgram(const std::wstring& program, const std::wstring& ar
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
         return false;
     }
     WaitForSingleObject(process.hProcess, 10000);
@@ -91,8 +91,7 @@ inline bool StartUnixProgram(const std::wstring& program, const std::wstring& ar
 }
 
 // Polls `done` for up to two seconds.
-template <typename Done>
-bool WaitFor(Done done)
+template <typename Done> bool WaitFor(Done done)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (done()) return true;
@@ -140,7 +139,7 @@ class MappedDrive {
 public:
     explicit MappedDrive(const std::wstring& folder)
     {
-        const std::wstring driveC = UnixPathOf(L"C:\\");   // ".../dosdevices/c:/"
+        const std::wstring driveC = UnixPathOf(L"C:\\");  // ".../dosdevices/c:/"
         const size_t cut = driveC.rfind(L"c:");
         if (cut == std::wstring::npos) return;
         m_devices = driveC.substr(0, cut);
@@ -195,7 +194,7 @@ private:
 
     wchar_t m_letter = 0;
     wchar_t m_device = 0;
-    std::wstring m_devices;   // Unix path of the dosdevices folder, with its slash
+    std::wstring m_devices;  // Unix path of the dosdevices folder, with its slash
 };
 
 // A fresh JobState (with its texts and header key) and the view's part of a run
@@ -273,7 +272,7 @@ protected:
 
     test_support::ScratchFolder m_scratch;
     HWND m_frame = nullptr;
-    test_support::JobOwner m_view;   // a plain child window of the frame stands in for the view
+    test_support::JobOwner m_view;  // a plain child window of the frame stands in for the view
 };
 
 }  // namespace scan_testing

@@ -21,7 +21,7 @@ public:
         static unsigned serial = 0;
         for (;;) {
             m_path = std::wstring(longTemp) + L"vk-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                    std::to_wstring(++serial);
+                     std::to_wstring(++serial);
             if (CreateDirectoryW(m_path.c_str(), nullptr)) {
                 break;
             }
@@ -39,8 +39,8 @@ public:
     std::wstring WriteFile(const std::wstring& relative, const std::string& bytes) const
     {
         const std::wstring file = *this / relative;
-        HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE handle =
+            CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         DWORD written = 0;
         ::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
         CloseHandle(handle);
@@ -56,13 +56,12 @@ public:
 
     static std::string ReadFile(const std::wstring& file)
     {
-        HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
         std::string bytes;
         char chunk[4096];
         DWORD got = 0;
-        while (handle != INVALID_HANDLE_VALUE && ::ReadFile(handle, chunk, sizeof chunk, &got, nullptr) &&
-               got > 0) {
+        while (handle != INVALID_HANDLE_VALUE && ::ReadFile(handle, chunk, sizeof chunk, &got, nullptr) && got > 0) {
             bytes.append(chunk, got);
         }
         if (handle != INVALID_HANDLE_VALUE) {
@@ -77,10 +76,7 @@ public:
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
 
-    static bool Exists(const std::wstring& path)
-    {
-        return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-    }
+    static bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
     // Removes `folder` with everything in it, read-only files included; a link inside
     // is removed itself, not what it points to.

@@ -23,24 +23,24 @@ public:
     struct Asked {
         Kind kind = Kind::Key;
         HWND owner = nullptr;
-        std::wstring text;          // message text, or the dialog's title
-        std::wstring caption;       // message caption
-        UINT type = 0;              // message type, or the browser's flags
-        std::wstring path;          // Save-As proposal, the browser's start folder, or the container
+        std::wstring text;     // message text, or the dialog's title
+        std::wstring caption;  // message caption
+        UINT type = 0;         // message type, or the browser's flags
+        std::wstring path;     // Save-As proposal, the browser's start folder, or the container
         std::wstring defaultExtension;
-        std::wstring filter;        // the pairs joined with '|'
+        std::wstring filter;  // the pairs joined with '|'
     };
 
     struct KeyAnswer {
         INT_PTR result = IDOK;
         std::wstring key;
-        char gather = 'N';          // what the dialog leaves in GatherIntoOne
+        char gather = 'N';  // what the dialog leaves in GatherIntoOne
     };
 
     struct DecryptionKeyAnswer {
         INT_PTR result = IDOK;
         std::wstring key;
-        bool sameForAll = false;    // the box's state at OK (a run of one container has it disabled)
+        bool sameForAll = false;  // the box's state at OK (a run of one container has it disabled)
     };
 
     // A folder answer that stands for a chosen item without a file-system path.

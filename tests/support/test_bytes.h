@@ -11,7 +11,8 @@ namespace test_support {
 inline std::vector<uint8_t> FromHex(const std::string& hex)
 {
     std::vector<uint8_t> bytes;
-    for (std::size_t k = 0; k + 1 < hex.size(); k += 2) bytes.push_back(uint8_t(std::stoul(hex.substr(k, 2), nullptr, 16)));
+    for (std::size_t k = 0; k + 1 < hex.size(); k += 2)
+        bytes.push_back(uint8_t(std::stoul(hex.substr(k, 2), nullptr, 16)));
     return bytes;
 }
 

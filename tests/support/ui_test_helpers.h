@@ -97,8 +97,7 @@ inline bool PumpUntil(const std::function<bool()>& finished,
 inline void DrainQuitMessage()
 {
     MSG msg{};
-    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
 }
 
 // Removes the WM_RUNJOBS (WM_USER + 3) that a start-up posted, so that the modal loops
@@ -106,6 +105,5 @@ inline void DrainQuitMessage()
 inline void DropRunMessage()
 {
     MSG msg{};
-    while (PeekMessageW(&msg, nullptr, WM_USER + 3, WM_USER + 3, PM_REMOVE)) {
-    }
+    while (PeekMessageW(&msg, nullptr, WM_USER + 3, WM_USER + 3, PM_REMOVE)) {}
 }

@@ -36,7 +36,10 @@ public:
     WineShare& operator=(const WineShare&) = delete;
 
     // False where the prefix's folders cannot be found (not under Wine).
-    bool Ready() const { return !m_network.empty() && GetFileAttributesW(m_network.c_str()) != INVALID_FILE_ATTRIBUTES; }
+    bool Ready() const
+    {
+        return !m_network.empty() && GetFileAttributesW(m_network.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
     // The share as the program sees it: "\\localhost\<name>".
     const std::wstring& Network() const { return m_network; }
     // The same folder through drive Z:, for checks that must not go through the share.

@@ -30,8 +30,10 @@ TEST(ContainerHeader, PlainFieldsAtTheirOffsets)
 {
     cipher::ContainerHeader header;
     ASSERT_TRUE(cipher::BuildContainerHeader("abcd", kHeaderKey, 'Y', 0x01020304, 0x0000000123456789LL, header));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(BytesOf(header).data()), 24), std::string("YWJjZA==") + std::string(16, '\0'));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(BytesOf(header).data()) + 24, 12), std::string("VornaKey\0\0\0\0", 12));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(BytesOf(header).data()), 24),
+              std::string("YWJjZA==") + std::string(16, '\0'));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(BytesOf(header).data()) + 24, 12),
+              std::string("VornaKey\0\0\0\0", 12));
     EXPECT_EQ(BytesOf(header)[36], 'Y');
     EXPECT_EQ(HexAt(header, 37, 4), "04030201");
     // A total beyond 4 GiB uses the upper half of the 64-bit field.
@@ -87,7 +89,8 @@ TEST(ContainerHeader, WrittenHeaderIsRecognisedAndProvesItsKey)
     file.resize(file.size() + 100, 0xAB);  // what follows the header is not read
 
     cipher::ContainerHeader header;
-    ASSERT_EQ(cipher::ReadContainerHeader(file.data(), file.size(), kHeaderKey, header), cipher::HeaderCheck::Container);
+    ASSERT_EQ(cipher::ReadContainerHeader(file.data(), file.size(), kHeaderKey, header),
+              cipher::HeaderCheck::Container);
     // Packed fields are copied out: gtest takes its arguments by reference.
     const char kind = header.Kind;
     const int32_t fileCount = header.FileCount;
@@ -116,7 +119,8 @@ TEST(ContainerHeader, FewerThanFortyNineBytesIsNoContainer)
     const std::vector<uint8_t> file = EncipheredHeader("abcd", 'N', 1, 10);
     for (std::size_t count : {std::size_t(0), std::size_t(20), std::size_t(48)}) {
         cipher::ContainerHeader header;
-        EXPECT_EQ(cipher::ReadContainerHeader(file.data(), count, kHeaderKey, header), cipher::HeaderCheck::TooShort) << count;
+        EXPECT_EQ(cipher::ReadContainerHeader(file.data(), count, kHeaderKey, header), cipher::HeaderCheck::TooShort)
+            << count;
     }
     cipher::ContainerHeader header;
     EXPECT_EQ(cipher::ReadContainerHeader(nullptr, 49, kHeaderKey, header), cipher::HeaderCheck::TooShort);
@@ -126,12 +130,14 @@ TEST(ContainerHeader, AnotherHeaderKeyOrPlainBytesAreNoContainer)
 {
     const std::vector<uint8_t> file = EncipheredHeader("abcd", 'Y', 1, 10);
     cipher::ContainerHeader header;
-    EXPECT_EQ(cipher::ReadContainerHeader(file.data(), file.size(), "OtherKey", header), cipher::HeaderCheck::UnknownKind);
+    EXPECT_EQ(cipher::ReadContainerHeader(file.data(), file.size(), "OtherKey", header),
+              cipher::HeaderCheck::UnknownKind);
     // Deciphering the header with the user's key instead gives unrelated bytes.
     EXPECT_EQ(cipher::ReadContainerHeader(file.data(), file.size(), "abcd", header), cipher::HeaderCheck::UnknownKind);
 
     const std::string text(60, 'x');
-    EXPECT_EQ(cipher::ReadContainerHeader(text.data(), text.size(), kHeaderKey, header), cipher::HeaderCheck::UnknownKind);
+    EXPECT_EQ(cipher::ReadContainerHeader(text.data(), text.size(), kHeaderKey, header),
+              cipher::HeaderCheck::UnknownKind);
 }
 
 // Readers look only at the kind byte: a header whose key text differs is still a container.

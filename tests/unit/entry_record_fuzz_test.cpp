@@ -70,7 +70,8 @@ bool IsDevice(const std::u16string& component)
     if (stem == u"CON" || stem == u"PRN" || stem == u"AUX" || stem == u"NUL") return true;
     if (stem.size() != 4) return false;
     const char16_t digit = stem[3];
-    const bool port = (digit >= u'1' && digit <= u'9') || digit == u'\u00B9' || digit == u'\u00B2' || digit == u'\u00B3';
+    const bool port =
+        (digit >= u'1' && digit <= u'9') || digit == u'\u00B9' || digit == u'\u00B2' || digit == u'\u00B3';
     return port && (stem.substr(0, 3) == u"COM" || stem.substr(0, 3) == u"LPT");
 }
 
@@ -107,9 +108,10 @@ bool IsDevice(const std::u16string& component)
 // Paths made mostly of the characters that matter to confinement.
 std::u16string HostilePath(std::mt19937_64& random)
 {
-    static const std::u16string pieces[] = {u"\\", u"\\\\", u".", u"..", u":", u"/", u" ", u"C:", u"con", u"NUL.txt",
-                                            u"com1", u"LPT\u00B9", u"a", u"bc", u"\u65E5\u672C", u"?", u"\x01", u"\t",
-                                            u"x.txt", u"D:\\base", u"\\\\?\\", u"*", u"\u00e9"};
+    static const std::u16string pieces[] = {
+        u"\\",        u"\\\\", u".",  u"..",           u":", u"/",    u" ",  u"C:",    u"con",      u"NUL.txt", u"com1",
+        u"LPT\u00B9", u"a",    u"bc", u"\u65E5\u672C", u"?", u"\x01", u"\t", u"x.txt", u"D:\\base", u"\\\\?\\", u"*",
+        u"\u00e9"};
     std::u16string path;
     const int count = int(random() % 12);
     for (int k = 0; k < count; ++k) path += pieces[random() % std::size(pieces)];
@@ -145,7 +147,7 @@ TEST(EntryRecordFuzz, AcceptedHeadersAlwaysFitTheFormatAndTheContainer)
             << "round " << round << " refusal " << cipher::RefusalName(check.refusal);
         accepted += fits ? 1 : 0;
     }
-    EXPECT_GT(accepted, kRounds / 100);   // the edges were reached, not only refusals
+    EXPECT_GT(accepted, kRounds / 100);  // the edges were reached, not only refusals
 }
 
 TEST(EntryRecordFuzz, AcceptedPathsStayBelowTheDestination)
@@ -156,10 +158,10 @@ TEST(EntryRecordFuzz, AcceptedPathsStayBelowTheDestination)
         const char kind = round % 3 ? 'Y' : 'N';
         const std::u16string base = round % 2 ? u"D:\\base" : HostilePath(random);
         // Every third record names a plain file, so that the confinement check sees
-    // accepted paths often and not only refusals.
-    const std::u16string rest = round % 3 == 0 ? u"sub\\file" + std::u16string(random() % 20, u'x') + u".txt"
-                                               : HostilePath(random);
-    const std::u16string path = (round % 4 ? base + u"\\" : u"") + rest;
+        // accepted paths often and not only refusals.
+        const std::u16string rest =
+            round % 3 == 0 ? u"sub\\file" + std::u16string(random() % 20, u'x') + u".txt" : HostilePath(random);
+        const std::u16string path = (round % 4 ? base + u"\\" : u"") + rest;
         const cipher::ConfinedPath confined = cipher::ConfineStoredPath(path, base, kind);
         if (confined.refusal != RecordRefusal::None) {
             ASSERT_TRUE(confined.relative.empty());
@@ -198,8 +200,8 @@ std::vector<uint8_t> HostileRecord(std::mt19937_64& random, int round)
     const std::u16string base = round % 2 ? u"D:\\base" : HostilePath(random);
     // Every third record names a plain file, so that the confinement check sees
     // accepted paths often and not only refusals.
-    const std::u16string rest = round % 3 == 0 ? u"sub\\file" + std::u16string(random() % 20, u'x') + u".txt"
-                                               : HostilePath(random);
+    const std::u16string rest =
+        round % 3 == 0 ? u"sub\\file" + std::u16string(random() % 20, u'x') + u".txt" : HostilePath(random);
     const std::u16string path = (round % 4 ? base + u"\\" : u"") + rest;
     std::vector<uint8_t> names = StoredBytes(path, wide);
     const std::vector<uint8_t> baseBytes = StoredBytes(base, wide);
@@ -250,8 +252,8 @@ TEST(EntryRecordFuzz, RandomRecordsNeverReadOutsideTheirBuffers)
         const std::vector<uint8_t> path(record.begin() + sizeof header, record.begin() + sizeof header + pathBytes);
         const std::vector<uint8_t> base(record.begin() + sizeof header + pathBytes,
                                         record.begin() + sizeof header + pathBytes + baseBytes);
-        const cipher::ConfinedPath confined = cipher::ConfineStoredNames(
-            check.header.WideNames == 1, path, base, round % 3 ? 'Y' : 'N', Latin1ToUtf16);
+        const cipher::ConfinedPath confined =
+            cipher::ConfineStoredNames(check.header.WideNames == 1, path, base, round % 3 ? 'Y' : 'N', Latin1ToUtf16);
         if (confined.refusal != RecordRefusal::None) {
             ASSERT_TRUE(confined.relative.empty()) << "round " << round;
             continue;

@@ -282,8 +282,8 @@ TEST(EntryRecord, StoredNamesAreReadAsUtf16LeOrConverted)
 
 TEST(EntryRecord, ConfineStoredNamesNarrowAndWide)
 {
-    const cipher::ConfinedPath narrow =
-        cipher::ConfineStoredNames(false, NarrowBytes("C:\\data\\docs\\x.txt"), NarrowBytes("C:\\data"), 'Y', Latin1ToUtf16);
+    const cipher::ConfinedPath narrow = cipher::ConfineStoredNames(false, NarrowBytes("C:\\data\\docs\\x.txt"),
+                                                                   NarrowBytes("C:\\data"), 'Y', Latin1ToUtf16);
     EXPECT_EQ(narrow.refusal, RecordRefusal::None);
     EXPECT_EQ(narrow.relative, u"docs\\x.txt");
 
@@ -331,7 +331,8 @@ void AppendRecord(std::vector<uint8_t>& container, const char* key, const std::s
 
 // Reads the next record at `at` as the decryption job is meant to: header check,
 // strings into fixed buffers, path confinement; moves `at` past the record.
-cipher::ConfinedPath ReadRecord(const std::vector<uint8_t>& container, std::size_t& at, const char* key, RecordKind kind)
+cipher::ConfinedPath ReadRecord(const std::vector<uint8_t>& container, std::size_t& at, const char* key,
+                                RecordKind kind)
 {
     uint8_t bytes[cipher::kEntryHeaderBytes];
     std::memcpy(bytes, container.data() + at, sizeof bytes);
@@ -351,8 +352,8 @@ cipher::ConfinedPath ReadRecord(const std::vector<uint8_t>& container, std::size
     cipher::DecipherBuffer(path, pathBytes, key);
     cipher::DecipherBuffer(base, baseBytes, key);
     at += size_t(check.header.Stat.Size);
-    return cipher::ConfineStoredNames(check.header.WideNames == 1, std::span(path, pathBytes), std::span(base, baseBytes),
-                                  'Y', Latin1ToUtf16);
+    return cipher::ConfineStoredNames(check.header.WideNames == 1, std::span(path, pathBytes),
+                                      std::span(base, baseBytes), 'Y', Latin1ToUtf16);
 }
 
 TEST(EntryRecord, RecordsOfAGatheredContainerReadBack)

@@ -75,8 +75,9 @@ TEST(KeyCheckText, SixteenCharacterKeyIsReadWithinItsFieldInAHeader)
     ASSERT_TRUE(cipher::BuildContainerHeader("abcdefghijklmnop", "VornaKey", 'Y', 1, 0, header));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&header) + kKeyCheckFieldSize, 8), "VornaKey");
     uint8_t decoded[cipher::kMaxCheckableKeyBytes];
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded), cipher::DecodeKeyCheckText(header.KeyCheckText, decoded)),
-              "abcdefghijklmnop");
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(decoded), cipher::DecodeKeyCheckText(header.KeyCheckText, decoded)),
+        "abcdefghijklmnop");
     EXPECT_TRUE(cipher::KeyMatchesHeader(header, "abcdefghijklmnop"));
     EXPECT_FALSE(cipher::KeyMatchesHeader(header, "abcdefghijklmno"));
 }
@@ -97,8 +98,8 @@ TEST(KeyCheckText, LetterCaseAndEveryByteCount)
 TEST(KeyCheckText, ShiftJisKeysRoundTrip)
 {
     const char* keys[] = {
-        "\xb1",                                              // one half-width katakana byte
-        "\x88\xc3\x8d\x86\x83\x4c\x81\x5b",                  // 暗号キー
+        "\xb1",                                                                      // one half-width katakana byte
+        "\x88\xc3\x8d\x86\x83\x4c\x81\x5b",                                          // 暗号キー
         "\x88\xc3\x8d\x86\x88\xc3\x8d\x86\x88\xc3\x8d\x86\x88\xc3\x8d\x86\x88\xc3",  // 18 bytes
     };
     for (const char* key : keys) {

@@ -12,24 +12,21 @@
 
 namespace {
 
-template <std::size_t N>
-std::string Hex(const uint8_t (&bytes)[N], std::size_t offset, std::size_t length)
+template <std::size_t N> std::string Hex(const uint8_t (&bytes)[N], std::size_t offset, std::size_t length)
 {
     return test_support::ToHex(bytes + offset, length);
 }
 
 // The bytes the writer produced before it encoded field by field: the packed record
 // copied as it lies in memory (the build machines are little-endian).
-template <typename Record>
-std::vector<uint8_t> StructBytes(const Record& record)
+template <typename Record> std::vector<uint8_t> StructBytes(const Record& record)
 {
     std::vector<uint8_t> bytes(sizeof record);
     std::memcpy(bytes.data(), &record, sizeof record);
     return bytes;
 }
 
-template <std::size_t N>
-std::vector<uint8_t> Vector(const uint8_t (&bytes)[N])
+template <std::size_t N> std::vector<uint8_t> Vector(const uint8_t (&bytes)[N])
 {
     return std::vector<uint8_t>(bytes, bytes + N);
 }

@@ -11,8 +11,8 @@ namespace e2e {
 LRESULT SendMessageWithLimit(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL,
-                             static_cast<UINT>(kMessageTimeout.count()), &result)) {
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, static_cast<UINT>(kMessageTimeout.count()),
+                             &result)) {
         throw std::runtime_error("window " + WideToUtf8(ClassNameOf(window)) + " did not answer message " +
                                  std::to_string(message) + " (error " + std::to_string(GetLastError()) + ")");
     }

@@ -26,8 +26,8 @@ HWND Control(HWND dialog, int id);
 // or null. For controls without a useful id, such as the edit inside a combo box.
 HWND ChildByClass(HWND parent, std::wstring_view className, int index = 0);
 
-std::wstring GetText(HWND window);                     // WM_GETTEXT
-void SetText(HWND window, std::wstring_view text);     // WM_SETTEXT
+std::wstring GetText(HWND window);                  // WM_GETTEXT
+void SetText(HWND window, std::wstring_view text);  // WM_SETTEXT
 std::wstring GetControlText(HWND dialog, int id);
 void SetControlText(HWND dialog, int id, std::wstring_view text);
 
@@ -62,8 +62,8 @@ void PressKey(HWND window, UINT virtualKey);
 // Puts Unicode text on the clipboard; false when the clipboard cannot be opened.
 bool SetClipboardText(std::wstring_view text);
 
-bool IsMinimized(HWND window);   // IsIconic
-bool IsEnabled(HWND window);     // IsWindowEnabled
-bool IsVisible(HWND window);     // IsWindowVisible
+bool IsMinimized(HWND window);  // IsIconic
+bool IsEnabled(HWND window);    // IsWindowEnabled
+bool IsVisible(HWND window);    // IsWindowVisible
 
 }  // namespace e2e

@@ -14,8 +14,7 @@ public:
 
     bool Failed() const { return m_failed; }
 
-    template <typename T>
-    T Read()
+    template <typename T> T Read()
     {
         T value{};
         if (m_offset + sizeof(T) > m_size) {
@@ -79,18 +78,18 @@ std::optional<DialogTemplate> ParseTemplate(const uint8_t* data, size_t size)
 
     DWORD style = 0;
     if (extended) {
-        reader.Read<DWORD>();   // help id
-        reader.Read<DWORD>();   // extended style
+        reader.Read<DWORD>();  // help id
+        reader.Read<DWORD>();  // extended style
         style = reader.Read<DWORD>();
     } else {
         style = reader.Read<DWORD>();
-        reader.Read<DWORD>();   // extended style
+        reader.Read<DWORD>();  // extended style
     }
     const auto count = reader.Read<uint16_t>();
     ReadPlacement(reader);
-    reader.SkipNameOrOrdinal();   // menu
-    reader.SkipNameOrOrdinal();   // window class
-    reader.ReadString();          // caption
+    reader.SkipNameOrOrdinal();  // menu
+    reader.SkipNameOrOrdinal();  // window class
+    reader.ReadString();         // caption
 
     DialogTemplate result;
     if (style & DS_SETFONT) {
@@ -98,7 +97,7 @@ std::optional<DialogTemplate> ParseTemplate(const uint8_t* data, size_t size)
         if (extended) {
             result.font.weight = reader.Read<uint16_t>();
             result.font.italic = reader.Read<uint8_t>() != 0;
-            reader.Read<uint8_t>();   // character set
+            reader.Read<uint8_t>();  // character set
         }
         result.font.face = reader.ReadString();
     }
@@ -107,20 +106,20 @@ std::optional<DialogTemplate> ParseTemplate(const uint8_t* data, size_t size)
         reader.AlignToDword();
         TemplateControl control;
         if (extended) {
-            reader.Read<DWORD>();   // help id
-            reader.Read<DWORD>();   // extended style
-            reader.Read<DWORD>();   // style
+            reader.Read<DWORD>();  // help id
+            reader.Read<DWORD>();  // extended style
+            reader.Read<DWORD>();  // style
             control.dialogUnits = ReadPlacement(reader);
             control.id = static_cast<int>(reader.Read<DWORD>());
         } else {
-            reader.Read<DWORD>();   // style
-            reader.Read<DWORD>();   // extended style
+            reader.Read<DWORD>();  // style
+            reader.Read<DWORD>();  // extended style
             control.dialogUnits = ReadPlacement(reader);
             control.id = reader.Read<uint16_t>();
         }
-        reader.SkipNameOrOrdinal();   // class
-        reader.SkipNameOrOrdinal();   // text
-        reader.SkipBytes(reader.Read<uint16_t>());   // creation data
+        reader.SkipNameOrOrdinal();                 // class
+        reader.SkipNameOrOrdinal();                 // text
+        reader.SkipBytes(reader.Read<uint16_t>());  // creation data
         result.controls.push_back(control);
     }
     if (reader.Failed()) return std::nullopt;

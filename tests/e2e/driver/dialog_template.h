@@ -19,11 +19,11 @@ struct TemplateFont {
 
 struct TemplateControl {
     int id = 0;
-    RECT dialogUnits{};   // left, top, right, bottom
+    RECT dialogUnits{};  // left, top, right, bottom
 };
 
 struct DialogTemplate {
-    TemplateFont font;    // empty face: the template names no font (system font)
+    TemplateFont font;  // empty face: the template names no font (system font)
     std::vector<TemplateControl> controls;
 };
 

@@ -42,7 +42,8 @@ struct FolderPath {
 FolderPath SplitFolderPath(std::wstring_view path)
 {
     if (path.size() < 2 || path[1] != L':') {
-        throw std::runtime_error("the folder browser takes a path with a drive letter, not \"" + WideToUtf8(path) + "\"");
+        throw std::runtime_error("the folder browser takes a path with a drive letter, not \"" + WideToUtf8(path) +
+                                 "\"");
     }
     FolderPath split{std::wstring(path.substr(0, 2)), {}};
     size_t start = 2;
@@ -61,7 +62,8 @@ public:
 
     HTREEITEM Next(HTREEITEM item, UINT relation) const
     {
-        return reinterpret_cast<HTREEITEM>(SendMessageWithLimit(m_tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+        return reinterpret_cast<HTREEITEM>(
+            SendMessageWithLimit(m_tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
     }
 
     HTREEITEM Selected() const { return Next(nullptr, TVGN_CARET); }
@@ -101,7 +103,10 @@ public:
         return nullptr;
     }
 
-    void Select(HTREEITEM item) const { SendMessageWithLimit(m_tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)); }
+    void Select(HTREEITEM item) const
+    {
+        SendMessageWithLimit(m_tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    }
 
 private:
     const TargetProcess& m_process;
@@ -119,7 +124,8 @@ bool ShowsFolder(const RemoteTree& tree, const FolderPath& folder)
     const size_t driveIndex = chain.size() - folder.parts.size() - 1;
     const std::wstring driveTail = L"(" + folder.drive + L")";
     const std::wstring& driveItem = chain[driveIndex];
-    if (driveItem.size() < driveTail.size() || !SameName(driveItem.substr(driveItem.size() - driveTail.size()), driveTail)) {
+    if (driveItem.size() < driveTail.size() ||
+        !SameName(driveItem.substr(driveItem.size() - driveTail.size()), driveTail)) {
         return false;
     }
     for (size_t i = 0; i < folder.parts.size(); ++i) {
@@ -165,7 +171,7 @@ std::wstring GetFileDialogFolder(const TargetProcess& process, HWND fileDialog)
 {
     RemoteBuffer folder(process.Handle(), kPathCharacters * sizeof(wchar_t));
     const LRESULT length = SendMessageWithLimit(fileDialog, CDM_GETFOLDERPATH, kPathCharacters,
-                                         reinterpret_cast<LPARAM>(folder.Address()));
+                                                reinterpret_cast<LPARAM>(folder.Address()));
     if (length < 0) throw std::runtime_error("the file dialog did not tell its folder");
     return folder.ReadText();
 }
@@ -179,8 +185,7 @@ void SaveAs(HWND fileDialog, std::wstring_view fileName)
 HWND WaitForFolderBrowser(const TargetProcess& process, Milliseconds timeout)
 {
     return WaitForTopLevelWindow(
-        process,
-        [](HWND window) { return ClassNameOf(window) == kDialogClass && ChildByClass(window, WC_TREEVIEWW); },
+        process, [](HWND window) { return ClassNameOf(window) == kDialogClass && ChildByClass(window, WC_TREEVIEWW); },
         timeout);
 }
 

@@ -17,8 +17,8 @@ DWORD AttributesOf(const std::wstring& path)
 
 [[noreturn]] void Fail(const char* what, const std::wstring& path)
 {
-    throw std::runtime_error(std::string(what) + " " + WideToUtf8(path) + " (error " +
-                             std::to_string(GetLastError()) + ")");
+    throw std::runtime_error(std::string(what) + " " + WideToUtf8(path) + " (error " + std::to_string(GetLastError()) +
+                             ")");
 }
 
 }  // namespace

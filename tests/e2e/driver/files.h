@@ -7,7 +7,7 @@
 
 namespace e2e {
 
-bool FileExists(const std::wstring& path);     // a file, not a folder
+bool FileExists(const std::wstring& path);  // a file, not a folder
 bool FolderExists(const std::wstring& path);
 
 // Creates the folder and any missing folders above it; throws std::runtime_error on failure.

@@ -9,7 +9,7 @@ namespace e2e {
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;   // 0x00RRGGBB, width * height, row after row from the top
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, width * height, row after row from the top
 
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     bool operator==(const Image&) const = default;

@@ -41,8 +41,8 @@ std::string Describe(HWND control)
 {
     std::wstring text = GetText(control);
     if (text.size() > 40) text = text.substr(0, 40) + L"...";
-    return WideToUtf8(ClassNameOf(control)) + " " + std::to_string(GetDlgCtrlID(control)) + " \"" +
-           WideToUtf8(text) + "\"";
+    return WideToUtf8(ClassNameOf(control)) + " " + std::to_string(GetDlgCtrlID(control)) + " \"" + WideToUtf8(text) +
+           "\"";
 }
 
 std::string DescribeRect(const RECT& r)

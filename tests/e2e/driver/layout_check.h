@@ -18,7 +18,10 @@ namespace e2e {
 class ScreenFont {
 public:
     explicit ScreenFont(HFONT font) : m_font(font) {}
-    ~ScreenFont() { if (m_font) DeleteObject(m_font); }
+    ~ScreenFont()
+    {
+        if (m_font) DeleteObject(m_font);
+    }
     ScreenFont(const ScreenFont&) = delete;
     ScreenFont& operator=(const ScreenFont&) = delete;
     ScreenFont(ScreenFont&& other) noexcept : m_font(other.m_font) { other.m_font = nullptr; }

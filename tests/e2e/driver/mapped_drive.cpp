@@ -31,7 +31,7 @@ struct UnixDriveRecord {
     DWORD serial;
     ULONGLONG unixDevice;
     WCHAR letter;
-    USHORT mountPointOffset;   // of a NUL-terminated Unix path behind the record; 0 for none
+    USHORT mountPointOffset;  // of a NUL-terminated Unix path behind the record; 0 for none
     USHORT deviceOffset;
     USHORT labelOffset;
 };
@@ -43,7 +43,7 @@ class MountManager {
 public:
     MountManager()
         : m_handle(CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr))
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr))
     {
         if (m_handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open Wine's mount manager");
     }
@@ -62,8 +62,8 @@ public:
             std::memcpy(request.data() + sizeof(UnixDriveRecord), unixFolder.c_str(), unixFolder.size());
         }
         DWORD returned = 0;
-        return DeviceIoControl(m_handle, kDefineUnixDrive, request.data(), static_cast<DWORD>(request.size()),
-                               nullptr, 0, &returned, nullptr) != FALSE;
+        return DeviceIoControl(m_handle, kDefineUnixDrive, request.data(), static_cast<DWORD>(request.size()), nullptr,
+                               0, &returned, nullptr) != FALSE;
     }
 
     // The Unix folder the letter is mapped to, or nothing when the letter is free.
@@ -159,8 +159,8 @@ void RemoveUnixTree(const std::string& unixFolder)
     // Wine hands back a process that has already ended for a Unix program: wait for
     // its work instead.
     const std::wstring throughZ = UnixToWinePath(unixFolder);
-    const bool removed = WaitUntil([&] { return GetFileAttributesW(throughZ.c_str()) == INVALID_FILE_ATTRIBUTES; },
-                                   Milliseconds(60000));
+    const bool removed =
+        WaitUntil([&] { return GetFileAttributesW(throughZ.c_str()) == INVALID_FILE_ATTRIBUTES; }, Milliseconds(60000));
     if (!removed) std::fprintf(stderr, "e2e: %s is still there\n", unixFolder.c_str());
 }
 
@@ -211,13 +211,11 @@ MappedDrive MappedDrive::Create()
 }
 
 MappedDrive::MappedDrive(wchar_t letter, std::string unixFolder) : m_letter(letter), m_unixFolder(std::move(unixFolder))
-{
-}
+{}
 
 MappedDrive::MappedDrive(MappedDrive&& other) noexcept
     : m_letter(std::exchange(other.m_letter, 0)), m_unixFolder(std::move(other.m_unixFolder))
-{
-}
+{}
 
 MappedDrive::~MappedDrive()
 {

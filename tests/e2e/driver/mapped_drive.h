@@ -30,8 +30,8 @@ public:
     ~MappedDrive();
 
     wchar_t Letter() const { return m_letter; }
-    std::wstring Root() const;                                // "D:\"
-    std::wstring Path(std::wstring_view relative) const;      // "D:\" + relative
+    std::wstring Root() const;                            // "D:\"
+    std::wstring Path(std::wstring_view relative) const;  // "D:\" + relative
     const std::string& UnixFolder() const { return m_unixFolder; }
 
 private:

@@ -126,12 +126,18 @@ void AnswerMessageBox(HWND messageBox, int buttonId)
 const char* ToString(MessageBoxIcon icon)
 {
     switch (icon) {
-    case MessageBoxIcon::None: return "no icon";
-    case MessageBoxIcon::Error: return "error icon";
-    case MessageBoxIcon::Warning: return "warning icon";
-    case MessageBoxIcon::Question: return "question icon";
-    case MessageBoxIcon::Information: return "information icon";
-    case MessageBoxIcon::Unknown: return "unknown icon";
+    case MessageBoxIcon::None:
+        return "no icon";
+    case MessageBoxIcon::Error:
+        return "error icon";
+    case MessageBoxIcon::Warning:
+        return "warning icon";
+    case MessageBoxIcon::Question:
+        return "question icon";
+    case MessageBoxIcon::Information:
+        return "information icon";
+    case MessageBoxIcon::Unknown:
+        return "unknown icon";
     }
     return "?";
 }

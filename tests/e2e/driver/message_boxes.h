@@ -20,8 +20,7 @@ inline constexpr int kMessageBoxIconId = 0x0440;
 
 // A dialog with this caption that has the message-box text control; null at the
 // limit or when the process has ended.
-HWND WaitForMessageBox(const TargetProcess& process, std::wstring_view caption,
-                       Milliseconds timeout = kWindowTimeout);
+HWND WaitForMessageBox(const TargetProcess& process, std::wstring_view caption, Milliseconds timeout = kWindowTimeout);
 
 // The message text as shown, line breaks included.
 std::wstring MessageBoxText(HWND messageBox);
@@ -35,7 +34,10 @@ void AnswerMessageBox(HWND messageBox, int buttonId);
 
 enum class MessageBoxIcon { None, Error, Warning, Question, Information, Unknown };
 const char* ToString(MessageBoxIcon icon);
-inline std::ostream& operator<<(std::ostream& out, MessageBoxIcon icon) { return out << ToString(icon); }
+inline std::ostream& operator<<(std::ostream& out, MessageBoxIcon icon)
+{
+    return out << ToString(icon);
+}
 
 // Which of the system's standard icons the box shows: its icon area is taken from the
 // screen and compared with each standard icon drawn on the same background.

@@ -25,8 +25,7 @@ RemoteBuffer RemoteBuffer::WithText(HANDLE process, std::wstring_view text)
 
 RemoteBuffer::RemoteBuffer(RemoteBuffer&& other) noexcept
     : m_process(other.m_process), m_address(std::exchange(other.m_address, nullptr)), m_size(other.m_size)
-{
-}
+{}
 
 RemoteBuffer::~RemoteBuffer()
 {

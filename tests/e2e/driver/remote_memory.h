@@ -24,8 +24,7 @@ public:
 
     // The address as the other process sees it, for a message parameter.
     void* Address() const { return m_address; }
-    template <typename T>
-    T* AddressAs(size_t offset = 0) const
+    template <typename T> T* AddressAs(size_t offset = 0) const
     {
         return reinterpret_cast<T*>(static_cast<char*>(m_address) + offset);
     }

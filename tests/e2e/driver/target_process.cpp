@@ -73,15 +73,12 @@ TargetProcess TargetProcess::Attach(DWORD processId, std::wstring commandLine)
 
 TargetProcess::TargetProcess(HANDLE process, DWORD id, std::wstring commandLine)
     : m_process(process), m_id(id), m_commandLine(std::move(commandLine))
-{
-}
+{}
 
 TargetProcess::TargetProcess(TargetProcess&& other) noexcept
-    : m_process(std::exchange(other.m_process, nullptr)),
-      m_id(std::exchange(other.m_id, 0)),
+    : m_process(std::exchange(other.m_process, nullptr)), m_id(std::exchange(other.m_id, 0)),
       m_commandLine(std::move(other.m_commandLine))
-{
-}
+{}
 
 TargetProcess& TargetProcess::operator=(TargetProcess&& other) noexcept
 {
@@ -103,8 +100,8 @@ void TargetProcess::Release()
 {
     if (!m_process) return;
     if (!HasExited()) {
-        std::fprintf(stderr, "e2e: killing %s, still running; its windows:\n%s\n",
-                     WideToUtf8(m_commandLine).c_str(), WideToUtf8(DescribeWindows(m_id)).c_str());
+        std::fprintf(stderr, "e2e: killing %s, still running; its windows:\n%s\n", WideToUtf8(m_commandLine).c_str(),
+                     WideToUtf8(DescribeWindows(m_id)).c_str());
         Kill();
     }
     CloseHandle(m_process);

@@ -12,9 +12,9 @@ namespace e2e {
 
 // How a wait for the end of the program came out.
 struct ExitOutcome {
-    bool exited = false;        // the program ended by itself within the limit
-    DWORD exitCode = 0;         // its exit code, when it ended by itself
-    std::wstring openWindows;   // at a timeout: its windows as they were before it was killed
+    bool exited = false;       // the program ended by itself within the limit
+    DWORD exitCode = 0;        // its exit code, when it ended by itself
+    std::wstring openWindows;  // at a timeout: its windows as they were before it was killed
 };
 
 class TargetProcess {

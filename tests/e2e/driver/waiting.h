@@ -21,8 +21,7 @@ inline constexpr Milliseconds kMessageTimeout{10000};
 
 // Calls probe() until it returns a value that converts to true, or until the limit
 // has passed; returns the last value in either case.
-template <typename Probe>
-auto WaitUntil(Probe probe, Milliseconds timeout = kWindowTimeout)
+template <typename Probe> auto WaitUntil(Probe probe, Milliseconds timeout = kWindowTimeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {

@@ -32,8 +32,8 @@ std::wstring TextForDiagnostics(HWND window)
     if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 500, &length)) return L"<no answer>";
     std::wstring text(length + 1, L'\0');
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                             SMTO_ABORTIFHUNG, 500, &copied)) {
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                             500, &copied)) {
         return L"<no answer>";
     }
     text.resize(copied);
@@ -77,8 +77,9 @@ std::wstring DescribeControl(HWND control)
 {
     constexpr size_t kShownCharacters = 200;
     const int id = GetDlgCtrlID(control);
-    return L"    control id " + std::to_wstring(id) + L" (" + Hex(static_cast<unsigned>(id)) + L") class \"" + ClassNameOf(control) + L"\"" + StateOf(control) +
-           L" text \"" + TextForDiagnostics(control).substr(0, kShownCharacters) + L"\"\n";
+    return L"    control id " + std::to_wstring(id) + L" (" + Hex(static_cast<unsigned>(id)) + L") class \"" +
+           ClassNameOf(control) + L"\"" + StateOf(control) + L" text \"" +
+           TextForDiagnostics(control).substr(0, kShownCharacters) + L"\"\n";
 }
 
 }  // namespace
@@ -131,8 +132,7 @@ HWND FindTopLevelWindow(DWORD processId, std::wstring_view className, std::optio
     });
 }
 
-HWND WaitForTopLevelWindow(const TargetProcess& process, const std::function<bool(HWND)>& matches,
-                           Milliseconds timeout)
+HWND WaitForTopLevelWindow(const TargetProcess& process, const std::function<bool(HWND)>& matches, Milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
@@ -143,14 +143,12 @@ HWND WaitForTopLevelWindow(const TargetProcess& process, const std::function<boo
     }
 }
 
-HWND WaitForWindow(const TargetProcess& process, std::wstring_view className,
-                   std::optional<std::wstring_view> caption, Milliseconds timeout)
+HWND WaitForWindow(const TargetProcess& process, std::wstring_view className, std::optional<std::wstring_view> caption,
+                   Milliseconds timeout)
 {
     return WaitForTopLevelWindow(
         process,
-        [&](HWND window) {
-            return ClassNameOf(window) == className && (!caption || CaptionOf(window) == *caption);
-        },
+        [&](HWND window) { return ClassNameOf(window) == className && (!caption || CaptionOf(window) == *caption); },
         timeout);
 }
 

@@ -80,7 +80,8 @@ void EnterDecryptionKey(HWND dialog, const std::string& key, std::optional<bool>
     TypeText(Control(dialog, IDC_KEY2_EDIT), Utf8ToWide(key));
     if (sameKeyForAll) {
         ClickToCheckState(Control(dialog, IDC_KEY2_SAME_KEY_CHECK), *sameKeyForAll);
-        EXPECT_EQ(GetCheckState(Control(dialog, IDC_KEY2_SAME_KEY_CHECK)), *sameKeyForAll ? BST_CHECKED : BST_UNCHECKED);
+        EXPECT_EQ(GetCheckState(Control(dialog, IDC_KEY2_SAME_KEY_CHECK)),
+                  *sameKeyForAll ? BST_CHECKED : BST_UNCHECKED);
     }
     if (!pictureName.empty()) SaveWindowPicture(dialog, PicturePath(pictureName));
     ClickButton(dialog, IDOK);

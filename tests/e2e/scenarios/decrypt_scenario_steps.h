@@ -18,9 +18,9 @@ inline constexpr char kKeyMismatchMessage[] = "復号キーが一致しません
 
 // A source tree below D:\DATA\<name> with its state before any run.
 struct PlainTree {
-    std::wstring sentFolder;                    // D:\DATA\<name>, the one input
+    std::wstring sentFolder;  // D:\DATA\<name>, the one input
     std::vector<SourceFile> files;
-    std::map<std::wstring, FileState> before;   // by path relative to sentFolder
+    std::map<std::wstring, FileState> before;  // by path relative to sentFolder
 };
 
 // The tree of MakeSourceTree below D:\DATA\<name>.

@@ -39,7 +39,8 @@ TEST_F(FixtureScenario, SaveAsProposingAFullPathOpensThatFolder)
 {
     CreateFolders(drive.Path(L"DATA\\proj"));
     CreateFolders(drive.Path(L"other"));
-    TargetProcess fixture = StartFixture({L"saveas", ResultPath(), drive.Path(L"other"), drive.Path(L"DATA\\proj.smk")});
+    TargetProcess fixture =
+        StartFixture({L"saveas", ResultPath(), drive.Path(L"other"), drive.Path(L"DATA\\proj.smk")});
     HWND dialog = WaitForFileDialog(fixture);
     ASSERT_TRUE(dialog) << WideToUtf8(DescribeWindows(fixture.Id()));
 

@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageBoxCase{L"question", MessageBoxIcon::Question, L"yesno", {IDYES, IDNO}, IDYES},
                       MessageBoxCase{L"question", MessageBoxIcon::Question, L"yesno", {IDYES, IDNO}, IDNO},
                       MessageBoxCase{L"error", MessageBoxIcon::Error, L"retrycancel", {IDRETRY, IDCANCEL}, IDRETRY},
-                      MessageBoxCase{L"information", MessageBoxIcon::Information, L"retrycancel",
-                                     {IDRETRY, IDCANCEL}, IDCANCEL},
+                      MessageBoxCase{
+                          L"information", MessageBoxIcon::Information, L"retrycancel", {IDRETRY, IDCANCEL}, IDCANCEL},
                       MessageBoxCase{L"none", MessageBoxIcon::None, L"ok", {IDOK}, IDOK}));
 
 TEST_F(FixtureScenario, AnsweringWithAMissingButtonIsRefused)

@@ -29,7 +29,8 @@ TEST_F(FixtureScenario, AWindowPictureShowsItsColoursInPlace)
     Image picture;
     const bool painted = WaitUntil([&] {
         picture = CaptureWindowWhenSettled(main);
-        return picture.At(x0 + third / 2, y) == Rgb(255, 0, 0) && picture.At(x0 + third + third / 2, y) == Rgb(0, 255, 0) &&
+        return picture.At(x0 + third / 2, y) == Rgb(255, 0, 0) &&
+               picture.At(x0 + third + third / 2, y) == Rgb(0, 255, 0) &&
                picture.At(x0 + 2 * third + third / 2, y) == Rgb(0, 0, 255);
     });
     EXPECT_TRUE(painted) << "pixels: " << std::hex << picture.At(x0 + third / 2, y) << " "

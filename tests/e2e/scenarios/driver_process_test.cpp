@@ -18,12 +18,14 @@ INSTANTIATE_TEST_SUITE_P(Codes, ExitCodeScenario, ::testing::Values(0u, 42u, 259
 TEST_F(FixtureScenario, KillsAProgramThatOutlivesTheLimitAndListsItsWindows)
 {
     TargetProcess fixture = StartFixture({L"hang"});
-    ASSERT_TRUE(WaitForWindow(fixture, kFixtureMainClass, kFixtureMainCaption)) << WideToUtf8(DescribeWindows(fixture.Id()));
+    ASSERT_TRUE(WaitForWindow(fixture, kFixtureMainClass, kFixtureMainCaption))
+        << WideToUtf8(DescribeWindows(fixture.Id()));
 
     const ExitOutcome outcome = fixture.WaitForExit(Milliseconds(1500));
 
     EXPECT_FALSE(outcome.exited);
-    EXPECT_NE(outcome.openWindows.find(L"class \"E2EFixtureMain\" caption \"Fixture main - テスト\""), std::wstring::npos)
+    EXPECT_NE(outcome.openWindows.find(L"class \"E2EFixtureMain\" caption \"Fixture main - テスト\""),
+              std::wstring::npos)
         << WideToUtf8(outcome.openWindows);
     EXPECT_TRUE(fixture.HasExited());
 }

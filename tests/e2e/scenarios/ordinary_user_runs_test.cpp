@@ -75,7 +75,7 @@ TEST_F(OrdinaryUserScenario, SingleFileContainerIsRestoredBesideItselfInTheUsers
     // Made while the root still took files, then moved into the user's folder.
     CreateFolders(m_drive.Path(L"made"));
     EncryptSingleFiles(m_tree.sentFolder, m_drive.Path(L"made"));
-    const SourceFile& file = m_tree.files[0];   // 報告書.txt
+    const SourceFile& file = m_tree.files[0];  // 報告書.txt
     const std::wstring container = m_work + L"\\" + file.relative + L".smk";
     ASSERT_TRUE(MoveFileW(m_drive.Path(L"made\\proj\\" + file.relative + L".smk").c_str(), container.c_str()));
     LockDriveRoot();

@@ -42,8 +42,8 @@ std::string AnsiCodePageOfScenarioPrograms(const MappedDrive& drive)
 }
 
 struct NamedFile {
-    std::wstring relative;   // below the sent folder
-    bool storedWide;         // a Japanese system stores this name as UTF-16
+    std::wstring relative;  // below the sent folder
+    bool storedWide;        // a Japanese system stores this name as UTF-16
 };
 
 // "é" and "ü" have no Shift-JIS form (1252 has one); "ソ" and "表" end in the byte of
@@ -51,12 +51,8 @@ struct NamedFile {
 const std::vector<NamedFile>& Files()
 {
     static const std::vector<NamedFile> files = {
-        {L"café.txt", true},
-        {L"日本語メモ.txt", false},
-        {L"ソフト表.txt", false},
-        {L"plain.txt", false},
-        {L"über 資料\\résumé 表.txt", true},
-        {L"資料\\表示.txt", false},
+        {L"café.txt", true},   {L"日本語メモ.txt", false},          {L"ソフト表.txt", false},
+        {L"plain.txt", false}, {L"über 資料\\résumé 表.txt", true}, {L"資料\\表示.txt", false},
     };
     return files;
 }
@@ -136,7 +132,8 @@ TEST(CodePageRoundTripScenario, ContainerMadeUnderCodePage1252RestoresUnderShift
 
     // The key reached the cipher as its Shift-JIS bytes: the container opens with them.
     const std::string keyBytes = test_support::Narrow(kJapaneseKey);
-    ASSERT_EQ(keyBytes, "\x8c\xae\x83\x65\x83\x58\x83\x67" "2026");
+    ASSERT_EQ(keyBytes, "\x8c\xae\x83\x65\x83\x58\x83\x67"
+                        "2026");
     const StoredContainer stored = ReadContainerFile(container, keyBytes);
     EXPECT_EQ(DecodeBase64(stored.keyCheckText), keyBytes);
     ExpectNamesStoredAsOnAJapaneseSystem(stored, sent);

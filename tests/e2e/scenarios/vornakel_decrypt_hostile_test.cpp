@@ -48,8 +48,8 @@ TEST(DecryptHostileScenario, RefusedEntriesCostThemselvesOnlyAndNothingLandsOuts
     EXPECT_EQ(ReadFileBytes(restoreFolder + L"\\proj\\良い.txt"), files[0].content);
     EXPECT_EQ(ReadFileBytes(restoreFolder + L"\\proj\\後.txt"), files[3].content);
     std::vector<std::wstring> expectedNames = namesBefore;
-    for (const wchar_t* added : {L"RESTORE\\inner\\proj\\", L"RESTORE\\inner\\proj\\良い.txt",
-                                 L"RESTORE\\inner\\proj\\後.txt"})
+    for (const wchar_t* added :
+         {L"RESTORE\\inner\\proj\\", L"RESTORE\\inner\\proj\\良い.txt", L"RESTORE\\inner\\proj\\後.txt"})
         expectedNames.push_back(added);
     std::sort(expectedNames.begin(), expectedNames.end());
     EXPECT_EQ(NamesBelow(root), expectedNames) << "a file or folder appeared outside the restored tree";

@@ -8,8 +8,8 @@ namespace {
 // Two files in D:\DATA\<name>, encrypted one container per file below D:\OUT.
 struct SingleFileContainers {
     PlainTree tree;
-    std::vector<std::wstring> containers;   // in the order of tree.files
-    std::vector<std::wstring> restored;     // where each file comes back
+    std::vector<std::wstring> containers;  // in the order of tree.files
+    std::vector<std::wstring> restored;    // where each file comes back
 };
 
 SingleFileContainers MakeSingleFileContainers(const MappedDrive& drive, const std::wstring& name,
@@ -90,8 +90,7 @@ TEST(DecryptKeyScenario, CancelInTheKeyDialogEndsTheRunWithItsLineAndWritesNothi
     HWND result = WaitForResultDialog(vornakel);
     ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
     const std::vector<std::string> expected = {"", "暗号ファイルを復号します。",
-                                               "暗号ファイル名：" + WideToUtf8(made.containers[0]),
-                                               kDecryptCancelLine};
+                                               "暗号ファイル名：" + WideToUtf8(made.containers[0]), kDecryptCancelLine};
     EXPECT_EQ(SplitLines(ResultText(result)), expected) << ResultText(result);
     SaveWindowPicture(result, PicturePath(L"decrypt_result_cancelled.png"));
     CloseResultAndExpectExit(vornakel, result);

@@ -10,9 +10,8 @@ namespace {
 std::string SystemText(DWORD code)
 {
     wchar_t* message = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&message), 0,
-                   nullptr);
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&message), 0, nullptr);
     std::wstring text = message != nullptr ? message : L"";
     if (message != nullptr) LocalFree(message);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
@@ -42,9 +41,9 @@ TEST(DecryptMissingInputScenario, ContainerWithMissingAndTooLongInputsNamesThemA
     EnterDecryptionKey(WaitForDecryptKeyDialog(vornakel), kScenarioKey);
     HWND result = WaitForResultDialog(vornakel);
     ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
-    std::vector<std::string> expected = {
-        "Warning：" + notFound + " ---> " + WideToUtf8(missing),
-        "Warning：パスが長すぎるため処理の対象外としました。---> " + WideToUtf8(tooLong)};
+    std::vector<std::string> expected = {"Warning：" + notFound + " ---> " + WideToUtf8(missing),
+                                         "Warning：パスが長すぎるため処理の対象外としました。---> " +
+                                             WideToUtf8(tooLong)};
     for (const std::string& line : RestoreOpening(containerPath, 1, destination)) expected.push_back(line);
     expected.push_back("Success >>> memo.txt");
     EXPECT_EQ(SplitLines(ResultText(result)), expected) << ResultText(result);

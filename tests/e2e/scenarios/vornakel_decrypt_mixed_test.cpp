@@ -39,11 +39,10 @@ TEST(DecryptMixedScenario, PlainFilesAreEncryptedFirstThenTheContainerIsRestored
     HWND result = WaitForResultDialog(vornakel);
     ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
     // The encryption's count line counts every file input, the container included.
-    std::vector<std::string> expected = {"", "暗号ファイルを作成します。", "ファイル数：2",
-                                         "保存フォルダ：" + WideToUtf8(encryptFolder), "",
-                                         "Success >>> 新しい.txt"};
-    const std::vector<std::string> restoring =
-        RestoreOpening(containerPath, 1, drive.Path(L"SAFE\\old"));
+    std::vector<std::string> expected = {
+        "", "暗号ファイルを作成します。", "ファイル数：2", "保存フォルダ：" + WideToUtf8(encryptFolder),
+        "", "Success >>> 新しい.txt"};
+    const std::vector<std::string> restoring = RestoreOpening(containerPath, 1, drive.Path(L"SAFE\\old"));
     expected.insert(expected.end(), restoring.begin(), restoring.end());
     expected.push_back("Success >>> 古い.txt");
     EXPECT_EQ(SplitLines(ResultText(result)), expected) << ResultText(result);

@@ -102,7 +102,7 @@ TEST(DecryptRunScenario, SingleFileContainerIsRestoredBesideItself)
     MappedDrive drive = MappedDrive::Create();
     const PlainTree tree = MakePlainTree(drive);
     const std::wstring folder = EncryptSingleFilesIntoOut(drive, tree);
-    const SourceFile& file = tree.files[0];   // 報告書.txt
+    const SourceFile& file = tree.files[0];  // 報告書.txt
     const std::wstring containerPath = folder + L"\\" + file.relative + L".smk";
     ASSERT_TRUE(FileExists(containerPath));
     const FileState containerBefore = ReadFileState(containerPath);
@@ -137,8 +137,8 @@ TEST(DecryptRunScenario, SecondRestoreOfTheSameContainerSkipsEveryFileAndChanges
         TargetProcess vornakel = StartVornakel({containerPath});
         HWND result = RestoreInto(vornakel, restoreFolder);
         ASSERT_TRUE(result);
-        ASSERT_NO_FATAL_FAILURE(ExpectWholeTreeLines(result, containerPath, restoreFolder, tree,
-                                                     run == 1 ? "Success >>> " : "Skip ---> "));
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectWholeTreeLines(result, containerPath, restoreFolder, tree, run == 1 ? "Success >>> " : "Skip ---> "));
         if (run == 2) SaveWindowPicture(result, PicturePath(L"decrypt_result_second_run.png"));
         CloseResultAndExpectExit(vornakel, result);
         if (run == 1) {
@@ -160,7 +160,7 @@ TEST(DecryptRunScenario, ContainerNamedRelativeToTheCurrentFolderIsRestoredBesid
     MappedDrive drive = MappedDrive::Create();
     const PlainTree tree = MakePlainTree(drive);
     const std::wstring folder = EncryptSingleFilesIntoOut(drive, tree);
-    const SourceFile& file = tree.files[0];   // 報告書.txt
+    const SourceFile& file = tree.files[0];  // 報告書.txt
     const std::wstring containerPath = folder + L"\\" + file.relative + L".smk";
     ASSERT_TRUE(FileExists(containerPath));
     const std::wstring root = std::wstring{drive.Letter(), L':'};
@@ -199,8 +199,8 @@ TEST(DecryptRunScenario, CancelledFolderBrowserEndsTheRunWithTheCancelLine)
 
     HWND result = WaitForResultDialog(vornakel);
     ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
-    const std::vector<std::string> expected = {"", "暗号ファイルを復号します。", "暗号ファイル名：" + WideToUtf8(containerPath),
-                                               kDecryptCancelLine};
+    const std::vector<std::string> expected = {"", "暗号ファイルを復号します。",
+                                               "暗号ファイル名：" + WideToUtf8(containerPath), kDecryptCancelLine};
     EXPECT_EQ(SplitLines(ResultText(result)), expected) << ResultText(result);
     SaveWindowPicture(result, PicturePath(L"decrypt_result_browser_cancelled.png"));
     CloseResultAndExpectExit(vornakel, result);

@@ -14,8 +14,8 @@ constexpr char kCancelPendingText[] = "中止待ち";
 
 struct CancelCase {
     const char* name;
-    bool gathered;   // one gathered container, or one container per file
-    int answer;      // IDYES or IDNO to the cancel question
+    bool gathered;  // one gathered container, or one container per file
+    int answer;     // IDYES or IDNO to the cancel question
 };
 
 class EncryptCancelLastFileScenario : public testing::TestWithParam<CancelCase> {};

@@ -41,8 +41,9 @@ std::vector<std::wstring> FilesStartingWith(const std::wstring& folder, const st
 class FolderWatch {
 public:
     explicit FolderWatch(const std::wstring& folder)
-        : m_folder(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
+        : m_folder(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
           m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr))
     {
         m_watching = m_folder != INVALID_HANDLE_VALUE && m_done != nullptr && StartRead();
@@ -64,8 +65,7 @@ public:
 
     // Collects changes until `enough` holds for them or the limit has passed; returns
     // them in order, "+name" for a name that appeared and "-name" for one that went.
-    template <typename Enough>
-    const std::vector<std::wstring>& CollectUntil(Enough enough)
+    template <typename Enough> const std::vector<std::wstring>& CollectUntil(Enough enough)
     {
         WaitUntil([&] {
             if (m_watching && WaitForSingleObject(m_done, 0) == WAIT_OBJECT_0) TakeCompletedRead();
@@ -127,9 +127,8 @@ class HeldOpen {
 public:
     explicit HeldOpen(const std::wstring& path)
         : m_handle(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr))
-    {
-    }
+                               FILE_ATTRIBUTE_NORMAL, nullptr))
+    {}
     ~HeldOpen()
     {
         if (IsOpen()) CloseHandle(m_handle);
@@ -193,14 +192,14 @@ TEST(EncryptLockedSourceScenario, IsReadFromACopyThatIsGoneAfterwards)
     EXPECT_TRUE(container.files[0].content == bytes) << "the container does not hold the source's bytes";
 
     // The copy appeared and went again; nothing else of that stem came or went.
-    const std::vector<std::wstring> changes = ChangesOf(
-        temporaryFolder.CollectUntil([&](const std::vector<std::wstring>& seen) {
-            return ChangesOf(seen, stem).size() >= 2;
-        }),
-        stem);
+    const std::vector<std::wstring> changes =
+        ChangesOf(temporaryFolder.CollectUntil(
+                      [&](const std::vector<std::wstring>& seen) { return ChangesOf(seen, stem).size() >= 2; }),
+                  stem);
     EXPECT_EQ(changes, (std::vector<std::wstring>{L"+" + copyName, L"-" + copyName}))
         << "the copy in " << WideToUtf8(temp) << " was not seen to come and go";
-    EXPECT_EQ(FilesStartingWith(temp, stem), std::vector<std::wstring>{name}) << "a copy was left in " << WideToUtf8(temp);
+    EXPECT_EQ(FilesStartingWith(temp, stem), std::vector<std::wstring>{name})
+        << "a copy was left in " << WideToUtf8(temp);
     ExpectSameFileState(bystanderBefore, ReadFileState(bystander), bystander);
     ExpectSameFileState(sourceBefore, ReadFileState(source), source);
     DeleteFileW(bystander.c_str());

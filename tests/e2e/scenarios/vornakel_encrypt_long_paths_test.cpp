@@ -30,8 +30,8 @@ struct PathCase {
 struct LongTree {
     std::wstring scanFolder;
     std::wstring bakInput;
-    std::wstring besideBak;       // ...txt, 259 characters: given to nobody, stored by nobody
-    std::wstring deepFolder;      // 200 characters, below the scanned folder
+    std::wstring besideBak;   // ...txt, 259 characters: given to nobody, stored by nobody
+    std::wstring deepFolder;  // 200 characters, below the scanned folder
     std::vector<PathCase> cases;
 };
 
@@ -101,9 +101,12 @@ TEST(EncryptLongPathsScenario, PathsThatDoNotFitAreNamedLeftOutAndTheRestIsStore
         HWND result = WaitForResultDialog(vornakel);
         ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
         const std::vector<std::string> lines = SplitLines(ResultText(result));
-        const std::vector<std::string> opening = {"", "暗号ファイルを作成します。", "ファイル数：2",
+        const std::vector<std::string> opening = {"",
+                                                  "暗号ファイルを作成します。",
+                                                  "ファイル数：2",
                                                   "保存フォルダ：" + WideToUtf8(drive.Path(L"OUT\\")),
-                                                  "暗号ファイル名：cut.smk", ""};
+                                                  "暗号ファイル名：cut.smk",
+                                                  ""};
         ASSERT_GE(lines.size(), opening.size()) << ResultText(result);
         EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), opening);
         std::vector<std::string> expected = {kTooLongPrefix + WideToUtf8(tree.bakInput)};
@@ -167,7 +170,8 @@ TEST(EncryptLongPathsScenario, PathsThatDoNotFitAreNamedLeftOutAndTheRestIsStore
     const std::wstring sourceBase = drive.Path(L"L");
     std::vector<std::wstring> expectedNames;
     for (const std::wstring& path : expectedFiles) expectedNames.push_back(path.substr(sourceBase.size() + 1));
-    for (const std::wstring& folder : storedFolders) expectedNames.push_back(folder.substr(sourceBase.size() + 1) + L"\\");
+    for (const std::wstring& folder : storedFolders)
+        expectedNames.push_back(folder.substr(sourceBase.size() + 1) + L"\\");
     std::sort(expectedNames.begin(), expectedNames.end());
     EXPECT_EQ(NamesBelow(restoreFolder), expectedNames);
     for (const StoredEntry& entry : stored.files) {

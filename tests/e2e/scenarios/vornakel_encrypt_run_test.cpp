@@ -12,11 +12,11 @@ namespace {
 
 // The tree of every scenario here, with its state before the run.
 struct SourceTree {
-    std::wstring sentFolder;                      // D:\DATA\proj, the one input
-    std::wstring baseFolder;                      // D:\DATA
+    std::wstring sentFolder;  // D:\DATA\proj, the one input
+    std::wstring baseFolder;  // D:\DATA
     std::vector<SourceFile> files;
-    std::map<std::wstring, FileState> before;     // by full path
-    std::map<std::wstring, FileState> folders;    // by full path, no content
+    std::map<std::wstring, FileState> before;   // by full path
+    std::map<std::wstring, FileState> folders;  // by full path, no content
 };
 
 SourceTree MakeTree(const MappedDrive& drive)
@@ -97,9 +97,12 @@ TEST(EncryptRunScenario, GatheredRunStoresEveryFileThenEveryFolder)
     HWND result = WaitForResultDialog(vornakel);
     ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
     const std::vector<std::string> lines = SplitLines(ResultText(result));
-    const std::vector<std::string> opening = {"", "暗号ファイルを作成します。", "ファイル数：6",
+    const std::vector<std::string> opening = {"",
+                                              "暗号ファイルを作成します。",
+                                              "ファイル数：6",
                                               "保存フォルダ：" + WideToUtf8(drive.Path(L"OUT\\")),
-                                              "暗号ファイル名：集約.smk", ""};
+                                              "暗号ファイル名：集約.smk",
+                                              ""};
     ASSERT_GE(lines.size(), opening.size()) << ResultText(result);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), opening);
     EXPECT_EQ(SortedLinesAfter(lines, opening.size()), SortedLinesFor(tree, "Success >>> ", L""));

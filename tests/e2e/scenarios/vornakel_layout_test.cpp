@@ -119,7 +119,7 @@ TEST(LayoutScenario, KeyDialogRefusalAndResult)
     ASSERT_TRUE(dialog) << WideToUtf8(DescribeWindows(vornakel.Id()));
     ExpectDialogLaidOut(dialog, IDD_ENCRYPT_KEY, L"layout_encrypt_key.png");
 
-    ClickButton(dialog, IDOK);   // no key typed: refused with a warning
+    ClickButton(dialog, IDOK);  // no key typed: refused with a warning
     HWND box = WaitForMessageBox(vornakel, L"Vornakel");
     ASSERT_TRUE(box) << WideToUtf8(DescribeWindows(vornakel.Id()));
     ExpectMessageBoxLaidOut(box, L"layout_key_refused.png");

@@ -8,8 +8,8 @@ namespace {
 
 struct NoFilesCase {
     const char* name;
-    std::vector<std::wstring> folders;   // made below the mapped drive before the run
-    std::vector<std::wstring> inputs;    // relative to the mapped drive
+    std::vector<std::wstring> folders;  // made below the mapped drive before the run
+    std::vector<std::wstring> inputs;   // relative to the mapped drive
 };
 
 class NoFilesScenario : public ::testing::TestWithParam<NoFilesCase> {};
@@ -39,9 +39,7 @@ TEST_P(NoFilesScenario, WarnsOverTheDisabledMainWindowAndEnds)
 INSTANTIATE_TEST_SUITE_P(
     Inputs, NoFilesScenario,
     ::testing::Values(NoFilesCase{"empty_folder", {L"DATA\\empty"}, {L"DATA\\empty"}},
-                      NoFilesCase{"tree_of_empty_folders",
-                                  {L"DATA\\tree\\a\\b", L"DATA\\tree\\c"},
-                                  {L"DATA\\tree"}},
+                      NoFilesCase{"tree_of_empty_folders", {L"DATA\\tree\\a\\b", L"DATA\\tree\\c"}, {L"DATA\\tree"}},
                       NoFilesCase{"missing_path", {L"DATA"}, {L"DATA\\not-there.txt"}}),
     [](const ::testing::TestParamInfo<NoFilesCase>& info) { return std::string(info.param.name); });
 

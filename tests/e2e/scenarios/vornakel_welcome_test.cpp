@@ -12,7 +12,8 @@
 namespace e2e::scenario {
 namespace {
 
-constexpr char kReadmeFirstHeading[] = "\x81yVornakel \x88\xc3\x8d\x86\x95\x9c\x8d\x86\x82\xc9\x82\xc2\x82\xa2\x82\xc4\x81z\r\n";
+constexpr char kReadmeFirstHeading[] =
+    "\x81yVornakel \x88\xc3\x8d\x86\x95\x9c\x8d\x86\x82\xc9\x82\xc2\x82\xa2\x82\xc4\x81z\r\n";
 
 // A program copy in a folder of its own, and no desktop shortcut before or after.
 class WelcomeScenario : public ::testing::Test {

@@ -21,23 +21,29 @@ struct CommandLineCase {
     const wchar_t* commandLine;
     Shell shellCommand;
     const wchar_t* fileName;
-    Paths paths;            // every non-switch argument, in order
-    bool pathsAreInputs;    // start-up takes them as InputPaths
+    Paths paths;          // every non-switch argument, in order
+    bool pathsAreInputs;  // start-up takes them as InputPaths
 };
 
 const CommandLineCase kCases[] = {
     {L"vornakel.exe", Shell::FileNew, L"", {}, false},
     {L"vornakel.exe a.txt b.smk C:\\dir", Shell::FileOpen, L"a.txt", {L"a.txt", L"b.smk", L"C:\\dir"}, true},
-    {L"\"C:\\Program Files\\v.exe\" \"D:\\My Data\\a b.txt\" x", Shell::FileOpen, L"D:\\My Data\\a b.txt",
-     {L"D:\\My Data\\a b.txt", L"x"}, true},
+    {L"\"C:\\Program Files\\v.exe\" \"D:\\My Data\\a b.txt\" x",
+     Shell::FileOpen,
+     L"D:\\My Data\\a b.txt",
+     {L"D:\\My Data\\a b.txt", L"x"},
+     true},
     // Print switches, compared case-sensitively.
     {L"vornakel.exe /p a.txt", Shell::FilePrint, L"a.txt", {L"a.txt"}, false},
     {L"vornakel.exe -p a.txt", Shell::FilePrint, L"a.txt", {L"a.txt"}, false},
     {L"vornakel.exe a.txt /p", Shell::FilePrint, L"a.txt", {L"a.txt"}, false},
     {L"vornakel.exe /p", Shell::FilePrint, L"", {}, false},
     {L"vornakel.exe /P a.txt", Shell::FileOpen, L"a.txt", {L"a.txt"}, true},
-    {L"vornakel.exe /pt a.txt printer driver port", Shell::FilePrintTo, L"a.txt",
-     {L"a.txt", L"printer", L"driver", L"port"}, false},
+    {L"vornakel.exe /pt a.txt printer driver port",
+     Shell::FilePrintTo,
+     L"a.txt",
+     {L"a.txt", L"printer", L"driver", L"port"},
+     false},
     {L"vornakel.exe /PT a.txt", Shell::FileOpen, L"a.txt", {L"a.txt"}, true},
     {L"vornakel.exe /dde", Shell::FileDDE, L"", {}, false},
     {L"vornakel.exe /DDE a.txt", Shell::FileOpen, L"a.txt", {L"a.txt"}, true},
@@ -78,8 +84,7 @@ TEST(CommandLine, StandardParserAndPathListFollowTheSwitchRules)
 }
 
 // Runs `body` with `folder` as the current folder, and puts the previous one back.
-template <typename Body>
-void InFolder(const std::wstring& folder, Body body)
+template <typename Body> void InFolder(const std::wstring& folder, Body body)
 {
     wchar_t previous[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, previous);
@@ -114,7 +119,8 @@ TEST(CommandLine, StartUpTakesThePathsOnlyForTheOpenCommand)
         SCOPED_TRACE(testing::Message() << "command line: " << testing::PrintToString(std::wstring(c.commandLine)));
         Paths expected;
         if (c.pathsAreInputs) {
-            for (const std::wstring& path : c.paths) expected.push_back(path[1] == L':' ? path : current + L"\\" + path);
+            for (const std::wstring& path : c.paths)
+                expected.push_back(path[1] == L':' ? path : current + L"\\" + path);
         }
         EXPECT_EQ(TakenIn(current, c.commandLine), expected);
     }
@@ -125,10 +131,15 @@ TEST(CommandLine, StartUpTakesThePathsOnlyForTheOpenCommand)
 // later restored beside itself and not in the root of the current drive.
 TEST(CommandLine, RelativePathsBecomeFullPathsOfTheCurrentFolder)
 {
-    const Paths taken = TakenIn(L"C:\\windows\\system32",
-                                L"v.exe x.smk .\\y.smk ..\\z.smk sub\\..\\w.txt C:\\a\\.\\b.smk \\\\srv\\share\\q.smk \\r.smk");
-    const Paths expected = {L"C:\\windows\\system32\\x.smk", L"C:\\windows\\system32\\y.smk", L"C:\\windows\\z.smk",
-                            L"C:\\windows\\system32\\w.txt",  L"C:\\a\\b.smk", L"\\\\srv\\share\\q.smk",
+    const Paths taken =
+        TakenIn(L"C:\\windows\\system32",
+                L"v.exe x.smk .\\y.smk ..\\z.smk sub\\..\\w.txt C:\\a\\.\\b.smk \\\\srv\\share\\q.smk \\r.smk");
+    const Paths expected = {L"C:\\windows\\system32\\x.smk",
+                            L"C:\\windows\\system32\\y.smk",
+                            L"C:\\windows\\z.smk",
+                            L"C:\\windows\\system32\\w.txt",
+                            L"C:\\a\\b.smk",
+                            L"\\\\srv\\share\\q.smk",
                             L"C:\\r.smk"};
     EXPECT_EQ(taken, expected);
 }

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         DecryptTest::SetUp();
-        scan::ForgetLeftOutPaths();   // no earlier scan's paths
+        scan::ForgetLeftOutPaths();  // no earlier scan's paths
     }
 
     void TearDown() override
@@ -44,8 +44,9 @@ protected:
 
     std::wstring Single(const std::wstring& name, const std::wstring& storedName)
     {
-        return PutContainer(name, ContainerWriter::Single(kKey, HeaderKey(),
-                                                          WrittenEntry::File(L"C:\\old\\" + storedName, L"C:\\old", "x")));
+        return PutContainer(
+            name,
+            ContainerWriter::Single(kKey, HeaderKey(), WrittenEntry::File(L"C:\\old\\" + storedName, L"C:\\old", "x")));
     }
 };
 
@@ -55,10 +56,15 @@ TEST_F(DecryptionPhaseTest, ContainersRunInTableOrderUntilOneStops)
     const std::wstring first = Single(L"1.smk", L"one.txt");
     const std::wstring second = Single(L"2.smk", L"two.txt");
     const std::wstring third = Single(L"3.smk", L"three.txt");
-    const std::wstring recycled = L"C:\\RECYCLER\\S-1\\r.smk";    // passed over without a line
-    const std::wstring lowerCase = L"C:\\recycler\\S-1\\l.smk";   // not passed over: it does not exist
-    m_table = {MakeEntry(plain, m_source, false), Container(first), Container(recycled), Container(second),
-               Container(lowerCase), Container(third), MakeEntry(m_source, m_source, true)};
+    const std::wstring recycled = L"C:\\RECYCLER\\S-1\\r.smk";   // passed over without a line
+    const std::wstring lowerCase = L"C:\\recycler\\S-1\\l.smk";  // not passed over: it does not exist
+    m_table = {MakeEntry(plain, m_source, false),
+               Container(first),
+               Container(recycled),
+               Container(second),
+               Container(lowerCase),
+               Container(third),
+               MakeEntry(m_source, m_source, true)};
     theJobState->EntryTable = m_table.data();
     theJobState->FileCount = 6;
     theJobState->FolderCount = 1;
@@ -92,19 +98,19 @@ TEST_F(DecryptionPhaseTest, CancelButtonWorksForTheDecryptionAfterARolledBackEnc
     const std::wstring a = Source(L"a.txt", Pattern(3000, 1));
     const std::wstring b = Source(L"b.txt", "b");
     const std::wstring container = PutContainer(
-        L"c.smk", ContainerWriter::Gathered(kKey, HeaderKey(), {StoredFile(L"first.bin", Pattern(2000, 2)),
-                                                                 StoredFile(L"second.bin", "2")}));
+        L"c.smk", ContainerWriter::Gathered(
+                      kKey, HeaderKey(), {StoredFile(L"first.bin", Pattern(2000, 2)), StoredFile(L"second.bin", "2")}));
     BuildTable({a, b});
     m_table.push_back(Container(container));
     theJobState->EntryTable = m_table.data();
     theJobState->FileCount = 3;
     theJobState->ContainerCount = 1;
     AnswerSingleFile(m_dest);
-    questions.messages = {IDYES, IDYES};   // stop the encryption, then the decryption
+    questions.messages = {IDYES, IDYES};  // stop the encryption, then the decryption
     PressCancelSoon();
     view.RunEncryptionPhase();
     ASSERT_FALSE(m_progress->m_cancelButton.IsWindowEnabled());
-    ASSERT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});   // rolled back
+    ASSERT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});  // rolled back
 
     bool enabledAtKey = false;
     questions.onAsk = [&](const ScriptedQuestions::Asked& asked) {
@@ -153,12 +159,58 @@ TEST_F(DecryptionPhaseTest, RunThatOnlyDecryptsNamesTheInputsItLeavesOut)
         view.RunDecryptionPhase();
 
         const std::vector<std::wstring> restored = Joined(Start(container, 1, m_in), {L"Success >>> one.txt\r\n"});
-        EXPECT_EQ(Log(), plainFiles != 0
-                             ? restored
-                             : Joined({WarningLine(ERROR_FILE_NOT_FOUND, missing),
-                                       L"Warning：パスが長すぎるため処理の対象外としました。---> " + tooLong + L"\r\n",
-                                       L"Warning：リンクのフォルダ内は処理の対象ではありません。---> " + link + L"\r\n"},
-                                      restored));
+        EXPECT_EQ(Log(),
+                  plainFiles != 0
+                      ? restored
+                      : Joined({WarningLine(ERROR_FILE_NOT_FOUND, missing),
+                                L"Warning：パスが長すぎるため処理の対象外としました。---> " + tooLong + L"\r\n",
+                                L"Warning：リンクのフォルダ内は処理の対象ではありません。---> " + link + L"\r\n"},
+                               restored));
+    }
+}
+
+bool CurrentKeyIsClear()
+{
+    return std::string(theJobState->CurrentKey, sizeof theJobState->CurrentKey) ==
+           std::string(sizeof theJobState->CurrentKey, '\0');
+}
+
+// The key kept from one container to the next is wiped when the phase ends, however
+// it ends: after the last container, after a stop at a container that is not there,
+// after a wrong key given up on.
+TEST_F(DecryptionPhaseTest, KeyIsWipedWhenThePhaseEnds)
+{
+    enum class End { AllRestored, StoppedByMissingContainer, WrongKeyThenCancel };
+    for (const End end : {End::AllRestored, End::StoppedByMissingContainer, End::WrongKeyThenCancel}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        theJobState->ResultLog->Clear();
+        theJobState->SameKeyForAll = 0;  // as at the start of a run
+        DeleteFileW((m_in + L"\\one.txt").c_str());
+        DeleteFileW((m_in + L"\\two.txt").c_str());
+        const std::wstring first = Single(L"1.smk", L"one.txt");
+        const std::wstring second =
+            end == End::StoppedByMissingContainer ? m_source + L"\\gone.smk" : Single(L"2.smk", L"two.txt");
+        m_table = {Container(first), Container(second)};
+        theJobState->EntryTable = m_table.data();
+        theJobState->FileCount = 2;
+        theJobState->ContainerCount = 2;
+        if (end == End::WrongKeyThenCancel) {
+            AnswerKey(L"wrong", false);
+            questions.messages.push_back(IDOK);  // the mismatch message
+            questions.decryptionKeys.push_back({IDCANCEL, L"", false});
+        } else {
+            AnswerKey(kWideKey, true);
+        }
+
+        view.RunDecryptionPhase();
+
+        EXPECT_TRUE(CurrentKeyIsClear());
+        EXPECT_EQ(ScratchFolder::Exists(m_in + L"\\one.txt"), end != End::WrongKeyThenCancel);
+        EXPECT_EQ(ScratchFolder::Exists(m_in + L"\\two.txt"), end == End::AllRestored);
+        // The second container was restored with the kept key, never asked for.
+        EXPECT_EQ(questions.AskedOf(ScriptedQuestions::Kind::DecryptionKey).size(),
+                  end == End::WrongKeyThenCancel ? 2u : 1u);
+        questions.asked.clear();
     }
 }
 

@@ -47,7 +47,7 @@ protected:
         m_app = std::make_unique<CVornakelApp>();
         m_app->m_commandLine = L"vornakel.exe";
         ASSERT_TRUE(m_app->InitInstance());
-        DropRunMessage();   // the run itself is not part of this test
+        DropRunMessage();  // the run itself is not part of this test
         m_frame = dynamic_cast<CFrameWnd*>(m_app->m_mainWnd);
         ASSERT_NE(m_frame, nullptr);
         ASSERT_TRUE(IsIconic(m_frame->m_hWnd));
@@ -123,14 +123,14 @@ TEST_F(DialogPlacementTest, DialogAndMessageBoxOverAVisibleOwnerAreCentredOverIt
     EXPECT_EQ(dialogAnswer, IDOK);
 
     bool boxShown = false;
-    const INT_PTR boxAnswer =
-        RunModal([&] { return static_cast<INT_PTR>(dialogs::ShowMessage(m_frame->m_hWnd, L"本文", L"Vornakel", MB_OK)); },
-                 [&](HWND box) {
-                     EXPECT_EQ(WindowText(box), L"Vornakel");
-                     ExpectCentredIn(box, owner);
-                     SendMessageW(box, WM_COMMAND, IDOK, 0);
-                 },
-                 &boxShown);
+    const INT_PTR boxAnswer = RunModal(
+        [&] { return static_cast<INT_PTR>(dialogs::ShowMessage(m_frame->m_hWnd, L"本文", L"Vornakel", MB_OK)); },
+        [&](HWND box) {
+            EXPECT_EQ(WindowText(box), L"Vornakel");
+            ExpectCentredIn(box, owner);
+            SendMessageW(box, WM_COMMAND, IDOK, 0);
+        },
+        &boxShown);
     EXPECT_TRUE(boxShown);
     EXPECT_EQ(boxAnswer, IDOK);
 }

@@ -41,7 +41,7 @@ struct ProgressSeen {
     bool mainEnabled = true;
     int increment = 0;
     std::wstring caption;
-    std::wstring shownCaption;   // what the screen shows
+    std::wstring shownCaption;  // what the screen shows
 };
 
 // The dispatcher's part, seen during a whole run that WM_RUNJOBS starts: while the
@@ -61,7 +61,7 @@ protected:
     {
         ProgressSeen seen;
         seen.mainEnabled = IsWindowEnabled(mainWindow) != FALSE;
-        CProgressDlg* dialog = theJobState != nullptr ? theJobState->ActiveProgressDlg : nullptr;
+        auto* dialog = theJobState != nullptr ? dynamic_cast<CProgressDlg*>(theJobState->ActiveProgressDlg) : nullptr;
         if (dialog == nullptr || !IsWindow(dialog->m_hWnd)) return seen;
         seen.exists = true;
         seen.window = dialog->m_hWnd;

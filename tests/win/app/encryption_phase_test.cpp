@@ -30,7 +30,7 @@ TEST_F(EncryptTest, DispatcherRunsTheJobOnlyWhenThereArePlainFiles)
     EXPECT_TRUE(questions.asked.empty());
 
     theJobState->PlainFileCount = 1;
-    m_progress->m_cancelRequested = TRUE;   // left over: cleared before the job starts
+    m_progress->m_cancelRequested = TRUE;  // left over: cleared before the job starts
     AnswerSingleFile(m_dest);
     view.RunEncryptionPhase();
     EXPECT_EQ(LinesAfterOpening(5), std::vector<std::wstring>{L"Success >>> a.txt\r\n"});

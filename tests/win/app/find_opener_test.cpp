@@ -85,9 +85,9 @@ TEST(FindOpener, ChoosesTheProgramByExtensionAndAssociation)
     struct Case {
         const char* what;
         std::wstring file;
-        std::wstring association;   // open command for the file's extension; empty: none made
+        std::wstring association;  // open command for the file's extension; empty: none made
         int result;
-        std::wstring opener;        // expected output; for associations its end
+        std::wstring opener;  // expected output; for associations its end
     };
     const Case cases[] = {
         {"batch .cmd opens itself", folder / L"run.cmd", L"", app::kOpenerFound, folder / L"run.cmd"},
@@ -116,7 +116,7 @@ TEST(FindOpener, ChoosesTheProgramByExtensionAndAssociation)
 
 TEST(FindOpener, PathThatDoesNotFitTheCapacityIsRefused)
 {
-    const std::wstring script = L"C:\\tools\\open.cmd";   // 17 characters
+    const std::wstring script = L"C:\\tools\\open.cmd";  // 17 characters
     wchar_t output[64] = L"stale";
     EXPECT_EQ(app::FindOpener(script.c_str(), output, 17), app::kOpenerTooLong);
     EXPECT_STREQ(output, L"");

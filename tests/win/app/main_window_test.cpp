@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, CommandsWithoutHandlerAreDisabledOnMenuAndToolbar)
 
     HWND toolBar = frame->GetDlgItem(IDW_TOOLBAR);
     ASSERT_NE(toolBar, nullptr);
-    EXPECT_EQ(SendMessageW(toolBar, TB_BUTTONCOUNT, 0, 0), 4);   // two buttons, a separator, one button
+    EXPECT_EQ(SendMessageW(toolBar, TB_BUTTONCOUNT, 0, 0), 4);  // two buttons, a separator, one button
     EXPECT_TRUE(SendMessageW(toolBar, TB_ISBUTTONENABLED, ID_LIST_CLEAR, 0) == 0);
     EXPECT_TRUE(SendMessageW(toolBar, TB_ISBUTTONENABLED, ID_FILE_ENCRYPT, 0) == 0);
     EXPECT_NE(GetWindowLongPtrW(toolBar, GWL_STYLE) & TBSTYLE_FLAT, 0);
@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, CommandsWithoutHandlerAreDisabledOnMenuAndToolbar)
         bool checked;
     };
     const MenuCase cases[] = {
-        {fileMenu, ID_FILE_ENCRYPT, false, false}, {fileMenu, ID_LIST_CLEAR, false, false},
+        {fileMenu, ID_FILE_ENCRYPT, false, false},   {fileMenu, ID_LIST_CLEAR, false, false},
         {fileMenu, ID_FILE_MRU_FILE1, false, false}, {fileMenu, ID_APP_EXIT, true, false},
         {viewMenu, ID_VIEW_TOOLBAR, true, true},     {viewMenu, ID_VIEW_STATUS_BAR, true, true},
     };
@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, RunWithoutInputsShowsTheWelcomeAndEndsWithExitCodeZero)
     RunModal([&] { return INT_PTR{PumpUntil([&] { return RunEnded(); }) ? 1 : 0}; },
              [](HWND dialog) {
                  EXPECT_EQ(WindowText(dialog), L"ようこそ");
-                 SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);   // Esc
+                 SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);  // Esc
              },
              &welcomed);
     EXPECT_TRUE(welcomed);
@@ -193,22 +193,30 @@ TEST_F(MainWindowTest, ResultDialogAppearsOnlyForALogWithLinesAndDisablesTheMain
     ASSERT_NE(view, nullptr);
 
     bool shown = true;
-    RunModal([&] { view->ShowResultLog(); return INT_PTR{0}; },
-             [](HWND hwnd) { SendMessageW(hwnd, WM_COMMAND, IDOK, 0); }, &shown);
+    RunModal(
+        [&] {
+            view->ShowResultLog();
+            return INT_PTR{0};
+        },
+        [](HWND hwnd) { SendMessageW(hwnd, WM_COMMAND, IDOK, 0); }, &shown);
     EXPECT_FALSE(shown);
 
     theJobState->ResultLog->Append(L"Success >>> a.txt\r\n");
     HWND owner = nullptr;
     BOOL mainEnabled = TRUE;
     std::wstring text;
-    RunModal([&] { view->ShowResultLog(); return INT_PTR{0}; },
-             [&](HWND hwnd) {
-                 owner = GetWindow(hwnd, GW_OWNER);
-                 mainEnabled = IsWindowEnabled(frame->m_hWnd);
-                 text = WindowText(GetDlgItem(hwnd, IDC_RESULT_TEXT));
-                 SendMessageW(GetDlgItem(hwnd, IDOK), BM_CLICK, 0, 0);
-             },
-             &shown);
+    RunModal(
+        [&] {
+            view->ShowResultLog();
+            return INT_PTR{0};
+        },
+        [&](HWND hwnd) {
+            owner = GetWindow(hwnd, GW_OWNER);
+            mainEnabled = IsWindowEnabled(frame->m_hWnd);
+            text = WindowText(GetDlgItem(hwnd, IDC_RESULT_TEXT));
+            SendMessageW(GetDlgItem(hwnd, IDOK), BM_CLICK, 0, 0);
+        },
+        &shown);
     EXPECT_TRUE(shown);
     EXPECT_EQ(owner, frame->m_hWnd);
     EXPECT_FALSE(mainEnabled);

@@ -27,22 +27,27 @@ using test_support::ScratchFolder;
 
 // The section headings in their order, as Shift-JIS bytes with their line end.
 const char* const kHeadings[] = {
-        "\x81yVornakel \x88\xc3\x8d\x86\x95\x9c\x8d\x86\x82\xc9\x82\xc2\x82\xa2\x82\xc4\x81z\r\n",  // 【Vornakel 暗号復号について】
-        "\x81y\x93\xae\x8d\xec\x8a\xc2\x8b\xab\x81z\r\n",  // 【動作環境】
-        "\x81y\x83Z\x83" "b\x83g\x83" "A\x83" "b\x83v\x81z\r\n",  // 【セットアップ】
-        "\x81y\x8bN\x93\xae\x95\xfb\x96@\x81z\r\n",  // 【起動方法】
-        "\x81y\x8fI\x97\xb9\x95\xfb\x96@\x81z\r\n",  // 【終了方法】
-        "\x81y\x95\xe2\x91\xab\x90\xe0\x96\xbe\x81z\r\n",  // 【補足説明】
-        "\x81y\x95\xcf\x8dX\x97\x9a\x97\xf0\x81z\r\n",  // 【変更履歴】
-        "\x81y\x97\xaf\x88\xd3\x8e\x96\x8d\x80\x81z\r\n",  // 【留意事項】
-        "\x81y\x82\xbb\x82\xcc\x91\xbc\x81z\r\n",  // 【その他】
+    "\x81yVornakel \x88\xc3\x8d\x86\x95\x9c\x8d\x86\x82\xc9\x82\xc2\x82\xa2\x82\xc4\x81z\r\n",  // 【Vornakel
+                                                                                                // 暗号復号について】
+    "\x81y\x93\xae\x8d\xec\x8a\xc2\x8b\xab\x81z\r\n",  // 【動作環境】
+    "\x81y\x83Z\x83"
+    "b\x83g\x83"
+    "A\x83"
+    "b\x83v\x81z\r\n",                                 // 【セットアップ】
+    "\x81y\x8bN\x93\xae\x95\xfb\x96@\x81z\r\n",        // 【起動方法】
+    "\x81y\x8fI\x97\xb9\x95\xfb\x96@\x81z\r\n",        // 【終了方法】
+    "\x81y\x95\xe2\x91\xab\x90\xe0\x96\xbe\x81z\r\n",  // 【補足説明】
+    "\x81y\x95\xcf\x8dX\x97\x9a\x97\xf0\x81z\r\n",     // 【変更履歴】
+    "\x81y\x97\xaf\x88\xd3\x8e\x96\x8d\x80\x81z\r\n",  // 【留意事項】
+    "\x81y\x82\xbb\x82\xcc\x91\xbc\x81z\r\n",          // 【その他】
 };
 
 const std::string kSeparatorLine = std::string(80, '-') + "\r\n";
 
 std::string ShiftJis(const std::wstring& text)
 {
-    const int length = WideCharToMultiByte(932, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    const int length =
+        WideCharToMultiByte(932, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<size_t>(length), '\0');
     WideCharToMultiByte(932, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
     return bytes;
@@ -54,7 +59,7 @@ bool SplitCrLfLines(const std::string& bytes, std::vector<std::string>& lines)
     size_t start = 0;
     while (start < bytes.size()) {
         const size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) return false;   // a last line without its line end
+        if (end == std::string::npos) return false;  // a last line without its line end
         lines.push_back(bytes.substr(start, end + 2 - start));
         if (lines.back().find_first_of("\r\n") != lines.back().size() - 2) return false;
         start = end + 2;
@@ -151,8 +156,8 @@ TEST_F(ReadmeTest, HeadingsAndSeparatorsAreShiftJisLinesInTheirOrder)
     EXPECT_EQ(lines[lines.size() - 2].substr(0, 4), "(*1)");
 
     // Valid Shift-JIS throughout, and exactly the text the program composes.
-    const int length = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                                           nullptr, 0);
+    const int length =
+        MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     ASSERT_GT(length, 0);
     std::wstring text(static_cast<size_t>(length), L'\0');
     MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), text.data(), length);

@@ -99,7 +99,10 @@ TEST_F(StartupTest, VersionCheckAcceptsMajorVersionFiveAndLater)
         bool queryFails;
         bool accepted;
     };
-    const VersionCase cases[] = {{4, false, false}, {5, false, true}, {6, false, true}, {10, false, true},
+    const VersionCase cases[] = {{4, false, false},
+                                 {5, false, true},
+                                 {6, false, true},
+                                 {10, false, true},
                                  // A failed query leaves the zero version: refused.
                                  {10, true, false}};
     for (const VersionCase& c : cases) {

@@ -71,27 +71,29 @@ protected:
 TEST_F(WelcomeTest, ShowsItsTextsInTheirColoursWithTheBoxTicked)
 {
     CInitDlg welcome;
-    const INT_PTR result = RunModal([&] { return welcome.DoModal(); }, [&](HWND dialog) {
-        EXPECT_EQ(WindowText(dialog), kWelcomeCaption);
-        EXPECT_EQ(GetWindowLongPtrW(dialog, GWL_STYLE) & WS_SYSMENU, 0) << "no close box";
-        EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_WELCOME_THANKS)),
-                  L"Vornakel 暗号復号をご利用いただきありがとうございます。");
-        EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_WELCOME_README)), L"「Vornakel 暗号復号について」を読む");
-        EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_WELCOME_NOTE)),
-                  L"【重要】\r\n　1.暗号キーは第三者に推測されにくいものにしてください。");
-        EXPECT_EQ(SendMessageW(GetDlgItem(dialog, IDC_WELCOME_SHORTCUT), BM_GETCHECK, 0, 0), BST_CHECKED);
-        EXPECT_EQ(welcome.CreateDesktopShortcut, 1);
-        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDCANCEL)));
-        // Enter presses the read-me button, not OK.
-        EXPECT_EQ(LOWORD(SendMessageW(dialog, DM_GETDEFID, 0, 0)), IDC_WELCOME_README);
+    const INT_PTR result = RunModal(
+        [&] { return welcome.DoModal(); },
+        [&](HWND dialog) {
+            EXPECT_EQ(WindowText(dialog), kWelcomeCaption);
+            EXPECT_EQ(GetWindowLongPtrW(dialog, GWL_STYLE) & WS_SYSMENU, 0) << "no close box";
+            EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_WELCOME_THANKS)),
+                      L"Vornakel 暗号復号をご利用いただきありがとうございます。");
+            EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_WELCOME_README)), L"「Vornakel 暗号復号について」を読む");
+            EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_WELCOME_NOTE)),
+                      L"【重要】\r\n　1.暗号キーは第三者に推測されにくいものにしてください。");
+            EXPECT_EQ(SendMessageW(GetDlgItem(dialog, IDC_WELCOME_SHORTCUT), BM_GETCHECK, 0, 0), BST_CHECKED);
+            EXPECT_EQ(welcome.CreateDesktopShortcut, 1);
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDCANCEL)));
+            // Enter presses the read-me button, not OK.
+            EXPECT_EQ(LOWORD(SendMessageW(dialog, DM_GETDEFID, 0, 0)), IDC_WELCOME_README);
 
-        EXPECT_EQ(TextColourOf(dialog, IDC_WELCOME_THANKS), RGB(0, 0, 192));
-        EXPECT_EQ(TextColourOf(dialog, IDC_WELCOME_NOTE), RGB(192, 0, 0));
-        const COLORREF other = TextColourOf(dialog, IDC_WELCOME_SHORTCUT);
-        EXPECT_NE(other, RGB(0, 0, 192));
-        EXPECT_NE(other, RGB(192, 0, 0));
-        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    });
+            EXPECT_EQ(TextColourOf(dialog, IDC_WELCOME_THANKS), RGB(0, 0, 192));
+            EXPECT_EQ(TextColourOf(dialog, IDC_WELCOME_NOTE), RGB(192, 0, 0));
+            const COLORREF other = TextColourOf(dialog, IDC_WELCOME_SHORTCUT);
+            EXPECT_NE(other, RGB(0, 0, 192));
+            EXPECT_NE(other, RGB(192, 0, 0));
+            SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
     EXPECT_EQ(result, IDCANCEL);
 }
 
@@ -112,10 +114,12 @@ TEST_F(WelcomeTest, OnlyOkWithTheBoxTickedMakesTheDesktopShortcut)
         SCOPED_TRACE(c.what);
         DeleteFileW(m_desktopShortcut.c_str());
         CInitDlg welcome;
-        const INT_PTR result = RunModal([&] { return welcome.DoModal(); }, [&](HWND dialog) {
-            if (c.clearBox) SendMessageW(GetDlgItem(dialog, IDC_WELCOME_SHORTCUT), BM_CLICK, 0, 0);
-            SendMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(c.button), 0);
-        });
+        const INT_PTR result = RunModal([&] { return welcome.DoModal(); },
+                                        [&](HWND dialog) {
+                                            if (c.clearBox)
+                                                SendMessageW(GetDlgItem(dialog, IDC_WELCOME_SHORTCUT), BM_CLICK, 0, 0);
+                                            SendMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(c.button), 0);
+                                        });
         EXPECT_EQ(result, c.button);
         EXPECT_EQ(welcome.CreateDesktopShortcut, c.clearBox ? 0 : 1);
         EXPECT_EQ(ScratchFolder::Exists(m_desktopShortcut), c.shortcut);
@@ -141,11 +145,11 @@ std::wstring WholeText(HWND control)
 
 // Steps of the Enter scenario, driven by a timer inside the dialogs' own loops.
 struct EnterScenario {
-    int stage = 0;             // 0: press Enter, 1: wait for the viewer, 2: viewer closed, 3: done
+    int stage = 0;  // 0: press Enter, 1: wait for the viewer, 2: viewer closed, 3: done
     std::wstring viewerText;
     HWND viewerOwner = nullptr;
     HWND welcome = nullptr;
-    WPARAM closeWelcomeWith = IDCANCEL;   // the welcome dialog's button after the read-me
+    WPARAM closeWelcomeWith = IDCANCEL;  // the welcome dialog's button after the read-me
 };
 EnterScenario theEnterScenario;
 
@@ -246,7 +250,7 @@ TEST_F(WelcomeTest, FirstStartFromAFolderThatRefusesTheReadmeStillGreetsWithTheR
     DeleteFileW(readme.c_str());
     const std::wstring sendTo = shell_readback::ShortcutPath(CSIDL_SENDTO);
     DeleteFileW(sendTo.c_str());
-    state::FreeJobState();   // start-up makes its own
+    state::FreeJobState();  // start-up makes its own
 
     os::FaultGuard guard;
     guard.Add(os::Fault::Fail(os::Op::Create, ERROR_ACCESS_DENIED).ForPath(app::kReadmeFileName));
@@ -262,7 +266,7 @@ TEST_F(WelcomeTest, FirstStartFromAFolderThatRefusesTheReadmeStillGreetsWithTheR
     EXPECT_EQ(sendToLink.target, programPath);
 
     theEnterScenario = EnterScenario{};
-    theEnterScenario.closeWelcomeWith = IDOK;   // the box stays ticked
+    theEnterScenario.closeWelcomeWith = IDOK;  // the box stays ticked
     const UINT_PTR timer = SetTimer(nullptr, 0, 30, &StepEnterScenario);
     const bool ended = PumpUntil([] { return !record().exitCodes.empty(); }, std::chrono::seconds(30));
     KillTimer(nullptr, timer);
@@ -293,7 +297,7 @@ TEST_F(WelcomeTest, AboutBoxOpensFromItsCommand)
     m_app = std::make_unique<CVornakelApp>();
     m_app->m_commandLine = L"vornakel.exe";
     ASSERT_TRUE(m_app->InitInstance());
-    DropRunMessage();   // the run itself is not part of this test
+    DropRunMessage();  // the run itself is not part of this test
     auto* frame = dynamic_cast<CFrameWnd*>(m_app->m_mainWnd);
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->HasCommandHandler(ID_APP_ABOUT));
@@ -308,7 +312,8 @@ TEST_F(WelcomeTest, AboutBoxOpensFromItsCommand)
              [&](HWND dialog) {
                  caption = WindowText(dialog);
                  owner = GetWindow(dialog, GW_OWNER);
-                 for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+                 for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+                      child = GetWindow(child, GW_HWNDNEXT)) {
                      if (WindowText(child) == L"Vornakel 暗号復号 Version 1.03") hasVersionText = true;
                  }
                  SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);

@@ -22,15 +22,24 @@ enum class Direction { Encipher, Decipher };
 // RAII owners, so that a failing step still releases what the earlier steps acquired.
 struct Provider {
     HCRYPTPROV handle = 0;
-    ~Provider() { if (handle != 0) CryptReleaseContext(handle, 0); }
+    ~Provider()
+    {
+        if (handle != 0) CryptReleaseContext(handle, 0);
+    }
 };
 struct Hash {
     HCRYPTHASH handle = 0;
-    ~Hash() { if (handle != 0) CryptDestroyHash(handle); }
+    ~Hash()
+    {
+        if (handle != 0) CryptDestroyHash(handle);
+    }
 };
 struct Key {
     HCRYPTKEY handle = 0;
-    ~Key() { if (handle != 0) CryptDestroyKey(handle); }
+    ~Key()
+    {
+        if (handle != 0) CryptDestroyKey(handle);
+    }
 };
 
 // Transforms `buffer` in place the CryptoAPI way. Returns an empty text on success,

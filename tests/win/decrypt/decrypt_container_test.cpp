@@ -27,9 +27,10 @@ protected:
     // A gathered container of two files and a folder, and a single-file one.
     std::wstring GatheredContainer(const std::wstring& name = L"g.smk")
     {
-        return PutContainer(name, ContainerWriter::Gathered(kKey, HeaderKey(),
-                                                            {StoredFile(L"a.txt", "alpha"), StoredFile(L"sub\\b.txt", "beta")},
-                                                            {StoredFolder(L"sub"), StoredFolder(L"empty")}));
+        return PutContainer(
+            name, ContainerWriter::Gathered(kKey, HeaderKey(),
+                                            {StoredFile(L"a.txt", "alpha"), StoredFile(L"sub\\b.txt", "beta")},
+                                            {StoredFolder(L"sub"), StoredFolder(L"empty")}));
     }
 
     // Sets the length of an existing file without writing: the rest reads as zeros
@@ -58,7 +59,7 @@ TEST_F(DecryptContainerTest, GatheredContainerIsRestoredBelowTheChosenFolder)
 {
     const std::wstring container = GatheredContainer();
     AnswerKey();
-    questions.folders.push_back(m_out + L"\\");   // one trailing backslash is removed
+    questions.folders.push_back(m_out + L"\\");  // one trailing backslash is removed
     const auto around = Surroundings();
 
     EXPECT_EQ(Decrypt(container), 0);
@@ -108,35 +109,77 @@ TEST_F(DecryptContainerTest, EveryEarlyEndHasItsCodeAndLine)
     struct Case {
         const char* what;
         std::wstring name;
-        std::string bytes;            // empty: no file at all
+        std::string bytes;  // empty: no file at all
         bool cancelKey = false;
         std::vector<std::optional<std::wstring>> folders;
         std::optional<Fault> fault;
         int code;
-        std::vector<std::wstring> lines;   // after the opening lines
+        std::vector<std::wstring> lines;  // after the opening lines
     };
-    const std::string gathered =
-        ContainerWriter::Gathered(kKey, HeaderKey(), {StoredFile(L"a.txt", "alpha")});
+    const std::string gathered = ContainerWriter::Gathered(kKey, HeaderKey(), {StoredFile(L"a.txt", "alpha")});
     ContainerWriter unknownKind = Writer();
     unknownKind.Header('X', 1);
     const std::wstring title = L"Vornakel 暗号復号";
     const std::vector<Case> cases = {
         {"key dialog cancelled", L"k.smk", gathered, true, {}, {}, 346, {kDecryptionCancelled}},
-        {"container missing", L"missing.smk", "", false, {}, {}, 373, {ErrorLine(ERROR_FILE_NOT_FOUND, L"missing.smk")}},
-        {"container locked", L"o.smk", gathered, false, {}, Fault::Fail(Op::Open, ERROR_SHARING_VIOLATION).ForPath(L"o.smk"),
-         373, {ErrorLine(ERROR_SHARING_VIOLATION, L"o.smk")}},
-        {"header read fails", L"r.smk", gathered, false, {}, Fault::Fail(Op::Read, ERROR_READ_FAULT).ForPath(L"r.smk"),
-         382, {ErrorLine(ERROR_READ_FAULT, L"r.smk")}},
-        {"20 bytes", L"s.smk", gathered.substr(0, 20), false, {}, {}, 392,
+        {"container missing",
+         L"missing.smk",
+         "",
+         false,
+         {},
+         {},
+         373,
+         {ErrorLine(ERROR_FILE_NOT_FOUND, L"missing.smk")}},
+        {"container locked",
+         L"o.smk",
+         gathered,
+         false,
+         {},
+         Fault::Fail(Op::Open, ERROR_SHARING_VIOLATION).ForPath(L"o.smk"),
+         373,
+         {ErrorLine(ERROR_SHARING_VIOLATION, L"o.smk")}},
+        {"header read fails",
+         L"r.smk",
+         gathered,
+         false,
+         {},
+         Fault::Fail(Op::Read, ERROR_READ_FAULT).ForPath(L"r.smk"),
+         382,
+         {ErrorLine(ERROR_READ_FAULT, L"r.smk")}},
+        {"20 bytes",
+         L"s.smk",
+         gathered.substr(0, 20),
+         false,
+         {},
+         {},
+         392,
          {L"Error：" + title + L" ファイルではありません。（ 385 ） ---> s.smk\r\n"}},
-        {"short header read", L"t.smk", gathered, false, {}, Fault::Short(Op::Read, 48).ForPath(L"t.smk"), 392,
+        {"short header read",
+         L"t.smk",
+         gathered,
+         false,
+         {},
+         Fault::Short(Op::Read, 48).ForPath(L"t.smk"),
+         392,
          {L"Error：" + title + L" ファイルではありません。（ 385 ） ---> t.smk\r\n"}},
-        {"unknown kind", L"u.smk", unknownKind.Bytes(), false, {}, {}, 403,
+        {"unknown kind",
+         L"u.smk",
+         unknownKind.Bytes(),
+         false,
+         {},
+         {},
+         403,
          {L"Error：" + title + L" ファイルではありません。（ 396 ） ---> u.smk\r\n"}},
         // The user's own choice: the cancel line, not an Error line with the system's
         // text for the browser's last error.
         {"folder browser cancelled", L"f.smk", gathered, false, {std::nullopt}, {}, 440, {kDecryptionCancelled}},
-        {"folder without a path", L"p.smk", gathered, false, {ScriptedQuestions::kNoPath}, {}, 455,
+        {"folder without a path",
+         L"p.smk",
+         gathered,
+         false,
+         {ScriptedQuestions::kNoPath},
+         {},
+         455,
          {ErrorLine(ERROR_PATH_NOT_FOUND, L"p.smk")}},
     };
     for (const Case& c : cases) {
@@ -169,7 +212,7 @@ TEST_F(DecryptContainerTest, WrongKeyIsAskedAgainUntilTheRightOne)
 {
     const std::wstring container = SingleContainer(L"x.txt.smk");
     AnswerKey(L"wrong");
-    AnswerKey(L"SECRET42");   // letter case counts
+    AnswerKey(L"SECRET42");  // letter case counts
     AnswerKey();
     questions.messages = {IDOK, IDOK};
 
@@ -187,12 +230,35 @@ TEST_F(DecryptContainerTest, WrongKeyIsAskedAgainUntilTheRightOne)
     EXPECT_STREQ(theJobState->CurrentKey, kKey);
 }
 
+// A wrong key does not stay in CurrentKey while the mismatch message is shown and the
+// key is asked again, nor after the user gives up.
+TEST_F(DecryptContainerTest, WrongKeyIsWipedBeforeTheMismatchMessage)
+{
+    const std::wstring container = SingleContainer(L"x.txt.smk");
+    AnswerKey(L"wrong");
+    questions.decryptionKeys.push_back({IDCANCEL, L"", false});
+    questions.messages.push_back(IDOK);  // the mismatch message
+    std::vector<std::string> keyAtQuestion;
+    questions.onAsk = [&](const ScriptedQuestions::Asked&) {
+        keyAtQuestion.push_back(std::string(theJobState->CurrentKey, sizeof theJobState->CurrentKey));
+    };
+
+    EXPECT_EQ(Decrypt(container), 346);
+
+    const std::string clear(sizeof theJobState->CurrentKey, '\0');
+    // The first key question, the mismatch message, the second key question.
+    ASSERT_EQ(keyAtQuestion.size(), 3u);
+    EXPECT_EQ(keyAtQuestion[1], clear);
+    EXPECT_EQ(keyAtQuestion[2], clear);
+    EXPECT_EQ(std::string(theJobState->CurrentKey, sizeof theJobState->CurrentKey), clear);
+}
+
 TEST_F(DecryptContainerTest, WrongKeyThenCancelEndsWithTheCancelLine)
 {
     const std::wstring container = SingleContainer(L"x.txt.smk");
     AnswerKey(L"wrong");
     questions.decryptionKeys.push_back({IDCANCEL, L"", false});
-    questions.messages.push_back(IDOK);   // the mismatch message
+    questions.messages.push_back(IDOK);  // the mismatch message
 
     EXPECT_EQ(Decrypt(container), 346);
     EXPECT_EQ(Log(), Joined(Opening(container), {kDecryptionCancelled}));
@@ -215,7 +281,7 @@ TEST_F(DecryptContainerTest, SameKeyForAllSkipsTheDialogUntilAKeyDiffers)
     EXPECT_EQ(ScratchFolder::ReadFile(m_in + L"\\x.txt"), "one");
     DeleteFileW((m_in + L"\\x.txt").c_str());
 
-    EXPECT_EQ(Decrypt(second), 0);   // no question at all
+    EXPECT_EQ(Decrypt(second), 0);  // no question at all
     EXPECT_EQ(questions.AskedOf(ScriptedQuestions::Kind::DecryptionKey).size(), 1u);
     EXPECT_EQ(ScratchFolder::ReadFile(m_in + L"\\x.txt"), "two");
 
@@ -300,7 +366,8 @@ TEST_F(DecryptContainerTest, ProbeIsMadeInTheDestinationFolderItself)
     int round = 0;
     for (const bool gathered : {false, true}) {
         for (const bool refusedInFolder : {false, true}) {
-            SCOPED_TRACE(testing::Message() << (gathered ? "gathered" : "single") << (refusedInFolder ? ", folder refused" : ", root refused"));
+            SCOPED_TRACE(testing::Message() << (gathered ? "gathered" : "single")
+                                            << (refusedInFolder ? ", folder refused" : ", root refused"));
             theJobState->ResultLog->Clear();
             questions.asked.clear();
             const std::wstring container = gathered ? GatheredContainer() : SingleContainer(L"x.txt.smk");
@@ -326,7 +393,8 @@ TEST_F(DecryptContainerTest, ProbeIsMadeInTheDestinationFolderItself)
                 EXPECT_EQ(result, 503);
                 const auto messages = questions.AskedOf(ScriptedQuestions::Kind::Message);
                 ASSERT_EQ(messages.size(), 1u);
-                EXPECT_EQ(messages[0].text, L"指定のフォルダに書き込むことが出来ません。\n別なフォルダを指定してください。");
+                EXPECT_EQ(messages[0].text,
+                          L"指定のフォルダに書き込むことが出来ません。\n別なフォルダを指定してください。");
                 EXPECT_EQ(Log(), Joined(Start(container, gathered ? 2 : 1, destination), {kDecryptionCancelled}));
             } else {
                 EXPECT_EQ(result, 0);
@@ -398,8 +466,9 @@ TEST_F(DecryptContainerTest, FatDestinationThatCannotHoldAStoredFileIsRefusedBef
                 EXPECT_EQ(result, 503);
                 ASSERT_EQ(messages.size(), retried ? 2u : 1u);
                 for (const auto& message : messages) {
-                    EXPECT_EQ(message.text, std::wstring(L"保存先のドライブ（") + c.fileSystem +
-                                                L"）には4GB以上のファイルを保存できません。\n別なフォルダを指定してください。");
+                    EXPECT_EQ(message.text,
+                              std::wstring(L"保存先のドライブ（") + c.fileSystem +
+                                  L"）には4GB以上のファイルを保存できません。\n別なフォルダを指定してください。");
                     EXPECT_EQ(message.caption, L"Vornakel");
                     EXPECT_EQ(message.type, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONWARNING));
                 }
@@ -445,8 +514,7 @@ TEST_F(DecryptContainerTest, CancelRequestIsConfirmedOrWithdrawnBeforeTheNextFil
         } else {
             EXPECT_EQ(result, 0);
             EXPECT_FALSE(m_progress->m_cancelRequested);
-            EXPECT_EQ(NamesOf(TreeOf(out)),
-                      (std::vector<std::wstring>{L"a.txt", L"empty\\", L"sub\\", L"sub\\b.txt"}));
+            EXPECT_EQ(NamesOf(TreeOf(out)), (std::vector<std::wstring>{L"a.txt", L"empty\\", L"sub\\", L"sub\\b.txt"}));
         }
         EXPECT_TRUE(DeleteFileW(container.c_str()));
     }
@@ -456,8 +524,9 @@ TEST_F(DecryptContainerTest, CancelRequestIsConfirmedOrWithdrawnBeforeTheNextFil
 TEST_F(DecryptContainerTest, CancelPressedDuringAFileFinishesItFirst)
 {
     const std::string big = Pattern(3 * 1048576 + 5, 3);
-    const std::wstring container = PutContainer(
-        L"big.smk", ContainerWriter::Gathered(kKey, HeaderKey(), {StoredFile(L"big.bin", big), StoredFile(L"c.txt", "c")}));
+    const std::wstring container =
+        PutContainer(L"big.smk", ContainerWriter::Gathered(kKey, HeaderKey(),
+                                                           {StoredFile(L"big.bin", big), StoredFile(L"c.txt", "c")}));
     AnswerKey();
     questions.folders.push_back(m_out);
     questions.messages.push_back(IDYES);
@@ -477,7 +546,8 @@ TEST_F(DecryptContainerTest, ProgressShowsTheOutputAndTheRunCounter)
     theJobState->EntriesDone = 0;
     const std::string content = Pattern(1048577, 5);
     const std::wstring container = PutContainer(
-        L"p.smk", ContainerWriter::Gathered(kKey, HeaderKey(), {StoredFile(L"a.txt", "a"), StoredFile(L"d\\big.bin", content)}));
+        L"p.smk",
+        ContainerWriter::Gathered(kKey, HeaderKey(), {StoredFile(L"a.txt", "a"), StoredFile(L"d\\big.bin", content)}));
     AnswerKey();
     questions.folders.push_back(m_out);
 

@@ -116,8 +116,10 @@ protected:
         std::vector<std::wstring> changes;
         for (const auto& [name, content] : now) {
             const auto before = m_around.find(name);
-            if (before == m_around.end()) changes.push_back(L"appeared: " + name);
-            else if (before->second != content) changes.push_back(L"changed: " + name);
+            if (before == m_around.end())
+                changes.push_back(L"appeared: " + name);
+            else if (before->second != content)
+                changes.push_back(L"changed: " + name);
         }
         for (const auto& [name, content] : m_around) {
             if (now.count(name) == 0) changes.push_back(L"went away: " + name);
@@ -140,8 +142,8 @@ protected:
 };
 
 struct PathCase {
-    std::wstring stored;          // the whole stored path; the base is "D:\\base"
-    std::wstring text;            // the chosen line text
+    std::wstring stored;  // the whole stored path; the base is "D:\\base"
+    std::wstring text;    // the chosen line text
 };
 
 // A refused stored path costs that entry only: an Error line naming it, its content
@@ -152,11 +154,11 @@ TEST_F(HostileContainerTest, GatheredPathsOutsideTheDestinationAreRefusedOneByOn
         {L"D:\\base\\..\\evil.txt", kOutside},
         {L"D:\\base\\a\\..\\..\\evil.txt", kOutside},
         {L"D:\\base\\.\\evil.txt", kOutside},
-        {L"D:\\base\\\\evil.txt", kOutside},                 // rooted after the cut
+        {L"D:\\base\\\\evil.txt", kOutside},                   // rooted after the cut
         {L"D:\\base\\\\\\server\\share\\evil.txt", kOutside},  // UNC after the cut
         {L"D:\\base\\C:\\evil.txt", kOutside},
         {L"D:\\base\\C:evil.txt", kOutside},
-        {L"D:\\bas\\..\\evil.txt", kOutside},                 // not below the base at all
+        {L"D:\\bas\\..\\evil.txt", kOutside},  // not below the base at all
         {L"D:\\base\\evil.txt:stream", kBadCharacter},
         {L"D:\\base\\a/../../evil.txt", kBadCharacter},
         {L"D:\\base\\evil\x01.txt", kBadCharacter},
@@ -170,7 +172,7 @@ TEST_F(HostileContainerTest, GatheredPathsOutsideTheDestinationAreRefusedOneByOn
         {L"D:\\base\\sub\\Com1.log", kBadName},
         {L"D:\\base\\LPT9", kBadName},
         {L"D:\\base\\aux .txt", kBadName},
-        {L"D:\\base", kBadName},                              // nothing below the base
+        {L"D:\\base", kBadName},  // nothing below the base
         {L"D:\\base\\", kBadName},
     };
     for (const PathCase& c : cases) {
@@ -187,7 +189,8 @@ TEST_F(HostileContainerTest, GatheredPathsOutsideTheDestinationAreRefusedOneByOn
             for (wchar_t& ch : shown) {
                 if (ch < 0x20) ch = L'?';
             }
-            EXPECT_EQ(Log(), After(3, {L"Success >>> first.txt\r\n", Line(c.text, shown), L"Success >>> last.txt\r\n"}));
+            EXPECT_EQ(Log(),
+                      After(3, {L"Success >>> first.txt\r\n", Line(c.text, shown), L"Success >>> last.txt\r\n"}));
             EXPECT_EQ(NamesOf(TreeOf(m_out)), (std::vector<std::wstring>{L"first.txt", L"last.txt"}));
             ExpectNothingOutside();
             ClearDestination();
@@ -199,8 +202,8 @@ TEST_F(HostileContainerTest, RefusedFolderRecordsCostThatFolderOnly)
 {
     const int result = Restore(ContainerWriter::Gathered(
         kKey, HeaderKey(), {StoredFile(L"f.txt", "f")},
-        {StoredFolder(L"..\\evilfolder"), StoredFolder(L"ok"), WrittenEntry::Folder(L"D:\\base\\C:\\evilfolder", L"D:\\base"),
-         StoredFolder(L"con")}));
+        {StoredFolder(L"..\\evilfolder"), StoredFolder(L"ok"),
+         WrittenEntry::Folder(L"D:\\base\\C:\\evilfolder", L"D:\\base"), StoredFolder(L"con")}));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Log(), After(1, {L"Success >>> f.txt\r\n", Line(kOutside, L"D:\\base\\..\\evilfolder"),
                                Line(kOutside, L"D:\\base\\C:\\evilfolder"), Line(kBadName, L"D:\\base\\con")}));
@@ -213,7 +216,7 @@ TEST_F(HostileContainerTest, SingleFileNamesThatLeaveTheFolderAreRefused)
     const std::vector<PathCase> cases = {
         {L"C:\\x\\..", kOutside},
         {L"C:\\x\\con", kBadName},
-        {L"C:\\x\\a:b", kOutside},              // "a:" names a drive
+        {L"C:\\x\\a:b", kOutside},  // "a:" names a drive
         {L"C:\\x\\ab:stream", kBadCharacter},
         {L"C:evil.txt", kOutside},
         {L"C:\\x\\", kBadName},
@@ -221,8 +224,8 @@ TEST_F(HostileContainerTest, SingleFileNamesThatLeaveTheFolderAreRefused)
     };
     for (const PathCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.stored));
-        const int result = Restore(ContainerWriter::Single(kKey, HeaderKey(), WrittenEntry::File(c.stored, L"C:\\x", "p")),
-                                   L"n.smk", false);
+        const int result = Restore(
+            ContainerWriter::Single(kKey, HeaderKey(), WrittenEntry::File(c.stored, L"C:\\x", "p")), L"n.smk", false);
         EXPECT_EQ(result, 0);
         EXPECT_EQ(Log(), After(1, {Line(c.text, c.stored)}));
         EXPECT_EQ(NamesOf(TreeOf(m_in)), std::vector<std::wstring>{L"n.smk"});
@@ -244,7 +247,11 @@ TEST_F(HostileContainerTest, DamagedLengthsAndSizesEndTheContainer)
         {"path length 4 GiB - 1", [](WrittenEntry& e) { e.pathBytes = 0xFFFFFFFFu; }, kBadLength},
         {"path length 260 narrow", [](WrittenEntry& e) { e.pathBytes = 260; }, kBadLength},
         {"base length 100000", [](WrittenEntry& e) { e.baseBytes = 100000; }, kBadLength},
-        {"odd wide length", [](WrittenEntry& e) { e.wide = true; e.pathBytes = 2 * static_cast<uint32_t>(e.path.size()) - 1; },
+        {"odd wide length",
+         [](WrittenEntry& e) {
+             e.wide = true;
+             e.pathBytes = 2 * static_cast<uint32_t>(e.path.size()) - 1;
+         },
          kBadLength},
         {"names form 7", [](WrittenEntry& e) { e.wideNamesByte = 7; }, kBadForm},
         {"negative size", [](WrittenEntry& e) { e.size = -1; }, kBadSize},
@@ -276,9 +283,13 @@ TEST_F(HostileContainerTest, CountsThatLieNeverLoopOrReadPastTheEnd)
     };
     // Two files are stored whatever the header says.
     const std::vector<Case> cases = {
-        {"largest count", INT32_MAX, 856,
+        {"largest count",
+         INT32_MAX,
+         856,
          {L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n", Line(kShortRead, L"h.smk"), kCannotContinue}},
-        {"one more than stored", 3, 856,
+        {"one more than stored",
+         3,
+         856,
          {L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n", Line(kShortRead, L"h.smk"), kCannotContinue}},
         // The file records are read as folder records: the first has content.
         {"negative count", -5, 1096, {Line(kBadSize, L"h.smk"), kCannotContinue}},
@@ -299,8 +310,8 @@ TEST_F(HostileContainerTest, CountsThatLieNeverLoopOrReadPastTheEnd)
 
 TEST_F(HostileContainerTest, TruncatedRecordsEndTheContainerWithTheSizeLine)
 {
-    const std::string whole = ContainerWriter::Gathered(kKey, HeaderKey(), {StoredFile(L"a.txt", "alpha"),
-                                                                              StoredFile(L"b.txt", Pattern(5000, 2))});
+    const std::string whole = ContainerWriter::Gathered(
+        kKey, HeaderKey(), {StoredFile(L"a.txt", "alpha"), StoredFile(L"b.txt", Pattern(5000, 2))});
     // The second record starts after 49 + 69 + path + base + 5 bytes.
     const size_t second = 49 + 69 + ContainerWriter::Stored(L"D:\\base\\a.txt", false).size() +
                           ContainerWriter::Stored(L"D:\\base", false).size() + 5;
@@ -320,12 +331,13 @@ TEST_F(HostileContainerTest, TruncatedRecordsEndTheContainerWithTheSizeLine)
 // Output paths longer than 259 characters are never cut to another name.
 TEST_F(HostileContainerTest, OutputsLongerThanAPathAreRefusedPerEntry)
 {
-    const size_t room = 259 - m_out.size() - 1;   // characters of a relative part that still fit
+    const size_t room = 259 - m_out.size() - 1;  // characters of a relative part that still fit
     const std::wstring fits = std::wstring(room - 4, L'f') + L".txt";
     const std::wstring tooLong = std::wstring(room - 3, L'g') + L".txt";
     const std::wstring deepFolder = L"d\\" + std::wstring(room - 1, L'h');
-    const int result = Restore(ContainerWriter::Gathered(
-        kKey, HeaderKey(), {StoredFile(tooLong, "x"), StoredFile(fits, "y")}, {StoredFolder(deepFolder), StoredFolder(L"e")}));
+    const int result =
+        Restore(ContainerWriter::Gathered(kKey, HeaderKey(), {StoredFile(tooLong, "x"), StoredFile(fits, "y")},
+                                          {StoredFolder(deepFolder), StoredFolder(L"e")}));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Log(), After(2, {ErrorLine(ERROR_FILENAME_EXCED_RANGE, tooLong), L"Success >>> " + fits + L"\r\n",
                                ErrorLine(ERROR_FILENAME_EXCED_RANGE, m_out + L"\\" + deepFolder)}));
@@ -338,13 +350,13 @@ TEST_F(HostileContainerTest, OutputsLongerThanAPathAreRefusedPerEntry)
 TEST_F(HostileContainerTest, FolderRecordsMakeTheirWholeChainAndLeaveFilesInTheWayAlone)
 {
     WriteBytes(m_out + L"\\taken", "a file of the user's");
-    const int result = Restore(ContainerWriter::Gathered(kKey, HeaderKey(), {StoredFile(L"f.txt", "f")},
-                                                         {StoredFolder(L"A\\S"), StoredFolder(L"A"), StoredFolder(L"taken"),
-                                                          StoredFolder(L"B\\C\\D")}));
+    const int result = Restore(ContainerWriter::Gathered(
+        kKey, HeaderKey(), {StoredFile(L"f.txt", "f")},
+        {StoredFolder(L"A\\S"), StoredFolder(L"A"), StoredFolder(L"taken"), StoredFolder(L"B\\C\\D")}));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Log(), After(1, {L"Success >>> f.txt\r\n", ErrorLine(ERROR_DIRECTORY, m_out + L"\\taken")}));
-    EXPECT_EQ(NamesOf(TreeOf(m_out)), (std::vector<std::wstring>{L"A\\", L"A\\S\\", L"B\\", L"B\\C\\", L"B\\C\\D\\",
-                                                                  L"f.txt", L"taken"}));
+    EXPECT_EQ(NamesOf(TreeOf(m_out)),
+              (std::vector<std::wstring>{L"A\\", L"A\\S\\", L"B\\", L"B\\C\\", L"B\\C\\D\\", L"f.txt", L"taken"}));
     EXPECT_EQ(ScratchFolder::ReadFile(m_out + L"\\taken"), "a file of the user's");
     ExpectNothingOutside();
 }

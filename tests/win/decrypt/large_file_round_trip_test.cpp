@@ -30,7 +30,7 @@ namespace {
 
 constexpr uint64_t kChunk = 1048576;
 constexpr uint64_t kFourGiB = 4ull << 30;
-constexpr uint64_t kSize = kFourGiB + (kFourGiB >> 3);   // 4.5 GiB
+constexpr uint64_t kSize = kFourGiB + (kFourGiB >> 3);  // 4.5 GiB
 
 struct Mark {
     uint64_t offset;
@@ -75,7 +75,8 @@ bool ReadExactly(HANDLE file, void* buffer, DWORD length)
     DWORD total = 0;
     while (total < length) {
         DWORD got = 0;
-        if (!ReadFile(file, static_cast<char*>(buffer) + total, length - total, &got, nullptr) || got == 0) return false;
+        if (!ReadFile(file, static_cast<char*>(buffer) + total, length - total, &got, nullptr) || got == 0)
+            return false;
         total += got;
     }
     return true;
@@ -115,14 +116,13 @@ bool AtEnd(HANDLE file)
     return ReadFile(file, &extra, 1, &got, nullptr) && got == 0;
 }
 
-
 // What reading kSize bytes of content from a copy and from the source, chunk by
 // chunk, found.
 struct ChunkComparison {
-    bool readWhole = false;         // both gave every byte
+    bool readWhole = false;  // both gave every byte
     uint64_t differingChunks = 0;
-    std::string marksSeen;          // the marks' bytes as the copy holds them
-    bool copyEndsThere = false;     // the copy has no bytes after the content
+    std::string marksSeen;       // the marks' bytes as the copy holds them
+    bool copyEndsThere = false;  // the copy has no bytes after the content
 };
 
 // Compares the next kSize bytes of `copy` (deciphered chunk by chunk under

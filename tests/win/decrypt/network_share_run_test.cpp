@@ -44,8 +44,9 @@ TEST_F(NetworkShareRunTest, GatheredContainerIsRestoredBelowAFolderOnTheShare)
     const std::wstring out = m_share.Network() + L"\\out";
     ASSERT_TRUE(CreateDirectoryW(out.c_str(), nullptr));
     const std::wstring container = PutContainer(
-        L"g.smk", ContainerWriter::Gathered(kKey, HeaderKey(), {StoredFile(L"a.txt", "alpha"), StoredFile(L"sub\\b.txt", "beta")},
-                                            {StoredFolder(L"sub"), StoredFolder(L"empty")}));
+        L"g.smk",
+        ContainerWriter::Gathered(kKey, HeaderKey(), {StoredFile(L"a.txt", "alpha"), StoredFile(L"sub\\b.txt", "beta")},
+                                  {StoredFolder(L"sub"), StoredFolder(L"empty")}));
     AnswerKey();
     questions.folders.push_back(out);
     os::FaultGuard record;
@@ -54,7 +55,8 @@ TEST_F(NetworkShareRunTest, GatheredContainerIsRestoredBelowAFolderOnTheShare)
 
     EXPECT_EQ(Log(), Joined(Start(container, 2, out), {L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n"}));
     EXPECT_EQ(TreeOf(m_share.Local() + L"\\out"),
-              (std::map<std::wstring, std::string>{{L"a.txt", "alpha"}, {L"empty\\", ""}, {L"sub\\", ""}, {L"sub\\b.txt", "beta"}}));
+              (std::map<std::wstring, std::string>{
+                  {L"a.txt", "alpha"}, {L"empty\\", ""}, {L"sub\\", ""}, {L"sub\\b.txt", "beta"}}));
     EXPECT_EQ(record.CalledPaths(Op::Create).at(0), out + L"\\$$$$$$$$.$$$.000");
     EXPECT_GE(record.Calls(Op::QueryVolume), 1);
     ExpectNothingAboveTheShare(record);

@@ -26,7 +26,7 @@ TEST(OutputVolume, EachDriveAndShareIsAskedAtItsRootOnce)
     decrypt::OutputVolumes volumes;
     const std::wstring outputs[] = {
         L"\\\\vornakel-nowhere\\docs\\work\\a.txt",
-        L"\\\\vornakel-nowhere\\docs\\work\\sub\\b.txt",   // the same share: the kept answer
+        L"\\\\vornakel-nowhere\\docs\\work\\sub\\b.txt",  // the same share: the kept answer
         L"\\\\VORNAKEL-NOWHERE\\Docs\\c.txt",             // in other letter case as well
         L"\\\\vornakel-nowhere\\other\\d.txt",            // another share of the same server
         scratch / L"e.txt",

@@ -62,23 +62,27 @@ TEST_F(RestoreFailureTest, FailuresInsideAFileRecordEndTheContainerAndDeleteItsO
     struct Case {
         const char* what;
         Fault fault;
-        std::vector<std::wstring> lines;    // after "Success >>> a.txt"
+        std::vector<std::wstring> lines;  // after "Success >>> a.txt"
     };
     const std::wstring c = L"c.smk";
     const std::vector<Case> cases = {
-        {"entry header read", Fault::Fail(Op::Read, ERROR_READ_FAULT).ForPath(c).OnCall(6),
+        {"entry header read",
+         Fault::Fail(Op::Read, ERROR_READ_FAULT).ForPath(c).OnCall(6),
          {ErrorLine(ERROR_READ_FAULT, c)}},
         {"entry header short", Fault::Short(Op::Read, 30).ForPath(c).OnCall(6), {ShortReadLine(c)}},
         {"path read", Fault::Fail(Op::Read, ERROR_READ_FAULT).ForPath(c).OnCall(7), {ErrorLine(ERROR_READ_FAULT, c)}},
         {"path short", Fault::Short(Op::Read, 3).ForPath(c).OnCall(7), {ShortReadLine(c)}},
         {"base read", Fault::Fail(Op::Read, ERROR_CRC).ForPath(c).OnCall(8), {ErrorLine(ERROR_CRC, c)}},
         {"base short", Fault::Short(Op::Read, 1).ForPath(c).OnCall(8), {ShortReadLine(c)}},
-        {"first chunk read", Fault::Fail(Op::Read, ERROR_READ_FAULT).ForPath(c).OnCall(9),
+        {"first chunk read",
+         Fault::Fail(Op::Read, ERROR_READ_FAULT).ForPath(c).OnCall(9),
          {ErrorLine(ERROR_READ_FAULT, c)}},
         {"second chunk short", Fault::Short(Op::Read, 100).ForPath(c).OnCall(10), {ShortReadLine(c)}},
-        {"write", Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(L"b.bin").OnCall(2),
+        {"write",
+         Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(L"b.bin").OnCall(2),
          {ErrorLine(ERROR_DISK_FULL, L"b.bin")}},
-        {"short write", Fault::Short(Op::Write, 10).ForPath(L"b.bin").OnCall(1),
+        {"short write",
+         Fault::Short(Op::Write, 10).ForPath(L"b.bin").OnCall(1),
          {L"Error：書き込んだサイズが正しくありません。---> b.bin\r\n"}},
         {"flush", Fault::Fail(Op::Flush, ERROR_DISK_FULL).ForPath(L"b.bin"), {ErrorLine(ERROR_DISK_FULL, L"b.bin")}},
     };
@@ -108,7 +112,8 @@ TEST_F(RestoreFailureTest, OutputThatCannotBeCreatedCostsThatFileOnly)
 {
     const int result = Run(Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(L"b.bin"));
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(Log(), After({L"Success >>> a.txt\r\n", ErrorLine(ERROR_ACCESS_DENIED, L"b.bin"), L"Success >>> c.txt\r\n"}));
+    EXPECT_EQ(Log(),
+              After({L"Success >>> a.txt\r\n", ErrorLine(ERROR_ACCESS_DENIED, L"b.bin"), L"Success >>> c.txt\r\n"}));
     EXPECT_EQ(NamesOf(TreeOf(m_out)),
               (std::vector<std::wstring>{L"a.txt", L"c.txt", L"f\\", L"f\\g\\", L"mine.txt", L"sub\\"}));
     EXPECT_EQ(theJobState->EntriesDone, 3);
@@ -124,7 +129,8 @@ TEST_F(RestoreFailureTest, FileThatAppearsAfterTheLookIsNeitherReplacedNorDelete
     // The look says nothing is there.
     const int result = Run(Fault::Fail(Op::Exists, ERROR_FILE_NOT_FOUND).ForPath(L"b.bin"));
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(Log(), After({L"Success >>> a.txt\r\n", ErrorLine(ERROR_FILE_EXISTS, L"b.bin"), L"Success >>> c.txt\r\n"}));
+    EXPECT_EQ(Log(),
+              After({L"Success >>> a.txt\r\n", ErrorLine(ERROR_FILE_EXISTS, L"b.bin"), L"Success >>> c.txt\r\n"}));
     EXPECT_EQ(ScratchFolder::ReadFile(m_out + L"\\sub\\b.bin"), "appeared meanwhile");
 }
 
@@ -132,7 +138,7 @@ TEST_F(RestoreFailureTest, ExistingOutputsAreSkippedAndLeftAsTheyAre)
 {
     CreateDirectoryW((m_out + L"\\sub").c_str(), nullptr);
     WriteBytes(m_out + L"\\sub\\b.bin", "older");
-    CreateDirectoryW((m_out + L"\\c.txt").c_str(), nullptr);   // a folder counts as well
+    CreateDirectoryW((m_out + L"\\c.txt").c_str(), nullptr);  // a folder counts as well
     EXPECT_EQ(Run(std::nullopt), 0);
     EXPECT_EQ(Log(), After({L"Success >>> a.txt\r\n", L"Skip ---> b.bin\r\n", L"Skip ---> c.txt\r\n"}));
     EXPECT_EQ(ScratchFolder::ReadFile(m_out + L"\\sub\\b.bin"), "older");
@@ -169,7 +175,7 @@ TEST_F(RestoreFailureTest, VolumeIsAskedOncePerContainerAndItsFailureEndsTheCont
         EXPECT_EQ(Decrypt(m_container), 0);
         EXPECT_EQ(record.Calls(Op::QueryVolume), 2) << "three files and two folders on one drive";
         EXPECT_EQ(NamesOf(TreeOf(m_out)), (std::vector<std::wstring>{L"a.txt", L"c.txt", L"f\\", L"f\\g\\", L"mine.txt",
-                                                                       L"sub\\", L"sub\\b.bin"}));
+                                                                     L"sub\\", L"sub\\b.bin"}));
     }
     for (const wchar_t* name : {L"\\a.txt", L"\\sub\\b.bin", L"\\c.txt"}) DeleteFileW((m_out + name).c_str());
     theJobState->ResultLog->Clear();
@@ -192,7 +198,8 @@ TEST_F(RestoreFailureTest, AfterAFailedCreateTheNextRecordAsksForTheVolumeAgain)
     const size_t gone = guard.Add(Fault::Fail(Op::QueryVolume, ERROR_NOT_READY).OnCall(3));
     EXPECT_EQ(Decrypt(m_container), 856);
     EXPECT_EQ(guard.TimesFired(gone), 1);
-    EXPECT_EQ(Log(), After({ErrorLine(ERROR_NOT_READY, L"a.txt"), ErrorLine(ERROR_NOT_READY, L"b.bin"), kCannotContinue}));
+    EXPECT_EQ(Log(),
+              After({ErrorLine(ERROR_NOT_READY, L"a.txt"), ErrorLine(ERROR_NOT_READY, L"b.bin"), kCannotContinue}));
     EXPECT_EQ(NamesOf(TreeOf(m_out)), (std::vector<std::wstring>{L"mine.txt", L"sub\\"}));
 }
 
@@ -200,10 +207,12 @@ TEST_F(RestoreFailureTest, FolderRecordWhoseVolumeCannotBeQueriedEndsTheContaine
 {
     // No file records: the first volume query after the destination's is the folder
     // record's.
-    m_container = PutContainer(L"folders.smk", ContainerWriter::Gathered(kKey, HeaderKey(), {}, {StoredFolder(L"sub")}));
+    m_container =
+        PutContainer(L"folders.smk", ContainerWriter::Gathered(kKey, HeaderKey(), {}, {StoredFolder(L"sub")}));
     const int result = Run(Fault::Fail(Op::QueryVolume, ERROR_NOT_READY).OnCall(2));
     EXPECT_EQ(result, 1096);
-    EXPECT_EQ(Log(), Joined(Start(m_container, 0, m_out), {ErrorLine(ERROR_NOT_READY, m_out + L"\\sub"), kCannotContinue}));
+    EXPECT_EQ(Log(),
+              Joined(Start(m_container, 0, m_out), {ErrorLine(ERROR_NOT_READY, m_out + L"\\sub"), kCannotContinue}));
     EXPECT_EQ(TreeOf(m_out).count(L"sub\\"), 0u);
 }
 
@@ -216,7 +225,8 @@ TEST_F(RestoreFailureTest, TimesAndAttributesThatCannotBeSetGiveWarnings)
         std::wstring warning;
     };
     const std::vector<Case> cases = {
-        {"times", Fault::Fail(Op::SetTimes, ERROR_ACCESS_DENIED).ForPath(L"b.bin"), WarningLine(ERROR_ACCESS_DENIED, L"b.bin")},
+        {"times", Fault::Fail(Op::SetTimes, ERROR_ACCESS_DENIED).ForPath(L"b.bin"),
+         WarningLine(ERROR_ACCESS_DENIED, L"b.bin")},
         {"attributes", Fault::Fail(Op::WriteAttributes, ERROR_ACCESS_DENIED).ForPath(L"b.bin"),
          WarningLine(ERROR_ACCESS_DENIED, L"b.bin")},
     };
@@ -226,7 +236,8 @@ TEST_F(RestoreFailureTest, TimesAndAttributesThatCannotBeSetGiveWarnings)
         int fired = 0;
         EXPECT_EQ(Run(k.fault, &fired), 0);
         EXPECT_EQ(fired, 1);
-        EXPECT_EQ(Log(), After({L"Success >>> a.txt\r\n", L"Success >>> b.bin\r\n", k.warning, L"Success >>> c.txt\r\n"}));
+        EXPECT_EQ(Log(),
+                  After({L"Success >>> a.txt\r\n", L"Success >>> b.bin\r\n", k.warning, L"Success >>> c.txt\r\n"}));
         EXPECT_TRUE(ScratchFolder::ReadFile(m_out + L"\\sub\\b.bin") == m_b);
         for (const wchar_t* name : {L"\\a.txt", L"\\sub\\b.bin", L"\\c.txt"}) DeleteFileW((m_out + name).c_str());
     }

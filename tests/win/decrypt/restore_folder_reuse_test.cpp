@@ -24,9 +24,10 @@ protected:
     {
         DecryptTest::SetUp();
         m_container = PutContainer(
-            L"c.smk", ContainerWriter::Gathered(kKey, HeaderKey(),
-                                                {StoredFile(L"d\\e\\one.txt", "one"), StoredFile(L"d\\e\\two.txt", "two"),
-                                                 StoredFile(L"d\\e\\three.txt", "three"), StoredFile(L"top.txt", "top")}));
+            L"c.smk",
+            ContainerWriter::Gathered(kKey, HeaderKey(),
+                                      {StoredFile(L"d\\e\\one.txt", "one"), StoredFile(L"d\\e\\two.txt", "two"),
+                                       StoredFile(L"d\\e\\three.txt", "three"), StoredFile(L"top.txt", "top")}));
     }
 
     // One restoration into the destination, under the faults armed by the caller.
@@ -57,7 +58,8 @@ TEST_F(RestoreFolderReuseTest, TheFolderChainIsMadeOnceForFilesOfTheSameFolder)
     // destination itself for top.txt, whose folder differs.
     std::vector<std::wstring> madeFor;
     for (const std::wstring& path : record.CalledPaths(Op::MakeFolder)) {
-        if (path.size() > m_out.size() && path.compare(0, m_out.size(), m_out) == 0) madeFor.push_back(path.substr(m_out.size()));
+        if (path.size() > m_out.size() && path.compare(0, m_out.size(), m_out) == 0)
+            madeFor.push_back(path.substr(m_out.size()));
     }
     EXPECT_EQ(madeFor, (std::vector<std::wstring>{L"\\d", L"\\d\\e"}));
     const auto tree = TreeOf(m_out);

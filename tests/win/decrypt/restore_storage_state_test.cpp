@@ -34,14 +34,14 @@ protected:
         packedFolder.attributes |= FILE_ATTRIBUTE_COMPRESSED;
         WrittenEntry secretFolder = StoredFolder(L"ef");
         secretFolder.attributes |= FILE_ATTRIBUTE_ENCRYPTED;
-        m_container = PutContainer(L"s.smk", ContainerWriter::Gathered(kKey, HeaderKey(),
-                                                                         {StoredFile(L"plain.txt", "plain"), packed, secret},
-                                                                         {packedFolder, secretFolder}));
+        m_container = PutContainer(
+            L"s.smk", ContainerWriter::Gathered(kKey, HeaderKey(), {StoredFile(L"plain.txt", "plain"), packed, secret},
+                                                {packedFolder, secretFolder}));
     }
 
     struct Outcome {
         int result = 0;
-        std::vector<std::wstring> compressed;   // paths of the compression calls
+        std::vector<std::wstring> compressed;  // paths of the compression calls
         std::vector<std::wstring> encrypted;
     };
 
@@ -98,8 +98,8 @@ TEST_F(StorageStateTest, OnlyAVolumeThatOffersThemIsAsked)
             EXPECT_EQ(outcome.encrypted[0], m_out + L"\\secret.txt");
             EXPECT_EQ(outcome.encrypted[1], m_out + L"\\ef");
         }
-        EXPECT_EQ(NamesOf(TreeOf(m_out)), (std::vector<std::wstring>{L"cf\\", L"ef\\", L"packed.txt", L"plain.txt",
-                                                                      L"secret.txt"}));
+        EXPECT_EQ(NamesOf(TreeOf(m_out)),
+                  (std::vector<std::wstring>{L"cf\\", L"ef\\", L"packed.txt", L"plain.txt", L"secret.txt"}));
         for (const wchar_t* name : {L"\\plain.txt", L"\\packed.txt", L"\\secret.txt"}) {
             SetFileAttributesW((m_out + name).c_str(), FILE_ATTRIBUTE_NORMAL);
             DeleteFileW((m_out + name).c_str());

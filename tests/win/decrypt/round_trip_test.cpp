@@ -52,7 +52,7 @@ protected:
                      scratch.MakeFolder(L"src\\outer"), scratch.MakeFolder(L"src\\outer\\inner")};
         // Times of the sources' own, whole seconds apart from "now" and from each
         // other, so that a time restored from the wrong field shows.
-        int64_t stamp = 1262304000;   // 2010-01-01
+        int64_t stamp = 1262304000;  // 2010-01-01
         for (const std::wstring& file : m_files) {
             const DWORD attributes = GetFileAttributesW(file.c_str());
             SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -92,7 +92,7 @@ protected:
     std::vector<std::wstring> m_files;
     std::vector<std::wstring> m_folders;
     std::vector<Restored> m_before;
-    bool m_creationKept = false;   // whether restored creation times can be seen (CreationTimesAreRestored)
+    bool m_creationKept = false;  // whether restored creation times can be seen (CreationTimesAreRestored)
 };
 
 TEST_F(RoundTripTest, GatheredContainerOfTheProgramRestoresTheWholeTree)
@@ -108,16 +108,17 @@ TEST_F(RoundTripTest, GatheredContainerOfTheProgramRestoresTheWholeTree)
     EXPECT_EQ(Decrypt(container), 0);
 
     std::vector<std::wstring> lines = Start(container, static_cast<int>(m_files.size()), m_out);
-    for (const std::wstring& file : m_files) lines.push_back(L"Success >>> " + file.substr(file.rfind(L'\\') + 1) + L"\r\n");
+    for (const std::wstring& file : m_files)
+        lines.push_back(L"Success >>> " + file.substr(file.rfind(L'\\') + 1) + L"\r\n");
     EXPECT_EQ(Log(), lines);
     const StoredContainer stored = ReadBack(container);
     ASSERT_EQ(stored.files.size(), m_files.size());
     for (size_t i = 0; i < m_files.size(); ++i) ExpectSameAsSource(i, m_out + L"\\" + Relative(i), stored.files[i]);
-    EXPECT_EQ(NamesOf(TreeOf(m_out)),
-              (std::vector<std::wstring>{L"src\\", L"src\\empty.dat", L"src\\mib.bin", L"src\\mib1.bin",
-                                         L"src\\outer\\", L"src\\outer\\inner\\", L"src\\readonly.txt",
-                                         L"src\\日本語フォルダ\\", L"src\\日本語フォルダ\\ファイル.txt",
-                                         L"src\\空フォルダ\\", L"src\\한국어.txt"}));
+    EXPECT_EQ(
+        NamesOf(TreeOf(m_out)),
+        (std::vector<std::wstring>{L"src\\", L"src\\empty.dat", L"src\\mib.bin", L"src\\mib1.bin", L"src\\outer\\",
+                                   L"src\\outer\\inner\\", L"src\\readonly.txt", L"src\\日本語フォルダ\\",
+                                   L"src\\日本語フォルダ\\ファイル.txt", L"src\\空フォルダ\\", L"src\\한국어.txt"}));
 }
 
 TEST_F(RoundTripTest, SingleFileContainersOfTheProgramRestoreBesideThemselves)
@@ -128,7 +129,7 @@ TEST_F(RoundTripTest, SingleFileContainersOfTheProgramRestoreBesideThemselves)
     theJobState->ResultLog->Clear();
     theJobState->ContainerCount = static_cast<int32_t>(m_files.size());
 
-    AnswerKey(kWideKey, true);   // one key for all containers
+    AnswerKey(kWideKey, true);  // one key for all containers
     for (size_t i = 0; i < m_files.size(); ++i) {
         const std::wstring relative = Relative(i);
         const std::wstring container = m_dest + L"\\" + relative + L".smk";

@@ -52,8 +52,7 @@ TEST_F(PathToItemIdTest, ExistingFoldersReadBackTheirPath)
         const std::wstring folder = scratch.MakeFolder(name);
         ItemOwner owner{dialogs::PathToItemId(folder)};
         ASSERT_NE(owner.item, nullptr) << name;
-        EXPECT_EQ(CompareStringOrdinal(PathOf(owner.item).c_str(), -1, folder.c_str(), -1, TRUE), CSTR_EQUAL)
-            << name;
+        EXPECT_EQ(CompareStringOrdinal(PathOf(owner.item).c_str(), -1, folder.c_str(), -1, TRUE), CSTR_EQUAL) << name;
     }
 }
 
@@ -80,12 +79,12 @@ TEST_F(PathToItemIdTest, EmptyMissingAndUnrepresentablePathsGiveNone)
 // dialog's modal loop dispatches the timer.
 namespace {
 
-constexpr int kStatusLine = 0x3743;   // the dialog's status text control
-constexpr int kFolderTree = 0x3741;   // the dialog's folder tree
+constexpr int kStatusLine = 0x3743;  // the dialog's status text control
+constexpr int kFolderTree = 0x3741;  // the dialog's folder tree
 
 struct BrowseProbe {
-    std::wstring otherName;            // a sibling of the start folder, selected by the probe
-    PIDLIST_ABSOLUTE pathlessItem;     // an item with no file-system path
+    std::wstring otherName;         // a sibling of the start folder, selected by the probe
+    PIDLIST_ABSOLUTE pathlessItem;  // an item with no file-system path
     HWND dialog = nullptr;
     int ticks = 0;
     int phase = 0;
@@ -123,7 +122,8 @@ bool SelectSiblingNamed(HWND dialog, const std::wstring& name)
 {
     HWND tree = GetDlgItem(dialog, kFolderTree);
     auto next = [tree](HTREEITEM item, WPARAM relation) {
-        return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+        return reinterpret_cast<HTREEITEM>(
+            SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
     };
     HTREEITEM selected = next(nullptr, TVGN_CARET);
     HTREEITEM parent = selected != nullptr ? next(selected, TVGN_PARENT) : nullptr;
@@ -147,8 +147,7 @@ BOOL CALLBACK FindBrowseDialog(HWND window, LPARAM found)
 {
     wchar_t className[32] = {};
     GetClassNameW(window, className, 32);
-    if (std::wstring(className) == L"#32770" && IsWindowVisible(window) &&
-        GetDlgItem(window, kFolderTree) != nullptr) {
+    if (std::wstring(className) == L"#32770" && IsWindowVisible(window) && GetDlgItem(window, kFolderTree) != nullptr) {
         *reinterpret_cast<HWND*>(found) = window;
         return FALSE;
     }
@@ -160,7 +159,7 @@ BOOL CALLBACK FindBrowseDialog(HWND window, LPARAM found)
 void CALLBACK ProbeBrowseDialog(HWND, UINT, UINT_PTR, DWORD)
 {
     BrowseProbe& probe = *g_probe;
-    if (++probe.ticks > 600) {   // a minute, for a loaded machine: give up rather than hang the test run
+    if (++probe.ticks > 600) {  // a minute, for a loaded machine: give up rather than hang the test run
         probe.timedOut = true;
         if (probe.dialog != nullptr) {
             PostMessageW(probe.dialog, WM_COMMAND, IDCANCEL, 0);
@@ -184,8 +183,7 @@ void CALLBACK ProbeBrowseDialog(HWND, UINT, UINT_PTR, DWORD)
         probe.phase = 1;
         probe.step = 0;
     } else if (probe.phase == 1) {
-        if (!probe.otherName.empty() && !SelectSiblingNamed(probe.dialog, probe.otherName) &&
-            probe.step < 50) {
+        if (!probe.otherName.empty() && !SelectSiblingNamed(probe.dialog, probe.otherName) && probe.step < 50) {
             return;
         }
         probe.statusAfterChange = WindowText(status);

@@ -13,7 +13,7 @@
 
 #include "state/job_state.h"
 #include "dialogs/key2_dlg.h"
-#include "dialogs/key2_edit_proc.h"
+#include "dialogs/key_edit_proc.h"
 #include "platform_seams_fixture.h"
 #include "resources/resource_ids.h"
 #include "ui_test_helpers.h"
@@ -69,7 +69,7 @@ TEST_F(Key2DialogTest, ShowsTheContainerPathAndEndsWithTheKey)
         wchar_t text[64] = {};
         GetWindowTextW(hwnd, text, 64);
         caption = text;
-        SetDlgItemTextW(hwnd, IDC_KEY2_EDIT, L"k");   // one character is enough
+        SetDlgItemTextW(hwnd, IDC_KEY2_EDIT, L"k");  // one character is enough
         Click(hwnd, IDOK);
     });
     EXPECT_EQ(result, IDOK);
@@ -92,7 +92,7 @@ TEST_F(Key2DialogTest, SameKeyBoxFollowsTheContainerCountAndTheKeptChoice)
     };
     const Case cases[] = {
         {1, 0, false, false, BST_UNCHECKED, 0},
-        {1, 1, true, false, BST_UNCHECKED, 0},   // a disabled box cannot be ticked
+        {1, 1, true, false, BST_UNCHECKED, 0},  // a disabled box cannot be ticked
         {2, 0, false, true, BST_UNCHECKED, 0},
         {2, 0, true, true, BST_UNCHECKED, 1},
         {3, 1, false, true, BST_CHECKED, 1},
@@ -143,7 +143,7 @@ TEST_F(Key2DialogTest, EmptyKeyIsRefusedWithTheMessageAndTheDialogStaysOpen)
     EXPECT_EQ(record().messages[0].caption, L"Vornakel");
     EXPECT_EQ(record().messages[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
     EXPECT_TRUE(dialog.m_key.empty());
-    EXPECT_EQ(theJobState->SameKeyForAll, 1);   // only OK writes it
+    EXPECT_EQ(theJobState->SameKeyForAll, 1);  // only OK writes it
     EXPECT_TRUE(AreaIsClear());
 }
 
@@ -168,7 +168,7 @@ TEST_F(Key2DialogTest, TypingIsTheOnlyWayIntoTheKeyEdit)
     const INT_PTR result = Show(dialog, [&](HWND hwnd) {
         HWND edit = GetDlgItem(hwnd, IDC_KEY2_EDIT);
         SetFocus(edit);
-        ownProcedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_WNDPROC)) == &Key2EditProc;
+        ownProcedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_WNDPROC)) == &dialogs::KeyEditProc;
         contextWhileFocused = ImmGetContext(edit);
         SendMessageW(edit, WM_PASTE, 0, 0);
         afterPaste = Text(hwnd, IDC_KEY2_EDIT);
@@ -186,8 +186,8 @@ TEST_F(Key2DialogTest, TypingIsTheOnlyWayIntoTheKeyEdit)
     EXPECT_EQ(contextWhileFocused, nullptr);
     EXPECT_EQ(afterPaste, L"");
     EXPECT_EQ(contextMenuAnswer, 1);
-    EXPECT_EQ(typed, L"abcdefghijklmnop");   // the 17th character is refused
-    EXPECT_EQ(unfocusedPaste, L"pasted");    // the edit's own procedure is back
+    EXPECT_EQ(typed, L"abcdefghijklmnop");  // the 17th character is refused
+    EXPECT_EQ(unfocusedPaste, L"pasted");   // the edit's own procedure is back
 }
 
 TEST_F(Key2DialogTest, CloseBoxAndEscapeCancel)

@@ -26,7 +26,8 @@ const wchar_t kEnterKeyText[] = L"暗号キーを入力してください。";
 const wchar_t kKeyLengthText[] = L"暗号キーは４～１６文字入力してください。";
 const wchar_t kEnterConfirmationText[] = L"確認用暗号キーを入力してください。";
 const wchar_t kRetypeConfirmationText[] = L"確認用暗号キーをもう一度入力してください。";
-const wchar_t kUnstorableCharacterText[] = L"暗号キーに使用できない文字が含まれています。\n別の文字で入力してください。";
+const wchar_t kUnstorableCharacterText[] =
+    L"暗号キーに使用できない文字が含まれています。\n別の文字で入力してください。";
 
 class KeyDialogTest : public PlatformSeamsTest {
 protected:
@@ -132,8 +133,8 @@ struct RejectCase {
     const wchar_t* message;
     int focusedId;
     Selection selection;
-    const char* areaKey;            // bytes at offset 0 after the failed OK
-    const char* areaConfirmation;   // bytes at offset 1024
+    const char* areaKey;           // bytes at offset 0 after the failed OK
+    const char* areaConfirmation;  // bytes at offset 1024
 };
 
 TEST_F(KeyDialogTest, EachRuleRefusesOkWithItsMessageFocusAndSelection)
@@ -206,7 +207,7 @@ TEST_F(KeyDialogTest, MatchingKeysEndWithOkTheKeyAndTheGatherChoice)
         {L"abcd", true, 'Y'},
         {L"abcd", false, 'N'},
         {L"0123456789abcdef", false, 'N'},
-        {L"あい", true, 'Y'},   // 2 characters, 4 bytes
+        {L"あい", true, 'Y'},  // 2 characters, 4 bytes
     };
     for (const OkCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.key)));
@@ -341,9 +342,9 @@ TEST_F(KeyDialogTest, FocusedKeyEditsRefusePastingAndTheContextMenu)
             focusedEdit = dialog.m_focusedEdit;
             SendMessageW(edit, WM_PASTE, 0, 0);
             afterPaste = Text(hwnd, editId);
-            SendMessageW(edit, WM_CHAR, 0x16, 1);   // Ctrl+V
+            SendMessageW(edit, WM_CHAR, 0x16, 1);  // Ctrl+V
             afterCtrlV = Text(hwnd, editId);
-            PressWithShift(edit, VK_INSERT);         // Shift+Insert
+            PressWithShift(edit, VK_INSERT);  // Shift+Insert
             afterShiftInsert = Text(hwnd, editId);
             // A context menu would run its own loop; a timer closes it if one opens.
             static bool* opened = nullptr;
@@ -354,7 +355,8 @@ TEST_F(KeyDialogTest, FocusedKeyEditsRefusePastingAndTheContextMenu)
             });
             POINT at{10, 10};
             ClientToScreen(edit, &at);
-            contextMenuAnswer = SendMessageW(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), MAKELPARAM(at.x, at.y));
+            contextMenuAnswer =
+                SendMessageW(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), MAKELPARAM(at.x, at.y));
             KillTimer(nullptr, guard);
 
             SetFocus(GetDlgItem(hwnd, IDOK));
@@ -464,7 +466,7 @@ TEST_F(KeyDialogTest, FocusedKeyEditHasNoInputMethodContext)
         seen.keyAfter = contextOf(key);
         Click(hwnd, IDCANCEL);
     });
-    EXPECT_TRUE(seen.keyFocused);   // the first control of the tab order
+    EXPECT_TRUE(seen.keyFocused);  // the first control of the tab order
     EXPECT_EQ(seen.keyWhileFocused, nullptr);
     EXPECT_EQ(seen.confirmationWhileFocused, nullptr);
     EXPECT_NE(seen.confirmationAfter, nullptr);

@@ -28,8 +28,8 @@ constexpr UINT kProbeMessage = WM_APP + 7;
 class OwnerWindow {
 public:
     OwnerWindow()
-        : m_hwnd(CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPED, 0, 0, 200, 100, nullptr,
-                                 nullptr, nullptr, nullptr))
+        : m_hwnd(CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                                 nullptr))
     {
         probes = 0;
         s_staticProc = reinterpret_cast<WNDPROC>(
@@ -101,8 +101,8 @@ TEST(ProgressDialog, CaptionComesFromTheGivenStringOrIsEmptyWithoutOne)
         UINT id;
         const wchar_t* caption;
     };
-    for (const CaptionCase c : {CaptionCase{0, L"処理中．．．"}, CaptionCase{IDS_APP_TITLE, L"Vornakel"},
-                                CaptionCase{4242, L""}}) {
+    for (const CaptionCase c :
+         {CaptionCase{0, L"処理中．．．"}, CaptionCase{IDS_APP_TITLE, L"Vornakel"}, CaptionCase{4242, L""}}) {
         CProgressDlg dialog(c.id);
         ASSERT_TRUE(dialog.OpenModeless(nullptr));
         EXPECT_EQ(dialog.GetText(), c.caption) << c.id;
@@ -126,10 +126,10 @@ TEST_F(ProgressDialogTest, PercentageOfAPosition)
         const wchar_t* text;
     };
     const PercentCase cases[] = {
-        {0, 3, 0, L"0%"},     {0, 3, 1, L"33%"},   {0, 3, 2, L"66%"},     {0, 3, 3, L"100%"},
-        {0, 3, 4, L"33%"},    {0, 3, -1, L"-33%"}, {0, 100, 37, L"37%"},  {0, 100, 150, L"50%"},
-        {0, 100, -20, L"-20%"}, {0, 100, 200, L"0%"}, {0, 100, 100, L"100%"}, {10, 20, 15, L"50%"},
-        {0, 1, 1, L"100%"},  {0, 70000, 35000, L"50%"}, {0, 70000, 69999, L"99%"},
+        {0, 3, 0, L"0%"},       {0, 3, 1, L"33%"},         {0, 3, 2, L"66%"},         {0, 3, 3, L"100%"},
+        {0, 3, 4, L"33%"},      {0, 3, -1, L"-33%"},       {0, 100, 37, L"37%"},      {0, 100, 150, L"50%"},
+        {0, 100, -20, L"-20%"}, {0, 100, 200, L"0%"},      {0, 100, 100, L"100%"},    {10, 20, 15, L"50%"},
+        {0, 1, 1, L"100%"},     {0, 70000, 35000, L"50%"}, {0, 70000, 69999, L"99%"},
     };
     for (const PercentCase& c : cases) {
         m_dialog.SetBounds(c.lower, c.upper);
@@ -162,15 +162,13 @@ TEST_F(ProgressDialogTest, BarStaysFullBeyondItsUpperBound)
     struct BeyondCase {
         int upper;
         int advances;
-        int moveTo;   // -1: no move
+        int moveTo;  // -1: no move
         int position;
     };
     const BeyondCase cases[] = {
-        {1, 2, -1, 1},          // entry and chunk of a one-chunk file
-        {4608, 4609, -1, 4608}, // entry and chunks of a 4.5 GiB file
-        {3, 0, 5, 3},
-        {3, 1, -1, 1},
-        {3, 0, -2, 0},
+        {1, 2, -1, 1},           // entry and chunk of a one-chunk file
+        {4608, 4609, -1, 4608},  // entry and chunks of a 4.5 GiB file
+        {3, 0, 5, 3},           {3, 1, -1, 1}, {3, 0, -2, 0},
     };
     m_dialog.SetIncrement(1);
     for (const BeyondCase& c : cases) {
@@ -252,7 +250,8 @@ TEST_F(ProgressDialogTest, CancelEscapeAndCloseBoxOnlyRaiseTheRequest)
     m_dialog.ShowWindow(SW_SHOW);
     const std::vector<std::pair<const char*, std::function<void()>>> ways = {
         {"Cancel button", [&] { m_dialog.m_cancelButton.Send(BM_CLICK); }},
-        {"Esc", [&] {
+        {"Esc",
+         [&] {
              m_dialog.m_cancelButton.SetFocus();
              PostMessageW(m_dialog.m_cancelButton.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
              m_dialog.MoveTo(1);
@@ -340,9 +339,8 @@ protected:
 // last showing, or at once through PaintNow; the program reads the latest at any time.
 TEST_F(PacedProgressDialogTest, ChangesAreShownAtMostOncePerIntervalAndAtOnceByPaintNow)
 {
-    const os::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
     s_fakeNow += 1;
-    dialogs::ShowFileProgress(&m_dialog, source, 2 * 1048576, 1, 2);
+    dialogs::ShowFileProgress(&m_dialog, {L"暗号処理中...", L"C:\\dir\\", L"name.ext", 2 * 1048576, 1, 2});
     EXPECT_EQ(m_dialog.m_fileLine.GetText(), L"ファイル：name.ext");
     EXPECT_EQ(m_dialog.GetText(), L"暗号処理中... [ 1 / 2 ]");
     EXPECT_EQ(ShownText(m_dialog.m_fileLine.m_hWnd), L"");
@@ -364,7 +362,7 @@ TEST_F(PacedProgressDialogTest, ChangesAreShownAtMostOncePerIntervalAndAtOnceByP
     EXPECT_EQ(m_dialog.m_bar.GetPos(), 2);
 
     // The last state of a run, shown without waiting.
-    dialogs::ShowFileProgress(&m_dialog, {L"C:", L"\\dir\\", L"last", L".ext"}, 5, 2, 2);
+    dialogs::ShowFileProgress(&m_dialog, {L"暗号処理中...", L"C:\\dir\\", L"last.ext", 5, 2, 2});
     m_dialog.PaintNow();
     EXPECT_EQ(ShownText(m_dialog.m_fileLine.m_hWnd), L"ファイル：last.ext");
     EXPECT_EQ(ShownText(m_dialog.m_hWnd), L"暗号処理中... [ 2 / 2 ]");
@@ -377,8 +375,8 @@ TEST_F(PacedProgressDialogTest, ChangesAreShownWithoutABarMoveToo)
 {
     m_dialog.m_sizeLine.SetText(L"サイズ：1,000");
     ASSERT_TRUE(m_dialog.m_pacer.HasHeldChanges());
-    ASSERT_TRUE(PumpUntil([&] { return ShownText(m_dialog.m_sizeLine.m_hWnd) == L"サイズ：1,000"; },
-                          std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        PumpUntil([&] { return ShownText(m_dialog.m_sizeLine.m_hWnd) == L"サイズ：1,000"; }, std::chrono::seconds(10)));
     EXPECT_FALSE(m_dialog.m_pacer.HasHeldChanges());
 }
 
@@ -397,7 +395,8 @@ TEST_F(PacedProgressDialogTest, UnchangedTextsAreNotPaintedAgain)
     }
     EXPECT_EQ(pathPaints.Paints(), 0);
 
-    for (const wchar_t* text : {L"パス：C:\\a\\", L"パス：C:\\b\\", L"パス：C:\\c\\"}) m_dialog.m_pathLine.SetText(text);
+    for (const wchar_t* text : {L"パス：C:\\a\\", L"パス：C:\\b\\", L"パス：C:\\c\\"})
+        m_dialog.m_pathLine.SetText(text);
     m_dialog.PaintNow();
     EXPECT_EQ(pathPaints.Paints(), 1);
     EXPECT_EQ(ShownText(m_dialog.m_pathLine.m_hWnd), L"パス：C:\\c\\");
@@ -447,7 +446,6 @@ private:
 // range and position, and the draining still happens at every step.
 TEST_F(PacedProgressDialogTest, BarControlHearsOnlyOfWhatIsShown)
 {
-    const os::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
     BarMessageCounter counter(m_dialog.m_bar.m_hWnd);
     const int probesBefore = OwnerWindow::probes;
     s_fakeNow += 1;
@@ -455,7 +453,8 @@ TEST_F(PacedProgressDialogTest, BarControlHearsOnlyOfWhatIsShown)
         TimersHeldBack timers;
         ASSERT_TRUE(timers.Active());
         for (int file = 1; file <= 50; ++file) {
-            dialogs::BarSteps steps = dialogs::ShowFileProgress(&m_dialog, source, 3 * 1048576, file, 50);
+            dialogs::BarSteps steps = dialogs::ShowFileProgress(
+                &m_dialog, {L"暗号処理中...", L"C:\\dir\\", L"name.ext", 3 * 1048576, file, 50});
             PostMessageW(m_owner.get(), kProbeMessage, 0, 0);
             steps.Pass();
             for (int chunk = 0; chunk < 3; ++chunk) steps.Step();
@@ -516,10 +515,9 @@ TEST(ProgressDialog, OwnerIsDisabledExactlyWhileTheDialogExists)
         bool enabledBefore;
         bool destroyExplicitly;
     };
-    for (const OwnerCase c : {OwnerCase{true, true}, OwnerCase{true, false}, OwnerCase{false, true},
-                              OwnerCase{false, false}}) {
-        SCOPED_TRACE(testing::Message() << "enabled before " << c.enabledBefore << ", destroy "
-                                        << c.destroyExplicitly);
+    for (const OwnerCase c :
+         {OwnerCase{true, true}, OwnerCase{true, false}, OwnerCase{false, true}, OwnerCase{false, false}}) {
+        SCOPED_TRACE(testing::Message() << "enabled before " << c.enabledBefore << ", destroy " << c.destroyExplicitly);
         OwnerWindow owner;
         EnableWindow(owner.get(), c.enabledBefore);
         {
@@ -545,7 +543,8 @@ TEST(ProgressDialog, FailedCreationEnablesTheOwnerAgain)
 {
     OwnerWindow owner;
     HHOOK hook = SetWindowsHookExW(
-        WH_CBT, [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        WH_CBT,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
             // Refuses every new window of this thread.
             if (code == HCBT_CREATEWND) return 1;
             return CallNextHookEx(nullptr, code, wParam, lParam);

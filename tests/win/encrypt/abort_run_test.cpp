@@ -46,7 +46,7 @@ protected:
 TEST_F(AbortRunTest, DeletesTheRunsContainersAndRemovesTheFoldersItMadeForThem)
 {
     Created(L"x.txt.smk");
-    Created(L"a\\b\\y.txt.smk");          // a\ made for the run but held no container
+    Created(L"a\\b\\y.txt.smk");  // a\ made for the run but held no container
     Created(L"c\\z.txt.smk");
     Created(L"shared\\w.txt.smk");
     WriteBytes(m_dest + L"\\shared\\other.txt", "not the run's");
@@ -56,19 +56,19 @@ TEST_F(AbortRunTest, DeletesTheRunsContainersAndRemovesTheFoldersItMadeForThem)
 
     encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
 
-    EXPECT_EQ(NamesOf(TreeOf(m_dest)), (std::vector<std::wstring>{L"a\\", L"before\\", L"kept.txt.smk", L"shared\\",
-                                                                    L"shared\\other.txt"}));
+    EXPECT_EQ(NamesOf(TreeOf(m_dest)),
+              (std::vector<std::wstring>{L"a\\", L"before\\", L"kept.txt.smk", L"shared\\", L"shared\\other.txt"}));
     std::vector<std::wstring> folders;
     for (int i = 0; i < view.RollbackFolders.Count(); ++i) folders.push_back(view.RollbackFolders.At(i));
     EXPECT_EQ(folders, (std::vector<std::wstring>{m_dest, m_dest + L"\\a\\b", m_dest + L"\\c", m_dest + L"\\shared",
-                                                   m_dest + L"\\before"}));
+                                                  m_dest + L"\\before"}));
 }
 
 TEST_F(AbortRunTest, KeepsTheDestinationFolderEvenWhenItWasMadeForTheRun)
 {
     RemoveDirectoryW(m_dest.c_str());
     Created(L"x.txt.smk");
-    ASSERT_EQ(m_run.createdFolders, std::vector<std::wstring>{});   // the destination is never the run's to remove
+    ASSERT_EQ(m_run.createdFolders, std::vector<std::wstring>{});  // the destination is never the run's to remove
 
     encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
 
@@ -147,12 +147,12 @@ TEST_F(AbortRunTest, GatheredRunDeletesItsContainerAndTheCopyOfALockedSource)
     m_run.gatherWorkPath = container;
     WriteBytes(container, "partial");
     m_run.container = os::FileHandle(CreateFileW(container.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     m_run.tempCopy = m_temp + L"\\locked.txt";
     WriteBytes(m_run.tempCopy, "copy");
     SetFileAttributesW(m_run.tempCopy.c_str(), FILE_ATTRIBUTE_READONLY);
     m_run.source = os::FileHandle(CreateFileW(m_run.tempCopy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(m_run.container.IsOpen());
     ASSERT_TRUE(m_run.source.IsOpen());
     view.CreatedContainers.Append(m_dest + L"\\not-in-gathered-mode.smk");

@@ -38,8 +38,8 @@ protected:
 
     std::vector<std::wstring> SingleFileOpening(const std::wstring& folderLine) const
     {
-        return {L"\r\n", L"暗号ファイルを作成します。\r\n", L"ファイル数：2\r\n", L"保存フォルダ：" + folderLine + L"\r\n",
-                L"\r\n"};
+        return {L"\r\n", L"暗号ファイルを作成します。\r\n", L"ファイル数：2\r\n",
+                L"保存フォルダ：" + folderLine + L"\r\n", L"\r\n"};
     }
 
     std::vector<ScriptedQuestions::Asked> Messages() const
@@ -63,8 +63,8 @@ TEST_F(ChooseDestinationTest, GatheredModeTakesThePathFromTheSaveAsDialog)
     EXPECT_EQ(std::wstring(theJobState->GatherPath), chosen);
     EXPECT_EQ(std::wstring(theJobState->DestFolder), m_dest);
     EXPECT_EQ(Log(), (std::vector<std::wstring>{L"\r\n", L"暗号ファイルを作成します。\r\n", L"ファイル数：2\r\n",
-                                                 L"保存フォルダ：" + m_dest + L"\\\r\n",
-                                                 L"暗号ファイル名：result.smk\r\n", L"\r\n"}));
+                                                L"保存フォルダ：" + m_dest + L"\\\r\n",
+                                                L"暗号ファイル名：result.smk\r\n", L"\r\n"}));
     const auto saveAs = questions.AskedOf(ScriptedQuestions::Kind::SaveAs);
     ASSERT_EQ(saveAs.size(), 1u);
     EXPECT_EQ(saveAs[0].path, m_source + L"\\report.smk");
@@ -74,14 +74,14 @@ TEST_F(ChooseDestinationTest, GatheredModeTakesThePathFromTheSaveAsDialog)
 TEST_F(ChooseDestinationTest, GatheredPathThatNamesAnInputIsRefusedAndAskedAgain)
 {
     theJobState->GatherIntoOne = 'Y';
-    m_table[1].IsContainer = 1;   // a container given as input is an input too
+    m_table[1].IsContainer = 1;  // a container given as input is an input too
     wchar_t shortName[MAX_PATH] = {};
     GetShortPathNameW(m_files[0].c_str(), shortName, MAX_PATH);
     std::wstring upper = m_files[0];
     CharUpperW(upper.data());
     const std::wstring refused[] = {m_files[0], upper, m_source + L"\\.\\report.txt", shortName, m_files[1]};
     for (const std::wstring& path : refused) questions.savePaths.push_back(path);
-    const std::wstring accepted = m_dest + L"\\report.txt";   // the same name elsewhere is fine
+    const std::wstring accepted = m_dest + L"\\report.txt";  // the same name elsewhere is fine
     questions.savePaths.push_back(accepted);
     for (size_t i = 0; i < std::size(refused); ++i) questions.messages.push_back(IDOK);
     const SourceState before = SourceState::Of(m_files[0]);
@@ -180,8 +180,8 @@ TEST_F(ChooseDestinationTest, OnlyTheDestinationFolderDecidesTheProbe)
             if (refusedInFolder) questions.messages.push_back(IDCANCEL);
             os::FaultGuard guard;
             const size_t root = guard.Add(Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(rootProbe));
-            const size_t folder = refusedInFolder ? guard.Add(Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(folderProbe))
-                                                  : root;
+            const size_t folder =
+                refusedInFolder ? guard.Add(Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(folderProbe)) : root;
 
             const encrypt::Destination result = encrypt::ChooseDestination(nullptr);
 
@@ -255,8 +255,9 @@ TEST_F(ChooseDestinationTest, FatDestinationThatCannotHoldTheLargestFileIsRefuse
             EXPECT_EQ(result, cancelled ? encrypt::Destination::Cancelled : encrypt::Destination::Chosen);
             ASSERT_EQ(Messages().size(), c.refused ? 1u : 0u);
             if (c.refused) {
-                EXPECT_EQ(Messages()[0].text, std::wstring(L"保存先のドライブ（") + c.fileSystem +
-                                                  L"）には4GB以上のファイルを保存できません。\n別なフォルダを指定してください。");
+                EXPECT_EQ(Messages()[0].text,
+                          std::wstring(L"保存先のドライブ（") + c.fileSystem +
+                              L"）には4GB以上のファイルを保存できません。\n別なフォルダを指定してください。");
                 EXPECT_EQ(Messages()[0].caption, L"Vornakel");
                 EXPECT_EQ(Messages()[0].type, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONWARNING));
             }
@@ -265,7 +266,7 @@ TEST_F(ChooseDestinationTest, FatDestinationThatCannotHoldTheLargestFileIsRefuse
             }
             EXPECT_EQ(guard.Calls(Op::QueryVolume), retried ? 2 : 1);
             EXPECT_TRUE(questions.savePaths.empty() && questions.folders.empty());
-            if (!c.refused) break;   // nothing is asked, so the answer does not matter
+            if (!c.refused) break;  // nothing is asked, so the answer does not matter
         }
     }
 }
@@ -378,8 +379,8 @@ TEST_F(ChooseDestinationTest, GatheredPathThatIsAnInputUnderAnotherNameIsRefused
     ASSERT_TRUE(CreateHardLinkW(link.c_str(), m_files[0].c_str(), nullptr));
     std::vector<std::wstring> refused = {link};
     wchar_t letter[] = L"Q:";
-    for (; letter[0] > L'J' && GetDriveTypeW((std::wstring(letter) + L"\\").c_str()) != DRIVE_NO_ROOT_DIR; --letter[0]) {
-    }
+    for (; letter[0] > L'J' && GetDriveTypeW((std::wstring(letter) + L"\\").c_str()) != DRIVE_NO_ROOT_DIR;
+         --letter[0]) {}
     // Wine defines the letter but may not resolve file names through it; the hard
     // link alone is then the other name.
     const bool defined = DefineDosDeviceW(0, letter, m_source.c_str()) != FALSE;

@@ -28,9 +28,9 @@ using test_support::ThreadDialogs;
 
 namespace {
 
-constexpr int kFileNameBox = 0x47c;     // the Save-As dialog's file-name box
-constexpr int kFolderTree = 0x3741;     // the folder browser's tree
-constexpr int kStatusLine = 0x3743;     // the folder browser's status line
+constexpr int kFileNameBox = 0x47c;  // the Save-As dialog's file-name box
+constexpr int kFolderTree = 0x3741;  // the folder browser's tree
+constexpr int kStatusLine = 0x3743;  // the folder browser's status line
 
 class RealQuestionsTest : public testing::Test {
 protected:
@@ -98,25 +98,24 @@ TEST_F(RealQuestionsTest, SaveAsDialogAsksBeforeAnExistingFileIsReplaced)
     const std::wstring existing = scratch.WriteFile(L"existing.smk", "old");
     bool asked = false;
     Driver driver;
-    driver.steps = {
-        [&] {
-            HWND dialog = DialogWithCaption(encrypt::kSaveAsTitle);
-            if (dialog == nullptr) return false;
-            SetWindowTextW(GetDlgItem(dialog, kFileNameBox), existing.c_str());
-            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-            return true;
-        },
-        [&] {
-            // The question comes as a second dialog over the first.
-            for (HWND dialog : ThreadDialogs()) {
-                if (GetDlgItem(dialog, IDYES) != nullptr) {
-                    asked = true;
-                    PostMessageW(dialog, WM_COMMAND, IDYES, 0);
-                    return true;
-                }
-            }
-            return false;
-        }};
+    driver.steps = {[&] {
+                        HWND dialog = DialogWithCaption(encrypt::kSaveAsTitle);
+                        if (dialog == nullptr) return false;
+                        SetWindowTextW(GetDlgItem(dialog, kFileNameBox), existing.c_str());
+                        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                        return true;
+                    },
+                    [&] {
+                        // The question comes as a second dialog over the first.
+                        for (HWND dialog : ThreadDialogs()) {
+                            if (GetDlgItem(dialog, IDYES) != nullptr) {
+                                asked = true;
+                                PostMessageW(dialog, WM_COMMAND, IDYES, 0);
+                                return true;
+                            }
+                        }
+                        return false;
+                    }};
     std::wstring chosen;
 
     const bool answered =
@@ -171,15 +170,17 @@ TEST_F(RealQuestionsTest, FolderBrowserOpensAtTheStartFolderAndReturnsTheChoice)
     dialogs::FolderQuestion question;
     question.title = encrypt::kBrowseTitle;
     question.flags = encrypt::kBrowseFlags;
-    question.startFolder = start + L"\\";   // as the job passes it: drive and folder
+    question.startFolder = start + L"\\";  // as the job passes it: drive and folder
     std::wstring chosen;
 
     const bool answered = driver.Run([&] { return dialogs::RealQuestions().AskFolder(question, chosen); });
 
     ASSERT_FALSE(driver.timedOut);
     EXPECT_TRUE(answered);
-    EXPECT_EQ(CompareStringOrdinal(chosen.c_str(), -1, start.c_str(), -1, TRUE), CSTR_EQUAL) << testing::PrintToString(chosen);
-    EXPECT_EQ(CompareStringOrdinal(status.c_str(), -1, start.c_str(), -1, TRUE), CSTR_EQUAL) << testing::PrintToString(status);
+    EXPECT_EQ(CompareStringOrdinal(chosen.c_str(), -1, start.c_str(), -1, TRUE), CSTR_EQUAL)
+        << testing::PrintToString(chosen);
+    EXPECT_EQ(CompareStringOrdinal(status.c_str(), -1, start.c_str(), -1, TRUE), CSTR_EQUAL)
+        << testing::PrintToString(status);
     EXPECT_EQ(title, encrypt::kBrowseTitle);
 }
 

@@ -81,7 +81,7 @@ TEST_F(EncryptCancelTest, CancelConfirmedBeforeTheNextFileRollsTheRunBack)
         AnswerMode(gather, m_dest);
         questions.messages.push_back(IDYES);
         questions.asked.clear();
-        PressCancelSoon();   // arrives while the first file is written
+        PressCancelSoon();  // arrives while the first file is written
 
         EXPECT_NE(view.EncryptFiles(), 0);
 
@@ -114,7 +114,7 @@ TEST_F(EncryptCancelTest, SingleFileRollBackShowsEachDeletion)
     EXPECT_NE(view.EncryptFiles(), 0);
 
     EXPECT_EQ(LinesAfterOpening(5), (std::vector<std::wstring>{L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n",
-                                                                 kCancelLine, kRemovedLine}));
+                                                               kCancelLine, kRemovedLine}));
     EXPECT_EQ(Messages().size(), 2u);
     // Both containers of the run, each named before it is deleted.
     const std::wstring deleting = L"ファイルを削除しています。";
@@ -152,7 +152,7 @@ TEST_F(EncryptCancelTest, CancelAnsweredNoLetsTheRunGoOn)
     EXPECT_EQ(m_progress->m_cancelButton.GetText(), L"ｷｬﾝｾﾙ");
 
     EXPECT_EQ(LinesAfterOpening(5), (std::vector<std::wstring>{L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n",
-                                                                 L"Success >>> c.txt\r\n"}));
+                                                               L"Success >>> c.txt\r\n"}));
     EXPECT_EQ(Messages().size(), 1u);
     EXPECT_FALSE(m_progress->m_cancelRequested);
     EXPECT_EQ(NamesOf(TreeOf(m_dest)),
@@ -174,7 +174,7 @@ TEST_F(EncryptCancelTest, CancelPendingAtTheEndIsAskedAbout)
         m_before.clear();
         const std::wstring dest = scratch.MakeFolder(L"dest" + std::to_wstring(++caseNumber));
         MakeSources();
-        BuildTable({m_files[0], m_files[1]});   // b is the last file
+        BuildTable({m_files[0], m_files[1]});  // b is the last file
         AnswerMode(c.gather, dest);
         questions.asked.clear();
         // Withdrawn at the last file, and pressed again while it is written.
@@ -199,9 +199,9 @@ TEST_F(EncryptCancelTest, CancelPendingAtTheEndIsAskedAbout)
         } else {
             EXPECT_EQ(result, 0);
             EXPECT_FALSE(m_progress->m_cancelRequested);
-            const std::vector<std::wstring> kept = c.gather == 'Y'
-                                                       ? std::vector<std::wstring>{L"all.smk"}
-                                                       : std::vector<std::wstring>{L"a.txt.smk", L"sub\\", L"sub\\b.txt.smk"};
+            const std::vector<std::wstring> kept =
+                c.gather == 'Y' ? std::vector<std::wstring>{L"all.smk"}
+                                : std::vector<std::wstring>{L"a.txt.smk", L"sub\\", L"sub\\b.txt.smk"};
             EXPECT_EQ(NamesOf(TreeOf(dest)), kept);
         }
         EXPECT_EQ(LinesAfterOpening(opening), expected);

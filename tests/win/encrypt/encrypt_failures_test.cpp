@@ -146,20 +146,24 @@ TEST_F(EncryptFailureTest, GatheredRunDeletesItsContainerOnEveryFailure)
     // (1-4), then the restated header (5). Then the rewind before the restated header
     // and the move that puts the whole container in place.
     const std::vector<FailureCase> cases = {
-        {"container creation", Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(all),
+        {"container creation",
+         Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(all),
          {ErrorLine(ERROR_ACCESS_DENIED, all)}},
         {"header write", Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(all).OnCall(1),
          after(none, ErrorLine(ERROR_DISK_FULL, all))},
         {"header short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(1), after(none, ShortLine(all))},
         {"entry header write", Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(all).OnCall(10),
          after({aDone, preDone}, ErrorLine(ERROR_DISK_FULL, b))},
-        {"entry header short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(10), after({aDone, preDone}, ShortLine(b))},
+        {"entry header short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(10),
+         after({aDone, preDone}, ShortLine(b))},
         {"path string write", Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(all).OnCall(11),
          after({aDone, preDone}, ErrorLine(ERROR_DISK_FULL, b))},
-        {"path string short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(11), after({aDone, preDone}, ShortLine(b))},
+        {"path string short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(11),
+         after({aDone, preDone}, ShortLine(b))},
         {"base string write", Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(all).OnCall(12),
          after({aDone, preDone}, ErrorLine(ERROR_DISK_FULL, b))},
-        {"base string short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(12), after({aDone, preDone}, ShortLine(b))},
+        {"base string short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(12),
+         after({aDone, preDone}, ShortLine(b))},
         {"content write", Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(all).OnCall(13),
          after({aDone, preDone}, ErrorLine(ERROR_DISK_FULL, b))},
         {"content short", Fault::Short(Op::Write, 10).ForPath(all).OnCall(13), after({aDone, preDone}, ShortLine(b))},
@@ -219,7 +223,7 @@ TEST_F(EncryptFailureTest, SourceThatEndsBeforeItsRecordedSizeStopsTheRun)
     EXPECT_NE(view.EncryptFiles(), 0);
 
     EXPECT_EQ(LinesAfterOpening(6), (std::vector<std::wstring>{L"Success >>> a.txt\r\n", L"Success >>> pre.txt\r\n",
-                                                                 ErrorLine(ERROR_HANDLE_EOF, L"b.txt"), kRemovedLine}));
+                                                               ErrorLine(ERROR_HANDLE_EOF, L"b.txt"), kRemovedLine}));
     EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
     ExpectSourcesUnchanged();
 }
@@ -284,9 +288,7 @@ TEST_F(EncryptFailureTest, DiskFullAtAnyWriteLeavesNoPartialContainer)
     for (const char gather : {'Y', 'N'}) {
         SCOPED_TRACE(gather);
         const std::wstring dest = scratch.MakeFolder(gather == 'Y' ? L"fullY" : L"fullN");
-        auto answer = [&] {
-            AnswerMode(gather, dest);
-        };
+        auto answer = [&] { AnswerMode(gather, dest); };
         // The writes of a whole run, counted without a fault.
         int writes = 0;
         {

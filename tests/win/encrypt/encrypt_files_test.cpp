@@ -108,8 +108,8 @@ TEST_F(EncryptTest, GatheredRunHoldsEveryFileAndThenEveryScannedFolder)
     EXPECT_EQ(view.EncryptFiles(), 0);
 
     EXPECT_EQ(Log(), (std::vector<std::wstring>{L"\r\n", L"暗号ファイルを作成します。\r\n", L"ファイル数：2\r\n",
-                                                 L"保存フォルダ：" + m_dest + L"\\\r\n", L"暗号ファイル名：all.smk\r\n",
-                                                 L"\r\n", L"Success >>> a.txt\r\n", L"Success >>> b.dat\r\n"}));
+                                                L"保存フォルダ：" + m_dest + L"\\\r\n", L"暗号ファイル名：all.smk\r\n",
+                                                L"\r\n", L"Success >>> a.txt\r\n", L"Success >>> b.dat\r\n"}));
     EXPECT_EQ(std::wstring(theJobState->GatherPath), container);
     EXPECT_EQ(std::wstring(theJobState->DestFolder), m_dest);
     const StoredContainer stored = ReadBack(container);

@@ -39,8 +39,8 @@ std::wstring RecreatedPath(const StoredEntry& entry)
 {
     const std::wstring path = entry.path;
     const std::wstring base = entry.base;
-    const cipher::ConfinedPath confined =
-        cipher::ConfineStoredPath(std::u16string(path.begin(), path.end()), std::u16string(base.begin(), base.end()), 'Y');
+    const cipher::ConfinedPath confined = cipher::ConfineStoredPath(std::u16string(path.begin(), path.end()),
+                                                                    std::u16string(base.begin(), base.end()), 'Y');
     return std::wstring(confined.relative.begin(), confined.relative.end());
 }
 
@@ -54,7 +54,7 @@ TEST_F(EncryptTest, GatheredInputsFromSeveralFoldersRestoreUnderDistinctNames)
     const std::wstring second = Source(L"B\\x.txt", "second x");
     const std::wstring deeper = Source(L"B\\deep\\r.txt", Pattern(5000, 3));
     const std::wstring folder = m_source + L"\\B\\deep";
-    BuildTable({first, second, deeper}, {folder});   // base: the first input's folder, src\A
+    BuildTable({first, second, deeper}, {folder});  // base: the first input's folder, src\A
     AnswerGathered(m_dest + L"\\all.smk");
 
     ASSERT_EQ(view.EncryptFiles(), 0);
@@ -79,7 +79,8 @@ TEST_F(EncryptTest, GatheringInputsFromDifferentDrivesIsRefusedBeforeAnythingIsW
     // Under Wine, Z: is the host's root; its temporary folder is another drive's.
     wchar_t unixTemp[MAX_PATH] = L"Z:\\tmp";
     ASSERT_TRUE(ScratchFolder::IsFolder(unixTemp));
-    const std::wstring onZ = std::wstring(unixTemp) + L"\\vk-other-drive-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    const std::wstring onZ =
+        std::wstring(unixTemp) + L"\\vk-other-drive-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
     WriteBytes(onZ, "on another drive");
     ASSERT_NE(towupper(onC[0]), L'Z');
     BuildTable({onC, onZ});
@@ -92,8 +93,9 @@ TEST_F(EncryptTest, GatheringInputsFromDifferentDrivesIsRefusedBeforeAnythingIsW
     DeleteFileW(onZ.c_str());
     const auto messages = questions.AskedOf(ScriptedQuestions::Kind::Message);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, L"異なるドライブやネットワーク上のファイルは１つの暗号ファイルにまとめることができません。\n"
-                                L"１つにまとめずに暗号化してください。");
+    EXPECT_EQ(messages[0].text,
+              L"異なるドライブやネットワーク上のファイルは１つの暗号ファイルにまとめることができません。\n"
+              L"１つにまとめずに暗号化してください。");
     EXPECT_EQ(messages[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
     EXPECT_EQ(questions.AskedOf(ScriptedQuestions::Kind::Key).size(), 2u);
     EXPECT_TRUE(questions.AskedOf(ScriptedQuestions::Kind::SaveAs).empty());
@@ -127,14 +129,22 @@ TEST_F(EncryptTest, ReplacedGatheredContainerStaysUntilTheNewOneIsWhole)
         std::vector<std::wstring> lines;
     };
     const std::vector<Case> cases = {
-        {"disk full in the second file", {Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(L"all.smk").OnCall(7)}, false,
+        {"disk full in the second file",
+         {Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(L"all.smk").OnCall(7)},
+         false,
          {L"Success >>> a.txt\r\n", L"Error：" + ErrorText(ERROR_DISK_FULL) + L" ---> b.txt.smk\r\n", kRemovedLine}},
-        {"disk full at the restated header", {Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(L"all.smk").OnCall(10)},
-         false, {L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n", diskFull, kRemovedLine}},
-        {"rewind before the restated header fails", {Fault::Fail(Op::Seek, ERROR_SEEK).ForPath(L"all.smk")}, false,
+        {"disk full at the restated header",
+         {Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(L"all.smk").OnCall(10)},
+         false,
+         {L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n", diskFull, kRemovedLine}},
+        {"rewind before the restated header fails",
+         {Fault::Fail(Op::Seek, ERROR_SEEK).ForPath(L"all.smk")},
+         false,
          afterBoth(ERROR_SEEK)},
         // Another program holds the earlier container open: it cannot be replaced.
-        {"move into place fails", {Fault::Fail(Op::Move, ERROR_SHARING_VIOLATION).ForPath(L"all.smk")}, false,
+        {"move into place fails",
+         {Fault::Fail(Op::Move, ERROR_SHARING_VIOLATION).ForPath(L"all.smk")},
+         false,
          afterBoth(ERROR_SHARING_VIOLATION)},
         {"cancel confirmed", {}, true, {L"Success >>> a.txt\r\n", kCancelLine, kRemovedLine}},
     };
@@ -170,7 +180,7 @@ TEST_F(EncryptTest, GatheredContainerNeverReplacesAFileThatAppearedDuringTheRun)
 {
     const std::vector<std::wstring> files = {Source(L"a.txt", Pattern(3000, 5)), Source(L"b.txt", "bbb")};
     const std::map<std::wstring, SourceState> before = {{files[0], SourceState::Of(files[0])},
-                                                         {files[1], SourceState::Of(files[1])}};
+                                                        {files[1], SourceState::Of(files[1])}};
     BuildTable(files);
     const std::wstring container = m_dest + L"\\all.smk";
     const std::string appeared = "another program's file";
@@ -248,7 +258,8 @@ TEST_F(EncryptTest, SpanTheCipherRefusesIsNotWritten)
     CloseHandle(file);
     EXPECT_FALSE(written);
     EXPECT_EQ(ScratchFolder::ReadFile(path), "");
-    EXPECT_EQ(Log(), std::vector<std::wstring>{L"Error：" + ErrorText(ERROR_INVALID_PARAMETER) + L" ---> span.smk\r\n"});
+    EXPECT_EQ(Log(),
+              std::vector<std::wstring>{L"Error：" + ErrorText(ERROR_INVALID_PARAMETER) + L" ---> span.smk\r\n"});
 }
 
 // Paths the scan left out (too long for the table, or inside a folder link) are named
@@ -267,10 +278,11 @@ TEST_F(EncryptTest, PathsTheScanLeftOutAreNamedInTheLog)
     EXPECT_EQ(view.EncryptFiles(), 0);
     scan::ForgetLeftOutPaths();
 
-    EXPECT_EQ(LinesAfterOpening(5),
-              (std::vector<std::wstring>{L"Warning：パスが長すぎるため暗号化の対象外としました。---> " + tooLong + L"\r\n",
-                                         L"Warning：リンクのフォルダ内は暗号化の対象ではありません。---> " + link + L"\r\n",
-                                         L"Success >>> a.txt\r\n"}));
+    EXPECT_EQ(
+        LinesAfterOpening(5),
+        (std::vector<std::wstring>{L"Warning：パスが長すぎるため暗号化の対象外としました。---> " + tooLong + L"\r\n",
+                                   L"Warning：リンクのフォルダ内は暗号化の対象ではありません。---> " + link + L"\r\n",
+                                   L"Success >>> a.txt\r\n"}));
 }
 
 // A container path too long for a path field is refused before any folder is made
@@ -290,8 +302,8 @@ TEST_F(EncryptTest, ContainerPathTooLongMakesNoFolder)
     EXPECT_NE(view.EncryptFiles(), 0);
 
     EXPECT_EQ(LinesAfterOpening(5),
-              (std::vector<std::wstring>{L"Success >>> a.txt\r\n",
-                                         L"Error：" + ErrorText(ERROR_FILENAME_EXCED_RANGE) + L" ---> " + name + L".smk\r\n",
-                                         kRemovedLine}));
+              (std::vector<std::wstring>{
+                  L"Success >>> a.txt\r\n",
+                  L"Error：" + ErrorText(ERROR_FILENAME_EXCED_RANGE) + L" ---> " + name + L".smk\r\n", kRemovedLine}));
     EXPECT_EQ(TreeOf(m_dest), before);
 }

@@ -72,7 +72,7 @@ TEST(ChooseOutputLayout, BelowTheDriveAsSoonAsOnePlainInputLiesOutsideTheBase)
     const std::wstring base = scratch.MakeFolder(L"A");
     scratch.MakeFolder(L"B");
     std::vector<state::InputEntry> table = {MakeEntry(base + L"\\x.txt", base, false),
-                                     MakeEntry(scratch / L"B\\y.txt", base, false)};
+                                            MakeEntry(scratch / L"B\\y.txt", base, false)};
     EXPECT_EQ(encrypt::ChooseOutputLayout(table.data(), 1), OutputLayout::BelowBase);
     EXPECT_EQ(encrypt::ChooseOutputLayout(table.data(), 2), OutputLayout::BelowDrive);
     // Containers given as input and folders do not decide it.
@@ -96,11 +96,10 @@ TEST_F(EncryptTest, InputsFromSeveralFoldersGetDistinctContainersInsideTheDestin
     EXPECT_EQ(view.EncryptFiles(), 0);
 
     EXPECT_EQ(LinesAfterOpening(5), (std::vector<std::wstring>{L"Success >>> x.txt\r\n", L"Success >>> x.txt\r\n",
-                                                                 L"Success >>> y.txt\r\n"}));
+                                                               L"Success >>> y.txt\r\n"}));
     // Below the destination by each source's whole path below its drive.
     const std::wstring below = m_dest + L"\\" + m_source.substr(0, 1) + m_source.substr(2);
-    const std::wstring containers[] = {below + L"\\A\\x.txt.smk", below + L"\\B\\x.txt.smk",
-                                       below + L"\\B\\y.txt.smk"};
+    const std::wstring containers[] = {below + L"\\A\\x.txt.smk", below + L"\\B\\x.txt.smk", below + L"\\B\\y.txt.smk"};
     const std::string contents[] = {first, second, third};
     for (size_t i = 0; i < 3; ++i) {
         const StoredContainer stored = ReadBack(containers[i]);

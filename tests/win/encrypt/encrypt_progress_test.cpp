@@ -28,12 +28,12 @@ TEST(BarSteps, BoundsFitSixteenBitsAndTheLastUnitFillsTheBar)
         uint64_t unitsPerStep;
     };
     const BarCase cases[] = {
-        {0, 1, 1},          // an empty file counts one chunk
+        {0, 1, 1},  // an empty file counts one chunk
         {1, 1, 1},
         {65535, 65535, 1},
         {65536, 32768, 2},
         {200001, 50001, 4},
-        {uint64_t{5} << 20, 64727, 81},   // 5 TiB in 1 MiB chunks
+        {uint64_t{5} << 20, 64727, 81},  // 5 TiB in 1 MiB chunks
     };
     for (const BarCase& c : cases) {
         SCOPED_TRACE(c.units);
@@ -106,11 +106,11 @@ TEST_F(EncryptTest, FileProgressShowsTheSizeWithGroupedDigits)
         {int64_t{70000} * 1048576, L"73,400,320,000", 35000},
         {int64_t{5} * 1024 * 1024 * 1024 * 1024, L"5,497,558,138,880", 64727},
     };
-    const os::PathParts source{L"C:", L"\\dir\\", L"name", L".ext"};
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.size);
         EXPECT_EQ(dialogs::GroupedSize(c.size), c.text);
-        const dialogs::BarSteps steps = dialogs::ShowFileProgress(m_progress, source, c.size, 3, 12);
+        const dialogs::BarSteps steps =
+            dialogs::ShowFileProgress(m_progress, {L"暗号処理中...", L"C:\\dir\\", L"name.ext", c.size, 3, 12});
         EXPECT_EQ(steps.Upper(), c.upper);
         EXPECT_EQ(m_progress->m_sizeLine.GetText(), std::wstring(L"サイズ：") + c.text);
         EXPECT_EQ(m_progress->m_pathLine.GetText(), L"パス：C:\\dir\\");
@@ -177,7 +177,7 @@ TEST_F(EncryptTest, BarFollowsTheContentAndEndsFullAfterEachFileAndTheFolderStag
     struct BarEndCase {
         size_t size;
         int upper;
-        Given given;   // percentage and writes made by then (header, entry, path, base, chunks)
+        Given given;  // percentage and writes made by then (header, entry, path, base, chunks)
     };
     const BarEndCase cases[] = {
         {0, 1, {{L"0%", 0}, {L"100%", 4}}},

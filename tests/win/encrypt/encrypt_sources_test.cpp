@@ -27,9 +27,8 @@ class HeldOpen {
 public:
     explicit HeldOpen(const std::wstring& path)
         : m_handle(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
-    {
-    }
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+    {}
     ~HeldOpen() { CloseHandle(m_handle); }
     bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
 
@@ -207,8 +206,8 @@ TEST(SourceProtection, EncryptedSourcesAreDecryptedForReadingAndEncryptedAgain)
     const std::wstring path = scratch.WriteFile(L"f.txt", "x");
     struct ProtectionCase {
         DWORD attributes;
-        bool lifted;              // decrypted for the reading, encrypted again after
-        bool readOnlyLifted;      // writable while it is read
+        bool lifted;          // decrypted for the reading, encrypted again after
+        bool readOnlyLifted;  // writable while it is read
     };
     const ProtectionCase cases[] = {
         {FILE_ATTRIBUTE_ENCRYPTED | FILE_ATTRIBUTE_READONLY, true, true},

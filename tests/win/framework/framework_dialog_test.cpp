@@ -69,8 +69,7 @@ public:
     OwnerWindow()
         : m_hwnd(CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
                                  nullptr, nullptr))
-    {
-    }
+    {}
     ~OwnerWindow() { DestroyWindow(m_hwnd); }
     HWND get() const { return m_hwnd; }
 
@@ -118,7 +117,7 @@ TEST(FrameworkDialog, ModalOkReadsTheControlsAndCancelLeavesTheMembers)
 {
     // Buttons, and the keys the dialog's own loop turns into them.
     struct EndCase {
-        int button;          // clicked, or 0 for a key
+        int button;  // clicked, or 0 for a key
         WPARAM key;
         INT_PTR result;
         const wchar_t* keyAfter;
@@ -172,8 +171,7 @@ TEST(FrameworkDialog, OwnerDisabledBeforehandStaysDisabledAfterTheModalDialog)
     EnableWindow(owner.get(), FALSE);
     ExchangeDialog dialog(owner.get());
     bool acted = false;
-    RunModal([&] { return dialog.DoModal(); }, [&](HWND hwnd) { SendMessageW(hwnd, WM_COMMAND, IDCANCEL, 0); },
-             &acted);
+    RunModal([&] { return dialog.DoModal(); }, [&](HWND hwnd) { SendMessageW(hwnd, WM_COMMAND, IDCANCEL, 0); }, &acted);
     EXPECT_TRUE(acted);
     EXPECT_FALSE(IsWindowEnabled(owner.get()));
 }
@@ -204,16 +202,16 @@ TEST(FrameworkDialog, ColourHandlerBuildsOnTheDefaultAnswer)
 
     HWND note = dialog.GetDlgItem(IDC_KEY_NOTE_TITLE);
     SetTextColor(dc, RGB(1, 2, 3));
-    const LRESULT noteBrush = SendMessageW(dialog.m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                           reinterpret_cast<LPARAM>(note));
+    const LRESULT noteBrush =
+        SendMessageW(dialog.m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(note));
     EXPECT_EQ(GetTextColor(dc), kBlue);
 
     HWND label = dialog.GetDlgItem(IDC_KEY_LABEL);
     SetTextColor(dc, RGB(1, 2, 3));
-    const LRESULT labelBrush = SendMessageW(dialog.m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                            reinterpret_cast<LPARAM>(label));
-    const LRESULT defaultBrush = DefWindowProcW(dialog.m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                                reinterpret_cast<LPARAM>(label));
+    const LRESULT labelBrush =
+        SendMessageW(dialog.m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label));
+    const LRESULT defaultBrush =
+        DefWindowProcW(dialog.m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label));
     EXPECT_EQ(GetTextColor(dc), GetSysColor(COLOR_WINDOWTEXT));
     EXPECT_NE(noteBrush, 0);
     EXPECT_EQ(noteBrush, defaultBrush);

@@ -125,8 +125,11 @@ TEST(FrameworkMessageMap, NotificationsMatchTheirIdRangeAndCode)
         UINT code;
         bool handled;
     };
-    const Case cases[] = {{400, NM_CLICK, true}, {409, NM_CLICK, true}, {410, NM_CLICK, false},
-                          {399, NM_CLICK, false}, {405, NM_DBLCLK, false}};
+    const Case cases[] = {{400, NM_CLICK, true},
+                          {409, NM_CLICK, true},
+                          {410, NM_CLICK, false},
+                          {399, NM_CLICK, false},
+                          {405, NM_DBLCLK, false}};
     for (const Case& c : cases) {
         wnd.calls.clear();
         NMHDR header{nullptr, c.id, c.code};

@@ -24,8 +24,7 @@ class ReadmeTemplate {
 public:
     ReadmeTemplate()
         : m_window(CreateDialogParamW(ResourceModule(), MAKEINTRESOURCEW(IDD_README), nullptr, PlainDialogProc, 0))
-    {
-    }
+    {}
     ~ReadmeTemplate() { DestroyWindow(m_window); }
     ReadmeTemplate(const ReadmeTemplate&) = delete;
     ReadmeTemplate& operator=(const ReadmeTemplate&) = delete;
@@ -50,8 +49,8 @@ bool Inside(const RECT& outer, const RECT& inner)
 
 struct AreaCase {
     const char* what;
-    int widthCut;    // pixels the area lacks of the dialog's width
-    int heightCut;   // and of its height
+    int widthCut;   // pixels the area lacks of the dialog's width
+    int heightCut;  // and of its height
 };
 
 class FitDialogIntoAreaTest : public ::testing::TestWithParam<AreaCase> {};
@@ -65,7 +64,8 @@ TEST_P(FitDialogIntoAreaTest, ShrinksTheTextAndKeepsOkWholeBelowItAndCentred)
     HWND ok = GetDlgItem(dialog.get(), IDOK);
     const RECT before = ScreenRect(dialog.get());
     const RECT textBefore = ScreenRect(text);
-    const RECT area{40, 30, 40 + before.right - before.left - c.widthCut, 30 + before.bottom - before.top - c.heightCut};
+    const RECT area{40, 30, 40 + before.right - before.left - c.widthCut,
+                    30 + before.bottom - before.top - c.heightCut};
 
     ASSERT_TRUE(FitDialogIntoArea(dialog.get(), IDC_README_TEXT, area));
 

@@ -47,11 +47,11 @@ const ShiftJisCase kHeldTexts[] = {
 
 // Texts that Shift-JIS cannot hold, or holds only as a look-alike of another text.
 const wchar_t* const kUnheldTexts[] = {
-    L"caf\u00e9",            // é: a single byte in 1252, only "e" as a best fit in 932
-    L"\u00fcber",            // ü
-    L"\ud55c\uae00",         // Hangul
-    L"\u00a5100",            // ¥: a backslash as a best fit
-    L"smile\U0001F600",      // outside the basic plane
+    L"caf\u00e9",        // é: a single byte in 1252, only "e" as a best fit in 932
+    L"\u00fcber",        // ü
+    L"\ud55c\uae00",     // Hangul
+    L"\u00a5100",        // ¥: a backslash as a best fit
+    L"smile\U0001F600",  // outside the basic plane
 };
 
 TEST(WineEnvironment, AnsiCodePageIsTheOneTheRunIsMeantFor)
@@ -81,6 +81,27 @@ TEST(CodePageKeys, KeysWithCharactersShiftJisLacksAreRefused)
     std::string empty = "left over";
     EXPECT_TRUE(os::ToAnsiExact(L"", empty));
     EXPECT_TRUE(empty.empty());
+}
+
+// The form written into a buffer of its own (the read-me's): every byte of a held
+// text, nothing for a text with a character Shift-JIS lacks or for a buffer too small.
+TEST(CodePageTexts, ExactFormIsWrittenIntoABufferOnlyWhenWholeAndFitting)
+{
+    for (const ShiftJisCase& c : kHeldTexts) {
+        SCOPED_TRACE(Hex(c.bytes));
+        const int length = static_cast<int>(std::strlen(c.bytes));
+        char buffer[64] = {};
+        EXPECT_EQ(os::ToAnsiExactInto(c.text, buffer, sizeof buffer), length);
+        EXPECT_EQ(Hex(std::string(buffer, static_cast<size_t>(length))), Hex(c.bytes));
+        char tight[64] = {};
+        EXPECT_EQ(os::ToAnsiExactInto(c.text, tight, length), length) << "a buffer of exactly its size";
+        EXPECT_EQ(os::ToAnsiExactInto(c.text, tight, length - 1), 0) << "one byte short";
+    }
+    for (const wchar_t* text : kUnheldTexts) {
+        SCOPED_TRACE(Hex(os::ToAnsi(text)));
+        char buffer[64] = {};
+        EXPECT_EQ(os::ToAnsiExactInto(text, buffer, sizeof buffer), 0);
+    }
 }
 
 TEST(CodePageNames, NarrowFieldsHoldShiftJisFormsOfTheNamesItHolds)
@@ -132,8 +153,8 @@ TEST(CodePageNames, BytesThatAreNoShiftJisTextAreRefusedByTheExactReading)
         const char* bytes;
         int length;
     } const cases[] = {
-        {"a\x93", 2},           // a lead byte without its trail byte
-        {"\x82\x20", 2},        // a lead byte before a byte that cannot follow it
+        {"a\x93", 2},     // a lead byte without its trail byte
+        {"\x82\x20", 2},  // a lead byte before a byte that cannot follow it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Hex(std::string(c.bytes, static_cast<size_t>(c.length))));

@@ -12,8 +12,7 @@
 namespace {
 
 // Runs `work` on a thread of its own, which starts outside any apartment.
-template <typename Work>
-void OnFreshThread(Work work)
+template <typename Work> void OnFreshThread(Work work)
 {
     std::thread thread(work);
     thread.join();

@@ -127,8 +127,7 @@ TEST(FileFaultSeam, HandleCallsMatchThePathTheHandleWasOpenedWith)
     ScratchFolder scratch;
     FaultGuard guard;
     guard.Add(Fault::Fail(Op::Write, ERROR_WRITE_FAULT).ForPath(L"container.smk"));
-    os::FileHandle container(
-        os::CreateForWriting((scratch / L"container.smk").c_str(), os::IfExists::Fail));
+    os::FileHandle container(os::CreateForWriting((scratch / L"container.smk").c_str(), os::IfExists::Fail));
     os::FileHandle log(os::CreateForWriting((scratch / L"log.txt").c_str(), os::IfExists::Fail));
 
     DWORD moved = 0;
@@ -141,8 +140,7 @@ TEST(FileFaultSeam, HandleCallsMatchThePathTheHandleWasOpenedWith)
 TEST(FileFaultSeam, HandleOpenedBeforeArmingIsUnknownToPathFilters)
 {
     ScratchFolder scratch;
-    os::FileHandle early(
-        os::CreateForWriting((scratch / L"early.bin").c_str(), os::IfExists::Fail));
+    os::FileHandle early(os::CreateForWriting((scratch / L"early.bin").c_str(), os::IfExists::Fail));
     FaultGuard guard;
     const size_t filtered = guard.Add(Fault::Fail(Op::Write, ERROR_WRITE_FAULT).ForPath(L"early"));
     DWORD moved = 0;
@@ -211,12 +209,10 @@ TEST(FileFaultSeam, CopyAndMoveMatchSourceOrDestination)
         Op op;
         Transfer call;
     } cases[] = {
-        {Op::Copy, [](const std::wstring& from, const std::wstring& to) {
-             return os::CopyFileTo(from.c_str(), to.c_str(), os::IfExists::Fail);
-         }},
-        {Op::Move, [](const std::wstring& from, const std::wstring& to) {
-             return os::MoveFileTo(from.c_str(), to.c_str(), os::IfExists::Fail);
-         }},
+        {Op::Copy, [](const std::wstring& from,
+                      const std::wstring& to) { return os::CopyFileTo(from.c_str(), to.c_str(), os::IfExists::Fail); }},
+        {Op::Move, [](const std::wstring& from,
+                      const std::wstring& to) { return os::MoveFileTo(from.c_str(), to.c_str(), os::IfExists::Fail); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.op));
@@ -260,8 +256,8 @@ TEST(FileFaultSeam, EveryServiceFailsWithTheChosenCodeWithoutActing)
 
     struct Case {
         Op op;
-        std::function<bool()> call;        // true when the service reported failure
-        std::function<bool()> untouched;   // true when the disk shows no effect
+        std::function<bool()> call;       // true when the service reported failure
+        std::function<bool()> untouched;  // true when the disk shows no effect
     };
     auto unchanged = [&] { return ScratchFolder::ReadFile(file) == "content"; };
     const Case cases[] = {
@@ -277,15 +273,28 @@ TEST(FileFaultSeam, EveryServiceFailsWithTheChosenCodeWithoutActing)
          [&] { return !(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY); }},
         {Op::Encrypt, [&] { return !os::EncryptInPlace(file.c_str()); }, unchanged},
         {Op::Decrypt, [&] { return !os::DecryptInPlace(file.c_str()); }, unchanged},
-        {Op::QueryVolume, [&] { os::VolumeInfo v; return !os::QueryVolume(L"C:\\", &v); }, unchanged},
+        {Op::QueryVolume,
+         [&] {
+             os::VolumeInfo v;
+             return !os::QueryVolume(L"C:\\", &v);
+         },
+         unchanged},
         {Op::MakeFolder, [&] { return !os::MakeFolder(newFolder.c_str()); },
          [&] { return !ScratchFolder::Exists(newFolder); }},
         {Op::RemoveFolder, [&] { return !os::RemoveEmptyFolder(folder.c_str()); },
          [&] { return ScratchFolder::IsFolder(folder); }},
         {Op::FindFirst,
-         [&] { WIN32_FIND_DATAW item; return os::FindFirst((scratch / L"*.*").c_str(), &item) == INVALID_HANDLE_VALUE; },
+         [&] {
+             WIN32_FIND_DATAW item;
+             return os::FindFirst((scratch / L"*.*").c_str(), &item) == INVALID_HANDLE_VALUE;
+         },
          unchanged},
-        {Op::Stat, [&] { cipher::StatBlock block; return !os::Stat(file.c_str(), &block); }, unchanged},
+        {Op::Stat,
+         [&] {
+             cipher::StatBlock block;
+             return !os::Stat(file.c_str(), &block);
+         },
+         unchanged},
         {Op::Exists, [&] { return !os::Exists(file.c_str()); }, unchanged},
         {Op::SetTimes,
          [&] {
@@ -297,8 +306,7 @@ TEST(FileFaultSeam, EveryServiceFailsWithTheChosenCodeWithoutActing)
              GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data);
              return data.ftLastWriteTime.dwHighDateTime != 0x01000000;
          }},
-        {Op::Move,
-         [&] { return !os::MoveFileTo(file.c_str(), newFile.c_str(), os::IfExists::Replace); },
+        {Op::Move, [&] { return !os::MoveFileTo(file.c_str(), newFile.c_str(), os::IfExists::Replace); },
          [&] { return unchanged() && !ScratchFolder::Exists(newFile); }},
         {Op::Identity,
          [&] {
@@ -336,10 +344,10 @@ TEST(FileFaultSeam, VolumeAnswerReplacesThePlatformsOnlyWhereItMatches)
     FaultGuard guard;
     const size_t fault = guard.Add(Fault::Volume(0x12345, L"TESTFS").ForPath(L"Q:"));
     os::VolumeInfo volume;
-    ASSERT_TRUE(os::QueryVolume(L"Q:\\", &volume));   // no such drive: only the answer can succeed
+    ASSERT_TRUE(os::QueryVolume(L"Q:\\", &volume));  // no such drive: only the answer can succeed
     EXPECT_EQ(volume.flags, static_cast<DWORD>(0x12345));
     EXPECT_STREQ(volume.fileSystemName, L"TESTFS");
-    ASSERT_TRUE(os::QueryVolume(L"C:\\", &volume));   // the platform's own
+    ASSERT_TRUE(os::QueryVolume(L"C:\\", &volume));  // the platform's own
     EXPECT_EQ(volume.flags, real.flags);
     EXPECT_STREQ(volume.fileSystemName, real.fileSystemName);
     EXPECT_EQ(guard.TimesFired(fault), 1);
@@ -437,8 +445,9 @@ TEST(FileFaultSeam, WrittenAttributesAreRecordedAsTheCallerAskedForThem)
     EXPECT_TRUE(os::WriteAttributesOf(open.Get(), FILE_ATTRIBUTE_ARCHIVE | 0x400000));
     EXPECT_FALSE(os::WriteAttributes(byPath.c_str(), FILE_ATTRIBUTE_READONLY));
 
-    EXPECT_EQ(guard.WrittenAttributes(), (std::vector<DWORD>{FILE_ATTRIBUTE_HIDDEN | 0x1000,
-                                                             FILE_ATTRIBUTE_ARCHIVE | 0x400000, FILE_ATTRIBUTE_READONLY}));
+    EXPECT_EQ(guard.WrittenAttributes(),
+              (std::vector<DWORD>{FILE_ATTRIBUTE_HIDDEN | 0x1000, FILE_ATTRIBUTE_ARCHIVE | 0x400000,
+                                  FILE_ATTRIBUTE_READONLY}));
     EXPECT_EQ(GetFileAttributesW(byPath.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << "the refused call did nothing";
     SetFileAttributesW(byPath.c_str(), FILE_ATTRIBUTE_NORMAL);
 }

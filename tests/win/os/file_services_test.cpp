@@ -45,8 +45,8 @@ FILETIME FileTimeOf(WORD year, WORD month, WORD day, WORD hour, WORD minute, WOR
 // Holds a file open for writing without any sharing, as another program might.
 HANDLE HoldExclusively(const std::wstring& path)
 {
-    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
 }
 
 }  // namespace
@@ -92,8 +92,7 @@ TEST(FileServicesOpen, ReadingSharesReadButNotWrite)
 
     os::FileHandle secondReader(os::OpenForReading(file.c_str()));
     EXPECT_TRUE(secondReader.IsOpen());
-    HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+    HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
 }
@@ -148,8 +147,8 @@ TEST(FileServicesCreate, WritingSharesReadAndReadWriteSharesNothing)
     // A reader that tolerates the writer gets in beside the one that shares reading,
     // but not beside the one that shares nothing.
     auto openTolerantReader = [](const std::wstring& path) {
-        return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
+        return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
     };
     HANDLE sharedReader = openTolerantReader(shared);
     EXPECT_NE(sharedReader, INVALID_HANDLE_VALUE);
@@ -274,8 +273,7 @@ TEST(FileServicesWholeFiles, SourceHeldForWritingIsReadThroughACopy)
     const std::wstring source = scratch.WriteFile(L"held.txt", "held");
     const std::wstring copy = scratch / L"copy.txt";
     {
-        HANDLE writer = CreateFileW(source.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+        HANDLE writer = CreateFileW(source.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(writer, INVALID_HANDLE_VALUE);
         EXPECT_EQ(os::OpenForReading(source.c_str()), INVALID_HANDLE_VALUE);
         EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
@@ -304,7 +302,7 @@ TEST(FileServicesWholeFiles, MoveReplacesOnlyWhenAskedTo)
         bool targetExists;
         os::IfExists ifExists;
         bool moved;
-        std::string targetAfter;   // empty: no file under the target name
+        std::string targetAfter;  // empty: no file under the target name
     } cases[] = {
         {"free name", true, false, os::IfExists::Fail, true, "new"},
         {"free name, replace allowed", true, false, os::IfExists::Replace, true, "new"},

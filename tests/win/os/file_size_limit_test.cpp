@@ -22,9 +22,8 @@ TEST(FileSizeLimit, OnlyTheFatFamilyLimitsAFile)
         const wchar_t* name;
         bool fat;
     } cases[] = {
-        {L"FAT32", true}, {L"FAT", true},   {L"fat32", true},  {L"FAT16", true}, {L"FAT12", true},
-        {L"exFAT", false}, {L"NTFS", false}, {L"ReFS", false}, {L"FAT64", false}, {L"FATX", false},
-        {L"", false},      {L"FA", false},
+        {L"FAT32", true}, {L"FAT", true},   {L"fat32", true},  {L"FAT16", true}, {L"FAT12", true}, {L"exFAT", false},
+        {L"NTFS", false}, {L"ReFS", false}, {L"FAT64", false}, {L"FATX", false}, {L"", false},     {L"FA", false},
     };
     for (const Case& c : cases) EXPECT_EQ(os::IsFatFileSystem(c.name), c.fat) << c.name;
 }

@@ -52,13 +52,12 @@ TEST(CreateFolderChain, DrivePathsCreateEveryLevelInOrder)
 
     struct Case {
         std::wstring path;
-        std::vector<std::wstring> lastAttempts;   // the levels below the scratch folder, in order
-        std::vector<std::wstring> folders;        // below the scratch folder afterwards
+        std::vector<std::wstring> lastAttempts;  // the levels below the scratch folder, in order
+        std::vector<std::wstring> folders;       // below the scratch folder afterwards
     } cases[] = {
         {s + L"\\a\\b\\c", {s + L"\\a", s + L"\\a\\b", s + L"\\a\\b\\c"}, {L"a", L"a\\b", L"a\\b\\c"}},
         {s + L"\\t\\u\\", {s + L"\\t", s + L"\\t\\u", s + L"\\t\\u\\"}, {L"t", L"t\\u"}},
-        {s + L"\\a\\b\\c\\d", {s + L"\\a", s + L"\\a\\b", s + L"\\a\\b\\c", s + L"\\a\\b\\c\\d"},
-         {L"a\\b\\c\\d"}},
+        {s + L"\\a\\b\\c\\d", {s + L"\\a", s + L"\\a\\b", s + L"\\a\\b\\c", s + L"\\a\\b\\c\\d"}, {L"a\\b\\c\\d"}},
         {s + L"\\x$\\y", {s + L"\\x$", s + L"\\x$\\y"}, {L"x$\\y"}},
     };
     for (const Case& c : cases) {

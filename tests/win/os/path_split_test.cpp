@@ -16,14 +16,13 @@ struct Parts {
 std::ostream& operator<<(std::ostream& out, const Parts& parts)
 {
     auto narrow = [](const std::wstring& text) { return std::string(text.begin(), text.end()); };
-    return out << "[" << narrow(parts.drive) << "|" << narrow(parts.folder) << "|" << narrow(parts.name)
-               << "|" << narrow(parts.extension) << "]";
+    return out << "[" << narrow(parts.drive) << "|" << narrow(parts.folder) << "|" << narrow(parts.name) << "|"
+               << narrow(parts.extension) << "]";
 }
 
 errno_t Split(const wchar_t* path, Parts* parts)
 {
-    wchar_t drive[os::kSplitDriveCapacity], folder[kPathCapacity], name[kPathCapacity],
-        extension[kPathCapacity];
+    wchar_t drive[os::kSplitDriveCapacity], folder[kPathCapacity], name[kPathCapacity], extension[kPathCapacity];
     const errno_t status = os::SplitPath(path, drive, folder, name, extension);
     *parts = {drive, folder, name, extension};
     return status;
@@ -76,12 +75,9 @@ TEST(SplitPath, PartsUpToTheirBufferFitAndLongerOnesEmptyEverything)
         std::wstring path;
         errno_t status;
     } cases[] = {
-        {L"C:" + folder259 + L"x.txt", 0},
-        {L"C:" + folder260 + L"x.txt", ERANGE},
-        {L"C:\\" + name259 + L".txt", 0},
-        {L"C:\\" + name259 + L"n.txt", ERANGE},
-        {L"C:\\x" + extension259, 0},
-        {L"C:\\x" + extension259 + L"e", ERANGE},
+        {L"C:" + folder259 + L"x.txt", 0}, {L"C:" + folder260 + L"x.txt", ERANGE},
+        {L"C:\\" + name259 + L".txt", 0},  {L"C:\\" + name259 + L"n.txt", ERANGE},
+        {L"C:\\x" + extension259, 0},      {L"C:\\x" + extension259 + L"e", ERANGE},
     };
     for (const Case& c : cases) {
         Parts parts;

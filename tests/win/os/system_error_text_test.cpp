@@ -13,9 +13,8 @@ namespace {
 std::wstring RawSystemText(DWORD code)
 {
     wchar_t* message = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                   reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&message), 0, nullptr);
     std::wstring text = message != nullptr ? message : L"";
     LocalFree(message);
     return text;
@@ -64,12 +63,12 @@ TEST(GetSystemErrorText, DestinationSizesCutAndTerminate)
         size_t bytes;
         std::wstring expected;
     } cases[] = {
-        {8, full.substr(0, 3)},                       // 4 characters: 3 and a terminator
-        {9, full.substr(0, 3)},                       // an odd byte does not make a character
-        {2, L""},                                     // room for the terminator only
+        {8, full.substr(0, 3)},  // 4 characters: 3 and a terminator
+        {9, full.substr(0, 3)},  // an odd byte does not make a character
+        {2, L""},                // room for the terminator only
         {3, L""},
-        {2 * length, full.substr(0, length - 1)},     // one character short
-        {2 * (length + 1), full},                     // exactly enough
+        {2 * length, full.substr(0, length - 1)},  // one character short
+        {2 * (length + 1), full},                  // exactly enough
         {4096, full},
     };
     for (const Case& c : cases) {

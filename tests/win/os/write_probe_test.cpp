@@ -80,7 +80,8 @@ TEST(WriteProbe, OnlyTheFolderItselfDecides)
     } cases[] = {
         {"root refused", root, ERROR_ACCESS_DENIED, true, nullptr},
         {"folder refused", folder + L"\\$$$$$$$$.$$$", ERROR_ACCESS_DENIED, false, &kNotWritable},
-        {"folder on a write-protected medium", folder + L"\\$$$$$$$$.$$$", ERROR_WRITE_PROTECT, false, &kWriteProtected},
+        {"folder on a write-protected medium", folder + L"\\$$$$$$$$.$$$", ERROR_WRITE_PROTECT, false,
+         &kWriteProtected},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

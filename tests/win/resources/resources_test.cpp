@@ -40,7 +40,10 @@ using test_support::RiffChunk;
 // bring the whole video API).
 constexpr DWORD kAviHasIndex = 0x10;
 
-HINSTANCE ResourceModule() { return GetModuleHandleW(nullptr); }
+HINSTANCE ResourceModule()
+{
+    return GetModuleHandleW(nullptr);
+}
 
 void InitControlClasses()
 {
@@ -55,9 +58,18 @@ struct StyleCheck {
     DWORD mask;
     DWORD value;
 };
-constexpr StyleCheck Set(DWORD bits) { return {bits, bits}; }
-constexpr StyleCheck Clear(DWORD bits) { return {bits, 0}; }
-constexpr StyleCheck Field(DWORD mask, DWORD value) { return {mask, value}; }
+constexpr StyleCheck Set(DWORD bits)
+{
+    return {bits, bits};
+}
+constexpr StyleCheck Clear(DWORD bits)
+{
+    return {bits, 0};
+}
+constexpr StyleCheck Field(DWORD mask, DWORD value)
+{
+    return {mask, value};
+}
 
 constexpr StyleCheck kDefaultButton = Field(BS_TYPEMASK, BS_DEFPUSHBUTTON);
 constexpr StyleCheck kPushButton = Field(BS_TYPEMASK, BS_PUSHBUTTON);
@@ -93,92 +105,181 @@ constexpr DWORD kModalBox = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 const std::vector<DialogCase>& DialogCases()
 {
     static const std::vector<DialogCase> cases = {
-        {"About", IDD_ABOUTBOX, L"バージョン情報", kJapaneseFace, 9, 235, 55,
+        {"About",
+         IDD_ABOUTBOX,
+         L"バージョン情報",
+         kJapaneseFace,
+         9,
+         235,
+         55,
          {Set(kModalBox), Clear(WS_VISIBLE)},
          {
              {IDC_STATIC, L"Static", nullptr, {11, 17, 20, 20}, {Field(SS_TYPEMASK, SS_ICON)}},
              // Wider than 96 units, so that "1.03" is not wrapped out of sight.
-             {IDC_STATIC, L"Static", L"Vornakel 暗号復号 Version 1.03", {69, 10, 104, 8}, {kLeftText, Set(SS_NOPREFIX)}},
+             {IDC_STATIC,
+              L"Static",
+              L"Vornakel 暗号復号 Version 1.03",
+              {69, 10, 104, 8},
+              {kLeftText, Set(SS_NOPREFIX)}},
              {IDOK, L"Button", L"OK", {178, 7, 50, 14}, {kDefaultButton, Set(WS_TABSTOP)}},
          }},
-        {"Progress", IDD_PROGRESS, L"処理中．．．", kJapaneseFace, 9, 171, 101,
+        {"Progress",
+         IDD_PROGRESS,
+         L"処理中．．．",
+         kJapaneseFace,
+         9,
+         171,
+         101,
          {Set(kModalBox | WS_VISIBLE)},
          {
              {IDCANCEL, L"Button", L"ｷｬﾝｾﾙ", {61, 80, 50, 14}, {kDefaultButton, Set(WS_TABSTOP)}},
              {IDC_PROGRESS_BAR, PROGRESS_CLASSW, L"", {7, 60, 157, 13}, {Set(WS_BORDER)}},
              {IDC_PROGRESS_PERCENT, L"Static", L" 0 %", {76, 49, 18, 8}, {kLeftText}},
-             {IDC_PROGRESS_LINE1, L"Static", L"Static", {7, 7, 157, 8},
+             {IDC_PROGRESS_LINE1,
+              L"Static",
+              L"Static",
+              {7, 7, 157, 8},
               {Field(SS_ELLIPSISMASK, SS_PATHELLIPSIS), Set(SS_NOPREFIX)}},
-             {IDC_PROGRESS_LINE2, L"Static", L"Static", {7, 21, 157, 8},
+             {IDC_PROGRESS_LINE2,
+              L"Static",
+              L"Static",
+              {7, 21, 157, 8},
               {Field(SS_ELLIPSISMASK, SS_WORDELLIPSIS), Set(SS_NOPREFIX)}},
              {IDC_PROGRESS_LINE3, L"Static", L"Static", {7, 35, 157, 8}, {kLeftText}},
              {IDC_PROGRESS_LINE4, L"Static", L"Static", {7, 79, 70, 8}, {kLeftText}, false},
          }},
-        {"EncryptKey", IDD_ENCRYPT_KEY, L"暗号キーの入力", kJapaneseFace, 9, 155, 123,
+        {"EncryptKey",
+         IDD_ENCRYPT_KEY,
+         L"暗号キーの入力",
+         kJapaneseFace,
+         9,
+         155,
+         123,
          {Set(kModalBox), Clear(WS_VISIBLE)},
          {
              {IDC_KEY_NOTE_TITLE, L"Static", L"【暗号キーについて】", {7, 7, 141, 8}, {kLeftText}},
-             {IDC_KEY_NOTE_1, L"Static", L"①４～１６文字の半角英数字を入力してください。", {7, 17, 141, 8}, {kLeftText}},
+             {IDC_KEY_NOTE_1,
+              L"Static",
+              L"①４～１６文字の半角英数字を入力してください。",
+              {7, 17, 141, 8},
+              {kLeftText}},
              {IDC_KEY_NOTE_2, L"Static", L"②第三者に推測されにくいものにしてください。", {7, 27, 141, 8}, {kLeftText}},
              {IDC_KEY_NOTE_3, L"Static", L"③忘れてしまうと復号することが出来ません。", {7, 37, 141, 8}, {kLeftText}},
              {IDC_KEY_LABEL, L"Static", L"暗号キー", {38, 52, 28, 8}, {kLeftText}},
              {IDC_KEY_EDIT, L"Edit", L"", {67, 49, 68, 14}, {kPasswordEdit, Clear(ES_MULTILINE)}},
              {IDC_KEY_CONFIRM_LABEL, L"Static", L"確認用暗号キー", {17, 71, 49, 8}, {kLeftText}},
              {IDC_KEY_CONFIRM_EDIT, L"Edit", L"", {67, 68, 68, 14}, {kPasswordEdit, Clear(ES_MULTILINE)}},
-             {IDC_GATHER_CHECK, L"Button", L"暗号化したファイルをひとつのファイルに集約", {7, 87, 146, 10},
+             {IDC_GATHER_CHECK,
+              L"Button",
+              L"暗号化したファイルをひとつのファイルに集約",
+              {7, 87, 146, 10},
               {kCheckBox, Set(BS_MULTILINE | WS_TABSTOP)}},
              {IDOK, L"Button", L"OK", {18, 102, 50, 14}, {kDefaultButton, Set(WS_TABSTOP)}},
              {IDCANCEL, L"Button", L"ｷｬﾝｾﾙ", {85, 102, 50, 14}, {kPushButton, Set(WS_TABSTOP)}},
          }},
-        {"DecryptKey", IDD_DECRYPT_KEY, L"復号キーの入力", kJapaneseFace, 9, 207, 87,
+        {"DecryptKey",
+         IDD_DECRYPT_KEY,
+         L"復号キーの入力",
+         kJapaneseFace,
+         9,
+         207,
+         87,
          {Set(kModalBox), Clear(WS_VISIBLE)},
          {
              {IDC_KEY2_PROMPT, L"Static", L"復号キーを入力してください。", {7, 20, 86, 8}, {kLeftText}},
              {IDC_KEY2_EDIT, L"Edit", L"", {7, 33, 109, 14}, {kPasswordEdit, Clear(ES_MULTILINE)}},
-             {IDC_KEY2_SAME_KEY_CHECK, L"Button", L"全ファイルに同じ復号キーを使用する", {7, 51, 124, 10},
+             {IDC_KEY2_SAME_KEY_CHECK,
+              L"Button",
+              L"全ファイルに同じ復号キーを使用する",
+              {7, 51, 124, 10},
               {kCheckBox, Set(WS_TABSTOP)}},
              {IDOK, L"Button", L"OK", {47, 66, 50, 14}, {kDefaultButton, Set(WS_TABSTOP)}},
              {IDCANCEL, L"Button", L"ｷｬﾝｾﾙ", {110, 66, 50, 14}, {kPushButton, Set(WS_TABSTOP)}},
-             {IDC_KEY2_TARGET, L"Static", L"スタティック", {7, 7, 193, 8},
+             {IDC_KEY2_TARGET,
+              L"Static",
+              L"スタティック",
+              {7, 7, 193, 8},
               {Field(SS_ELLIPSISMASK, SS_PATHELLIPSIS), Set(SS_NOPREFIX)}},
          }},
-        {"Result", IDD_RESULT, L"Vornakel 暗号復号 処理結果", kJapaneseFace, 9, 309, 183,
+        {"Result",
+         IDD_RESULT,
+         L"Vornakel 暗号復号 処理結果",
+         kJapaneseFace,
+         9,
+         309,
+         183,
          {Set(kModalBox), Clear(WS_VISIBLE)},
          {
              {IDOK, L"Button", L"OK", {129, 162, 50, 14}, {kDefaultButton, Set(WS_TABSTOP)}},
              {IDCANCEL, L"Button", L"ｷｬﾝｾﾙ", {7, 162, 50, 14}, {kPushButton}, false},
-             {IDC_RESULT_TEXT, L"Edit", L"", {7, 7, 295, 145},
+             {IDC_RESULT_TEXT,
+              L"Edit",
+              L"",
+              {7, 7, 295, 145},
               {Set(ES_MULTILINE | ES_READONLY | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
                Clear(WS_HSCROLL | ES_PASSWORD)}},
          }},
-        {"Search", IDD_SEARCH, L"", kShellFace, 8, 146, 47,
+        {"Search",
+         IDD_SEARCH,
+         L"",
+         kShellFace,
+         8,
+         146,
+         47,
          {Set(WS_POPUP | WS_SYSMENU | DS_MODALFRAME), Clear(WS_VISIBLE | WS_CAPTION)},
          {
              {IDOK, L"Button", L"OK", {66, 7, 50, 14}, {kPushButton}, false},
              {IDCANCEL, L"Button", L"キャンセル", {88, 7, 50, 14}, {kPushButton}, false},
-             {IDC_SEARCH_ANIMATION, ANIMATE_CLASSW, L"", {7, 7, 39, 33},
+             {IDC_SEARCH_ANIMATION,
+              ANIMATE_CLASSW,
+              L"",
+              {7, 7, 39, 33},
               {Set(ACS_CENTER | ACS_TRANSPARENT | ACS_AUTOPLAY | WS_TABSTOP), Clear(ACS_TIMER)}},
              {IDC_SEARCH_STATUS, L"Static", L"スタティック", {66, 16, 72, 16}, {kLeftText, Set(SS_CENTERIMAGE)}},
          }},
-        {"Welcome", IDD_WELCOME, L"ようこそ", kShellFace, 8, 197, 103,
+        {"Welcome",
+         IDD_WELCOME,
+         L"ようこそ",
+         kShellFace,
+         8,
+         197,
+         103,
          {Set(WS_POPUP | WS_CAPTION | DS_MODALFRAME), Clear(WS_SYSMENU | WS_VISIBLE)},
          {
-             {IDC_WELCOME_THANKS, L"Static", L"Vornakel 暗号復号をご利用いただきありがとうございます。", {7, 7, 183, 8},
+             {IDC_WELCOME_THANKS,
+              L"Static",
+              L"Vornakel 暗号復号をご利用いただきありがとうございます。",
+              {7, 7, 183, 8},
               {kLeftText}},
-             {IDC_WELCOME_README, L"Button", L"「Vornakel 暗号復号について」を読む", {7, 19, 183, 14},
+             {IDC_WELCOME_README,
+              L"Button",
+              L"「Vornakel 暗号復号について」を読む",
+              {7, 19, 183, 14},
               {kDefaultButton, Set(WS_TABSTOP)}},
              {IDC_WELCOME_NOTE, L"Static", L"スタティック", {7, 37, 183, 27}, {kLeftText}},
-             {IDC_WELCOME_SHORTCUT, L"Button", L"デスクトップにショートカットを作成します。", {7, 68, 141, 10},
+             {IDC_WELCOME_SHORTCUT,
+              L"Button",
+              L"デスクトップにショートカットを作成します。",
+              {7, 68, 141, 10},
               {kCheckBox, Set(WS_TABSTOP)}},
              {IDOK, L"Button", L"OK", {73, 82, 50, 14}, {kPushButton, Set(WS_TABSTOP)}},
              {IDCANCEL, L"Button", L"キャンセル", {139, 77, 50, 14}, {kPushButton}, false},
          }},
-        {"Readme", IDD_README, L"Vornakel 暗号復号について", kShellFace, 8, 601, 366,
+        {"Readme",
+         IDD_README,
+         L"Vornakel 暗号復号について",
+         kShellFace,
+         8,
+         601,
+         366,
          {Set(kModalBox), Clear(WS_VISIBLE)},
          {
              {IDOK, L"Button", L"OK", {275, 345, 50, 14}, {kDefaultButton, Set(WS_TABSTOP)}},
              {IDCANCEL, L"Button", L"キャンセル", {544, 345, 50, 14}, {kPushButton}, false},
-             {IDC_README_TEXT, L"Edit", L"", {7, 7, 587, 331},
+             {IDC_README_TEXT,
+              L"Edit",
+              L"",
+              {7, 7, 587, 331},
               {Set(ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | WS_VSCROLL | WS_HSCROLL),
                Clear(ES_PASSWORD)}},
          }},
@@ -213,12 +314,10 @@ class TemplateDialog {
 public:
     explicit TemplateDialog(int id)
         : m_window(CreateDialogParamW(ResourceModule(), MAKEINTRESOURCEW(id), nullptr, PassiveDialogProc, 0))
-    {
-    }
+    {}
     ~TemplateDialog()
     {
-        if (m_window)
-            DestroyWindow(m_window);
+        if (m_window) DestroyWindow(m_window);
     }
     TemplateDialog(const TemplateDialog&) = delete;
     TemplateDialog& operator=(const TemplateDialog&) = delete;
@@ -245,7 +344,10 @@ private:
     HWND m_window;
 };
 
-void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name << " (" << c.id << ")"; }
+void PrintTo(const DialogCase& c, std::ostream* out)
+{
+    *out << c.name << " (" << c.id << ")";
+}
 
 class DialogTemplates : public testing::TestWithParam<DialogCase> {
 protected:
@@ -443,9 +545,9 @@ TEST(Accelerators, AreTheStandardSet)
         bool operator==(const Key& o) const { return tied() == o.tied(); }
     };
     const std::set<Key> expected = {
-        {FCONTROL, 'N', ID_FILE_NEW},     {FCONTROL, 'O', ID_FILE_OPEN},    {FCONTROL, 'S', ID_FILE_SAVE},
-        {FCONTROL, 'Z', ID_EDIT_UNDO},    {FALT, VK_BACK, ID_EDIT_UNDO},    {FCONTROL, 'X', ID_EDIT_CUT},
-        {FSHIFT, VK_DELETE, ID_EDIT_CUT}, {FCONTROL, 'C', ID_EDIT_COPY},    {FCONTROL, VK_INSERT, ID_EDIT_COPY},
+        {FCONTROL, 'N', ID_FILE_NEW},     {FCONTROL, 'O', ID_FILE_OPEN},      {FCONTROL, 'S', ID_FILE_SAVE},
+        {FCONTROL, 'Z', ID_EDIT_UNDO},    {FALT, VK_BACK, ID_EDIT_UNDO},      {FCONTROL, 'X', ID_EDIT_CUT},
+        {FSHIFT, VK_DELETE, ID_EDIT_CUT}, {FCONTROL, 'C', ID_EDIT_COPY},      {FCONTROL, VK_INSERT, ID_EDIT_COPY},
         {FCONTROL, 'V', ID_EDIT_PASTE},   {FSHIFT, VK_INSERT, ID_EDIT_PASTE}, {0, VK_F6, ID_NEXT_PANE},
         {FSHIFT, VK_F6, ID_PREV_PANE},
     };
@@ -470,10 +572,9 @@ TEST(Toolbar, ButtonListNamesListClearEncryptSeparatorAbout)
     ASSERT_EQ(data.size(), 8 * sizeof(WORD));
     WORD words[8];
     std::memcpy(words, data.data(), sizeof(words));
-    const WORD expected[8] = {TOOLBAR_DATA_VERSION, 32, 32, 4, ID_LIST_CLEAR, ID_FILE_ENCRYPT, ID_SEPARATOR,
-                              ID_APP_ABOUT};
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(words[i], expected[i]) << "word " << i;
+    const WORD expected[8] = {TOOLBAR_DATA_VERSION, 32,           32,          4, ID_LIST_CLEAR,
+                              ID_FILE_ENCRYPT,      ID_SEPARATOR, ID_APP_ABOUT};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(words[i], expected[i]) << "word " << i;
 }
 
 // Pixels of a loaded bitmap through a memory device context.
@@ -508,11 +609,10 @@ TEST(Toolbar, BitmapHoldsThreeButtonImagesOnTheButtonFace)
         for (int image = 0; image < 3; ++image) {
             std::vector<COLORREF> picture;
             for (int y = 0; y < 32; ++y)
-                for (int x = 0; x < 32; ++x)
-                    picture.push_back(pixels.at(image * 32 + x, y));
+                for (int x = 0; x < 32; ++x) picture.push_back(pixels.at(image * 32 + x, y));
             EXPECT_EQ(picture.front(), RGB(192, 192, 192)) << "image " << image << " corner";
-            auto drawn = std::count_if(picture.begin(), picture.end(),
-                                       [](COLORREF c) { return c != RGB(192, 192, 192); });
+            auto drawn =
+                std::count_if(picture.begin(), picture.end(), [](COLORREF c) { return c != RGB(192, 192, 192); });
             EXPECT_GT(drawn, 32 * 32 / 4) << "image " << image << " is nearly empty";
             for (const auto& earlier : images)
                 EXPECT_NE(earlier, picture) << "image " << image << " repeats an earlier one";
@@ -524,8 +624,8 @@ TEST(Toolbar, BitmapHoldsThreeButtonImagesOnTheButtonFace)
 
 TEST(Toolbar, ButtonFaceColourIsMappedToTheSystemFace)
 {
-    auto* bitmap = static_cast<HBITMAP>(LoadImageW(ResourceModule(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_BITMAP,
-                                                   0, 0, LR_LOADMAP3DCOLORS));
+    auto* bitmap = static_cast<HBITMAP>(
+        LoadImageW(ResourceModule(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
     ASSERT_NE(bitmap, nullptr);
     {
         BitmapPixels pixels(bitmap);
@@ -582,8 +682,8 @@ TEST(ProgramIcon, GroupHolds16To64PixelDibsAndA256PixelPng)
             const auto byte = [&](size_t at) { return static_cast<unsigned char>(image[at]); };
             EXPECT_EQ((byte(16) << 24) | (byte(17) << 16) | (byte(18) << 8) | byte(19), 256);
             EXPECT_EQ((byte(20) << 24) | (byte(21) << 16) | (byte(22) << 8) | byte(23), 256);
-            EXPECT_EQ(byte(24), 8);   // bits per channel
-            EXPECT_EQ(byte(25), 6);   // colour type RGBA
+            EXPECT_EQ(byte(24), 8);  // bits per channel
+            EXPECT_EQ(byte(25), 6);  // colour type RGBA
             continue;
         }
         // Smaller images are DIBs of that size with their mask below them.
@@ -624,7 +724,6 @@ TEST(ProgramIcon, DrawsOpaqueInTheMiddleAndTransparentInTheCorner)
 
 // ---------------------------------------------------------------------------
 // Busy animation.
-
 
 TEST(BusyAnimation, IsOneRle8VideoStreamOf8FramesAt5PerSecond)
 {
@@ -678,8 +777,7 @@ std::vector<std::vector<COLORREF>> DecodeFrames(const AviClip& clip)
         GdiFlush();
         std::vector<COLORREF> picture;
         for (int y = 0; y < 45; ++y)
-            for (int x = 0; x < 48; ++x)
-                picture.push_back(GetPixel(dc, x, y));
+            for (int x = 0; x < 48; ++x) picture.push_back(GetPixel(dc, x, y));
         pictures.push_back(picture);
     }
     SelectObject(dc, old);
@@ -700,8 +798,7 @@ TEST(BusyAnimation, FramesDecodeToAMovingPictureOnTheBackgroundColour)
         // The control makes the top-left colour transparent: it must be the background.
         EXPECT_EQ(picture.front(), backgroundColour) << "frame " << k;
         EXPECT_EQ(picture.back(), backgroundColour) << "frame " << k;
-        auto drawn = std::count_if(picture.begin(), picture.end(),
-                                   [&](COLORREF c) { return c != backgroundColour; });
+        auto drawn = std::count_if(picture.begin(), picture.end(), [&](COLORREF c) { return c != backgroundColour; });
         EXPECT_GT(drawn, 48 * 45 / 4) << "frame " << k << " is nearly empty (a broken RLE stream?)";
         EXPECT_NE(picture, pictures[(k + 1) % pictures.size()]) << "frame " << k << " does not move";
     }
@@ -732,8 +829,7 @@ std::vector<COLORREF> CaptureWindow(HWND window)
     BitBlt(dc, 0, 0, r.right, r.bottom, source, 0, 0, SRCCOPY);
     std::vector<COLORREF> pixels;
     for (int y = 0; y < r.bottom; ++y)
-        for (int x = 0; x < r.right; ++x)
-            pixels.push_back(GetPixel(dc, x, y));
+        for (int x = 0; x < r.right; ++x) pixels.push_back(GetPixel(dc, x, y));
     SelectObject(dc, old);
     DeleteObject(canvas);
     DeleteDC(dc);
@@ -796,7 +892,8 @@ const std::vector<ScreenCase>& ScreenCases()
 {
     static const std::vector<ScreenCase> cases = {
         {"about", IDD_ABOUTBOX, {}},
-        {"progress", IDD_PROGRESS,
+        {"progress",
+         IDD_PROGRESS,
          {{0, L"暗号処理中... [ 3 / 12 ]"},
           {IDC_PROGRESS_PERCENT, L"37%"},
           {IDC_PROGRESS_LINE1, L"パス：D:\\DATA\\プロジェクト\\2024年度\\報告書\\とても長いフォルダの名前\\最終版\\"},
@@ -804,19 +901,24 @@ const std::vector<ScreenCase>& ScreenCases()
           {IDC_PROGRESS_LINE3, L"サイズ：1,048,576"},
           {IDC_PROGRESS_LINE4, L"[ 3 / 12 ]"}}},
         {"encrypt_key", IDD_ENCRYPT_KEY, {{IDC_KEY_EDIT, L"abcd"}, {IDC_KEY_CONFIRM_EDIT, L"abcd"}}},
-        {"decrypt_key", IDD_DECRYPT_KEY,
+        {"decrypt_key",
+         IDD_DECRYPT_KEY,
          {{IDC_KEY2_TARGET, L"D:\\DATA\\プロジェクト\\2024年度\\報告書\\とても長いフォルダの名前\\最終版\\proj.smk"},
           {IDC_KEY2_EDIT, L"key"}}},
-        {"result", IDD_RESULT,
+        {"result",
+         IDD_RESULT,
          {{IDC_RESULT_TEXT, L"【暗号化】\r\nSuccess >>> D:\\DATA\\proj\\見積書.xlsx\r\n"
                             L"Success >>> D:\\DATA\\proj\\報告書.docx\r\nSkip ---> D:\\DATA\\proj\\写真.jpg\r\n"}}},
         {"search", IDD_SEARCH, {{IDC_SEARCH_STATUS, L"検索中..."}}},
-        {"welcome", IDD_WELCOME,
+        {"welcome",
+         IDD_WELCOME,
          {{IDC_WELCOME_NOTE, L"【重要】\r\n　1.暗号キーは第三者に推測されにくいものにしてください。"}}},
-        {"readme", IDD_README,
-         {{IDC_README_TEXT, L"【Vornakel 暗号復号について】\r\n大切なファイルを暗号化して、第三者が利用できないようにします。\r\n"
-                            L"--------------------------------------------------------------------------------\r\n"
-                            L"【動作環境】\r\nWindows 2000 Professional (*1)\r\n"}}},
+        {"readme",
+         IDD_README,
+         {{IDC_README_TEXT,
+           L"【Vornakel 暗号復号について】\r\n大切なファイルを暗号化して、第三者が利用できないようにします。\r\n"
+           L"--------------------------------------------------------------------------------\r\n"
+           L"【動作環境】\r\nWindows 2000 Professional (*1)\r\n"}}},
     };
     return cases;
 }
@@ -827,8 +929,7 @@ void FillSampleTexts(HWND dialog, const ScreenCase& screen)
         HWND target = sample.id ? GetDlgItem(dialog, sample.id) : dialog;
         SetWindowTextW(target, sample.text);
     }
-    if (HWND bar = GetDlgItem(dialog, IDC_PROGRESS_BAR))
-        SendMessageW(bar, PBM_SETPOS, 37, 0);
+    if (HWND bar = GetDlgItem(dialog, IDC_PROGRESS_BAR)) SendMessageW(bar, PBM_SETPOS, 37, 0);
     if (HWND check = GetDlgItem(dialog, IDC_WELCOME_SHORTCUT); check && screen.id == IDD_WELCOME)
         SendMessageW(check, BM_SETCHECK, BST_CHECKED, 0);
     if (HWND animation = GetDlgItem(dialog, IDC_SEARCH_ANIMATION); animation && screen.id == IDD_SEARCH)
@@ -875,10 +976,8 @@ int TextOverflow(HWND control)
     DWORD style = GetWindowLongW(control, GWL_STYLE);
     bool isStatic = CompareStringOrdinal(kind.c_str(), -1, L"Static", -1, TRUE) == CSTR_EQUAL;
     bool isButton = CompareStringOrdinal(kind.c_str(), -1, L"Button", -1, TRUE) == CSTR_EQUAL;
-    if (text.empty() || !(isStatic || isButton))
-        return 0;
-    if (isStatic && ((style & SS_TYPEMASK) != SS_LEFT || (style & SS_ELLIPSISMASK)))
-        return 0;
+    if (text.empty() || !(isStatic || isButton)) return 0;
+    if (isStatic && ((style & SS_TYPEMASK) != SS_LEFT || (style & SS_ELLIPSISMASK))) return 0;
 
     RECT client{};
     GetClientRect(control, &client);
@@ -905,10 +1004,9 @@ HWND CreateToolbarSample()
 {
     HWND frame = CreateWindowExW(0, L"#32770", L"暗号復号", WS_POPUP | WS_CAPTION | WS_SYSMENU, 20, 20, 260, 90,
                                  nullptr, nullptr, ResourceModule(), nullptr);
-    HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
-                                   WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_TOP, 0, 0, 0, 0,
-                                   frame, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDW_TOOLBAR)),
-                                   ResourceModule(), nullptr);
+    HWND toolbar = CreateWindowExW(
+        0, TOOLBARCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_TOP, 0, 0, 0, 0,
+        frame, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDW_TOOLBAR)), ResourceModule(), nullptr);
     SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageW(toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(32, 32));
     TBADDBITMAP images{ResourceModule(), IDR_MAINFRAME};
@@ -954,17 +1052,14 @@ TEST(DialogPictures, EveryDialogShowsItsTextsInFull)
         }
         int checked = 0;
         for (HWND control : dialog.Children()) {
-            if (!IsWindowVisible(control))
-                continue;
+            if (!IsWindowVisible(control)) continue;
             ++checked;
-            EXPECT_EQ(TextOverflow(control), 0)
-                << screen.name << " control " << GetDlgCtrlID(control) << " cuts \"" << Narrow(WindowText(control))
-                << "\"";
+            EXPECT_EQ(TextOverflow(control), 0) << screen.name << " control " << GetDlgCtrlID(control) << " cuts \""
+                                                << Narrow(WindowText(control)) << "\"";
         }
         EXPECT_GT(checked, 0) << screen.name << " showed no control";
     }
-    if (!savePictures)
-        return;
+    if (!savePictures) return;
     HWND frame = CreateToolbarSample();
     ASSERT_NE(frame, nullptr);
     ShowWindow(frame, SW_SHOW);

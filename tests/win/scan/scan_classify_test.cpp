@@ -39,18 +39,11 @@ TEST(ContainerExtension, OnlyTheExtensionCountsAndOnlyAsciiLettersChangeCase)
         const wchar_t* path;
         bool container;
     } const cases[] = {
-        {L"C:\\a\\report.SMK", true},
-        {L"C:\\a\\a.smk", true},
-        {L"C:\\a\\b.xsmk", true},
-        {L"C:\\a\\c.smk1", true},
-        {L"C:\\a\\d.sMk", true},
-        {L"C:\\a\\smk.txt", false},
-        {L"C:\\a\\e.ＳＭＫ", false},          // full-width letters
-        {L"C:\\a\\f.ｓｍｋ", false},
-        {L"C:\\x.smk\\plain", false},         // a dot in a folder name is no extension
-        {L"C:\\x.smk\\plain.txt", false},
-        {L"C:\\a\\smk", false},
-        {L"C:\\a\\g.s.mk", false},
+        {L"C:\\a\\report.SMK", true},     {L"C:\\a\\a.smk", true},      {L"C:\\a\\b.xsmk", true},
+        {L"C:\\a\\c.smk1", true},         {L"C:\\a\\d.sMk", true},      {L"C:\\a\\smk.txt", false},
+        {L"C:\\a\\e.ＳＭＫ", false},                                     // full-width letters
+        {L"C:\\a\\f.ｓｍｋ", false},      {L"C:\\x.smk\\plain", false},  // a dot in a folder name is no extension
+        {L"C:\\x.smk\\plain.txt", false}, {L"C:\\a\\smk", false},       {L"C:\\a\\g.s.mk", false},
         {L"C:\\a\\h.tar.smk", true},
     };
     for (const Case& c : cases) {
@@ -70,14 +63,10 @@ TEST_F(ScanTest, ClassifiesContainersAndPlainFilesAndCountsThem)
         std::string bytes;
         bool container;
     } const cases[] = {
-        {L"report.SMK", ContainerBytes('Y', 3, 100), true},
-        {L"a.smk", ContainerBytes('N', 1, 5), true},
-        {L"b.xsmk", ContainerBytes('Y', 10), true},
-        {L"c.smk1", ContainerBytes('N', 1), true},
-        {L"smk.txt", std::string(11, 's'), false},
-        {L"d.ＳＭＫ", std::string(7, 'w'), false},
-        {L"box.smk\\inner.txt", std::string(5, 'i'), false},
-        {L"empty.txt", std::string(), false},
+        {L"report.SMK", ContainerBytes('Y', 3, 100), true},  {L"a.smk", ContainerBytes('N', 1, 5), true},
+        {L"b.xsmk", ContainerBytes('Y', 10), true},          {L"c.smk1", ContainerBytes('N', 1), true},
+        {L"smk.txt", std::string(11, 's'), false},           {L"d.ＳＭＫ", std::string(7, 'w'), false},
+        {L"box.smk\\inner.txt", std::string(5, 'i'), false}, {L"empty.txt", std::string(), false},
     };
     for (const Case& c : cases) m_scratch.WriteFile(L"mixed\\" + c.name, c.bytes);
 

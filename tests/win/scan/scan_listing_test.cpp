@@ -84,9 +84,9 @@ TEST_F(ScanTest, FilesComeFirstThenFoldersParentFirstWithTheInputFolderLast)
     m_scratch.MakeFolder(L"root\\other");
     m_scratch.MakeFolder(L"root\\other\\inner");
     const std::set<std::wstring> expectedFiles = {
-        m_scratch.WriteFile(L"root\\a.txt", "a"),          m_scratch.WriteFile(L"root\\b.txt", "bb"),
-        m_scratch.WriteFile(L"root\\sub\\c.txt", "c"),     m_scratch.WriteFile(L"root\\sub\\deep\\d.txt", "d"),
-        m_scratch.WriteFile(L"root\\other\\e.txt", "e"),   m_scratch.WriteFile(L"root\\other\\inner\\f.txt", "f"),
+        m_scratch.WriteFile(L"root\\a.txt", "a"),        m_scratch.WriteFile(L"root\\b.txt", "bb"),
+        m_scratch.WriteFile(L"root\\sub\\c.txt", "c"),   m_scratch.WriteFile(L"root\\sub\\deep\\d.txt", "d"),
+        m_scratch.WriteFile(L"root\\other\\e.txt", "e"), m_scratch.WriteFile(L"root\\other\\inner\\f.txt", "f"),
     };
     // A hidden file is listed like any other.
     SetFileAttributesW((root + L"\\b.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
@@ -151,7 +151,7 @@ TEST_F(ScanTest, OnlyEmptyFoldersGiveNoFilesAndNoTable)
     EXPECT_EQ(theJobState->FileCount, 0);
     EXPECT_EQ(theJobState->FolderCount, 4);
     EXPECT_EQ(theJobState->EntryTable, nullptr);
-    EXPECT_TRUE(record().messages.empty());   // the dispatcher tells the user
+    EXPECT_TRUE(record().messages.empty());  // the dispatcher tells the user
 }
 
 TEST_F(ScanTest, NoInputPathsIsRefused)

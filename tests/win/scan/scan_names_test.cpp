@@ -85,8 +85,8 @@ TEST_F(ScanTest, DriveRootAsFirstInputGivesTheDriveAndItsLetterAsName)
     m_scratch.WriteFile(L"drive\\sub\\low.txt", "low");
     scan_testing::MappedDrive drive(folder);
     ASSERT_FALSE(drive.Root().empty()) << "no drive letter could be mapped";
-    const std::wstring root = drive.Root();                    // "S:\\"
-    const std::wstring letter(1, drive.Letter());              // "S"
+    const std::wstring root = drive.Root();        // "S:\\"
+    const std::wstring letter(1, drive.Letter());  // "S"
 
     ASSERT_EQ(Scan({root}), scan::kScanComplete);
 
@@ -94,7 +94,7 @@ TEST_F(ScanTest, DriveRootAsFirstInputGivesTheDriveAndItsLetterAsName)
     EXPECT_STREQ(theJobState->GatherName, (letter + L":\\" + letter).c_str());
     const std::vector<std::wstring> files = Files();
     ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(files[0], root + L"top.txt");   // the root's own files first, joined without a second backslash
+    EXPECT_EQ(files[0], root + L"top.txt");  // the root's own files first, joined without a second backslash
     EXPECT_EQ(files[1], root + L"sub\\low.txt");
     EXPECT_EQ(Folders(), (std::vector<std::wstring>{root + L"sub", root}));
 
@@ -165,9 +165,9 @@ TEST_F(ScanTest, NamesTheCodePageCannotHoldAreStoredWide)
     struct Case {
         const wchar_t* name;
     } const cases[] = {
-        {L"한글.txt"},                 // Hangul
-        {L"smile\U0001F600.txt"},      // outside the basic plane: a surrogate pair
-        {L"caf\u00e9.txt"},            // é: only a best-fit look-alike in the code page
+        {L"한글.txt"},             // Hangul
+        {L"smile\U0001F600.txt"},  // outside the basic plane: a surrogate pair
+        {L"caf\u00e9.txt"},        // é: only a best-fit look-alike in the code page
     };
     for (const Case& c : cases) m_scratch.WriteFile(std::wstring(L"mixed\\") + c.name, "x");
 
@@ -197,7 +197,8 @@ TEST_F(ScanTest, NarrowFormLongerThanItsFieldIsStoredWideWithoutOverflow)
     const std::wstring second(60, L'い');
     const std::wstring folder = m_scratch.MakeFolder(first);
     m_scratch.MakeFolder(first + L"\\" + second);
-    const std::wstring file = m_scratch.WriteFile(first + L"\\" + second + L"\\" + std::wstring(60, L'う') + L".txt", "z");
+    const std::wstring file =
+        m_scratch.WriteFile(first + L"\\" + second + L"\\" + std::wstring(60, L'う') + L".txt", "z");
     ASSERT_LT(file.size(), 260u);
     ASSERT_GT(Ansi(file).size(), 259u);
 
@@ -209,7 +210,7 @@ TEST_F(ScanTest, NarrowFormLongerThanItsFieldIsStoredWideWithoutOverflow)
     EXPECT_EQ(entry.Header.WideNames, 1);
     EXPECT_EQ(entry.Header.PathBytes, 2 * file.size());
     EXPECT_EQ(Field(entry.PathA), "");
-    EXPECT_EQ(entry.Header.Stat.Size, 1);   // the fields after the narrow ones are intact
+    EXPECT_EQ(entry.Header.Stat.Size, 1);  // the fields after the narrow ones are intact
 }
 
 TEST_F(ScanTest, BaseFolderTheCodePageCannotHoldMakesEveryEntryWide)
