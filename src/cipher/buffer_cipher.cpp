@@ -29,7 +29,7 @@ KeyStreamCache& Cache()
 struct LastDigest {
     static constexpr std::size_t kLongestKey = 64;
     char key[kLongestKey] = {};
-    std::size_t keyLength = 0;   // 0: nothing kept
+    std::size_t keyLength = 0;  // 0: nothing kept
     uint8_t digest[kMd5DigestSize] = {};
 };
 

@@ -12,8 +12,8 @@ namespace {
 constexpr unsigned kTrailFirst = 0x40;
 constexpr unsigned kTrailLast = 0xFC;
 constexpr unsigned kTrailCount = kTrailLast - kTrailFirst + 1;
-constexpr char16_t kHalfWidthKatakanaFirst = 0xFF61;   // code 0xA1
-constexpr char16_t kHalfWidthKatakanaLast = 0xFF9F;    // code 0xDF
+constexpr char16_t kHalfWidthKatakanaFirst = 0xFF61;  // code 0xA1
+constexpr char16_t kHalfWidthKatakanaLast = 0xFF9F;   // code 0xDF
 
 static_assert(std::size(kCp932Decode) == 60 * kTrailCount);
 
@@ -47,9 +47,8 @@ uint16_t DoubleByteCode(char16_t unit)
 {
     const auto* first = std::begin(kCp932Encode);
     const auto* last = std::end(kCp932Encode);
-    const auto* found = std::lower_bound(first, last, unit, [](const uint16_t(&pair)[2], char16_t value) {
-        return pair[0] < value;
-    });
+    const auto* found =
+        std::lower_bound(first, last, unit, [](const uint16_t(&pair)[2], char16_t value) { return pair[0] < value; });
     return (found != last && (*found)[0] == unit) ? (*found)[1] : 0;
 }
 
@@ -64,7 +63,7 @@ bool Cp932ToUtf16(std::span<const uint8_t> narrow, std::u16string& wide)
         if (IsLeadByte(byte)) {
             unit = at + 1 < narrow.size() ? DoubleByteUnit(byte, narrow[++at]) : 0;
         } else if (byte == 0) {
-            wide.push_back(0);   // NUL is a character of its own, as in ASCII
+            wide.push_back(0);  // NUL is a character of its own, as in ASCII
             continue;
         } else {
             unit = SingleByteUnit(byte);

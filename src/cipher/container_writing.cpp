@@ -25,7 +25,7 @@ bool StoredHeaderBytes(const char* key, const char* headerKey, char kind, int32_
     ContainerHeader header{};
     if (!BuildContainerHeader(key, headerKey, kind, fileCount, byteTotal, header)) return false;
     EncipherContainerHeader(header, headerKey, bytes);
-    SecureClear(&header, sizeof header);   // it holds the key's check text in plain form
+    SecureClear(&header, sizeof header);  // it holds the key's check text in plain form
     return true;
 }
 

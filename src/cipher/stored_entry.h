@@ -23,7 +23,7 @@ inline constexpr uint32_t kAttributeEncrypted = 0x4000;
 
 // The path and base strings of a record as they are stored (before enciphering).
 struct StoredNames {
-    bool wide = false;   // true: both strings are UTF-16LE; false: both are code page 932
+    bool wide = false;  // true: both strings are UTF-16LE; false: both are code page 932
     std::string path;
     std::string base;
 };
@@ -31,8 +31,8 @@ struct StoredNames {
 // Why names could not be composed.
 enum class NameComposition {
     Composed,
-    TooLong,        // more than 259 characters (or, narrow, 259 bytes and wide no shorter)
-    BadSurrogate,   // a UTF-16 unit sequence that is no text
+    TooLong,       // more than 259 characters (or, narrow, 259 bytes and wide no shorter)
+    BadSurrogate,  // a UTF-16 unit sequence that is no text
 };
 
 // Stores `path` and `base` narrow when both have an exact code page 932 form that
@@ -43,12 +43,12 @@ NameComposition ComposeStoredNames(std::u16string_view path, std::u16string_view
 // What a writer knows of its source.
 struct SourceFacts {
     bool folder = false;
-    uint32_t attributes = 0;    // Windows attribute bits (0x10 for a folder)
-    int64_t size = 0;           // content bytes; 0 for a folder
-    int64_t accessTime = 0;     // seconds since 1970-01-01 00:00:00 UTC
+    uint32_t attributes = 0;  // Windows attribute bits (0x10 for a folder)
+    int64_t size = 0;         // content bytes; 0 for a folder
+    int64_t accessTime = 0;   // seconds since 1970-01-01 00:00:00 UTC
     int64_t writeTime = 0;
     int64_t creationTime = 0;
-    uint32_t driveNumber = 0;   // 0 for A:, 2 for C:, 25 for Z:
+    uint32_t driveNumber = 0;  // 0 for A:, 2 for C:, 25 for Z:
 };
 
 // The status block as the run-time library fills it for such a source: mode 0x41FF for

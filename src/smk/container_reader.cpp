@@ -39,7 +39,7 @@ OpenResult ContainerReader::Open(const fs::path& path, const std::string& key, c
         problem = "wrong key";
         return OpenResult::WrongKey;
     }
-    const int32_t fileCount = m_header.FileCount;   // a copy: the packed field may be misaligned
+    const int32_t fileCount = m_header.FileCount;  // a copy: the packed field may be misaligned
     m_filesLeft = fileCount > 0 ? fileCount : 0;
     return OpenResult::Opened;
 }
@@ -152,30 +152,46 @@ std::string RefusalText(cipher::RecordRefusal refusal)
 {
     using cipher::RecordRefusal;
     switch (refusal) {
-    case RecordRefusal::None: return "accepted";
-    case RecordRefusal::UnknownNameForm: return "unknown name form";
-    case RecordRefusal::PathTooLong: return "stored path too long";
-    case RecordRefusal::BaseTooLong: return "stored base folder too long";
-    case RecordRefusal::OddWideLength: return "wide name of odd length";
-    case RecordRefusal::NamesBeyondContainer: return "names reach past the end of the container";
-    case RecordRefusal::NegativeSize: return "negative size";
-    case RecordRefusal::SizeBeyondContainer: return "size reaches past the end of the container";
-    case RecordRefusal::FolderWithContent: return "folder with content";
-    case RecordRefusal::UnconvertibleName: return "name is no code page 932 text";
-    case RecordRefusal::UnknownContainerKind: return "unknown container kind";
-    case RecordRefusal::EmptyRelativePath: return "nothing to name below the destination";
-    case RecordRefusal::RelativePathTooLong: return "path too long";
+    case RecordRefusal::None:
+        return "accepted";
+    case RecordRefusal::UnknownNameForm:
+        return "unknown name form";
+    case RecordRefusal::PathTooLong:
+        return "stored path too long";
+    case RecordRefusal::BaseTooLong:
+        return "stored base folder too long";
+    case RecordRefusal::OddWideLength:
+        return "wide name of odd length";
+    case RecordRefusal::NamesBeyondContainer:
+        return "names reach past the end of the container";
+    case RecordRefusal::NegativeSize:
+        return "negative size";
+    case RecordRefusal::SizeBeyondContainer:
+        return "size reaches past the end of the container";
+    case RecordRefusal::FolderWithContent:
+        return "folder with content";
+    case RecordRefusal::UnconvertibleName:
+        return "name is no code page 932 text";
+    case RecordRefusal::UnknownContainerKind:
+        return "unknown container kind";
+    case RecordRefusal::EmptyRelativePath:
+        return "nothing to name below the destination";
+    case RecordRefusal::RelativePathTooLong:
+        return "path too long";
     case RecordRefusal::UncPath:
     case RecordRefusal::RootedPath:
     case RecordRefusal::DriveQualified:
-    case RecordRefusal::DotComponent: return "path points outside the destination";
+    case RecordRefusal::DotComponent:
+        return "path points outside the destination";
     case RecordRefusal::Colon:
     case RecordRefusal::ForwardSlash:
     case RecordRefusal::ControlCharacter:
-    case RecordRefusal::ReservedCharacter: return "name holds a character that is not allowed";
+    case RecordRefusal::ReservedCharacter:
+        return "name holds a character that is not allowed";
     case RecordRefusal::EmptyComponent:
     case RecordRefusal::TrailingDotOrSpace:
-    case RecordRefusal::DeviceName: return "name is not allowed";
+    case RecordRefusal::DeviceName:
+        return "name is not allowed";
     }
     return cipher::RefusalName(refusal);
 }

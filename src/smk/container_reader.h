@@ -21,10 +21,10 @@ enum class OpenResult { Opened, CannotRead, NotContainer, WrongKey };
 struct StoredItem {
     cipher::RecordKind kind = cipher::RecordKind::File;
     cipher::EntryHeader header{};
-    std::u16string storedPath;    // as stored (UTF-16); shown in messages and lists
+    std::u16string storedPath;  // as stored (UTF-16); shown in messages and lists
     std::u16string storedBase;
-    std::u16string relative;      // where it may be restored, backslash-separated
-    cipher::RecordRefusal refusal = cipher::RecordRefusal::None;   // why `relative` is empty
+    std::u16string relative;                                      // where it may be restored, backslash-separated
+    cipher::RecordRefusal refusal = cipher::RecordRefusal::None;  // why `relative` is empty
 
     bool Confined() const { return refusal == cipher::RecordRefusal::None; }
     int64_t Size() const { return header.Stat.Size; }
@@ -64,8 +64,8 @@ private:
     static constexpr std::size_t kReadAheadBytes = 256 * 1024;
 
     InputFile m_file;
-    std::unique_ptr<uint8_t[]> m_ahead;   // kReadAheadBytes, allocated on first use
-    std::size_t m_aheadBegin = 0;         // the bytes not yet taken: [m_aheadBegin, m_aheadEnd)
+    std::unique_ptr<uint8_t[]> m_ahead;  // kReadAheadBytes, allocated on first use
+    std::size_t m_aheadBegin = 0;        // the bytes not yet taken: [m_aheadBegin, m_aheadEnd)
     std::size_t m_aheadEnd = 0;
     std::string m_key;
     cipher::ContainerHeader m_header{};

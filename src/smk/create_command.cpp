@@ -229,8 +229,10 @@ int CreateEach(const Options& options, const SourceList& sources, Writing& run, 
         }
         const Step step = CreateSingle(options, item, target, run);
         if (step == Step::Interrupted) return kExitInterrupted;
-        if (step == Step::Done) ++made;
-        else outcome.Note(kExitPartly);
+        if (step == Step::Done)
+            ++made;
+        else
+            outcome.Note(kExitPartly);
     }
     if (!options.quiet) Tell(PathText(root) + ": " + std::to_string(made) + " containers");
     return outcome.Status();

@@ -5,10 +5,10 @@
 
 namespace smk {
 
-inline constexpr int kExitDone = 0;          // everything was done
-inline constexpr int kExitPartly = 1;        // some entries were refused, skipped or failed
-inline constexpr int kExitRefused = 2;       // wrong key, not a container, wrong usage
-inline constexpr int kExitInterrupted = 130; // Ctrl-C
+inline constexpr int kExitDone = 0;           // everything was done
+inline constexpr int kExitPartly = 1;         // some entries were refused, skipped or failed
+inline constexpr int kExitRefused = 2;        // wrong key, not a container, wrong usage
+inline constexpr int kExitInterrupted = 130;  // Ctrl-C
 
 class Outcome {
 public:

@@ -24,7 +24,7 @@ struct Restoring {
     ProgressLine& progress;
     fs::path destination;
     PlacedFolders placed;
-    std::string problem;   // the damage when a result is Damaged
+    std::string problem;  // the damage when a result is Damaged
 };
 
 // Writes the current file's content to a temporary beside `target` and moves it into
@@ -39,7 +39,7 @@ FileResult WriteFile(Restoring& run, const StoredItem& item, const fs::path& tar
     }
     for (;;) {
         uint32_t length = 0;
-        if (Interrupted()) return FileResult::Interrupted;   // `output` removes the temporary
+        if (Interrupted()) return FileResult::Interrupted;  // `output` removes the temporary
         if (!run.reader.ReadChunk(ChunkBuffer(), length, run.problem)) return FileResult::Damaged;
         if (length == 0) break;
         if (!output.Write(ChunkBuffer(), length, error)) {
@@ -132,8 +132,10 @@ int ExtractOne(const Options& options, const std::string& argument, ContainerRea
             next = NextItem::Damaged;
             break;
         }
-        if (result == FileResult::Restored) ++restored;
-        else outcome.Note(kExitPartly);
+        if (result == FileResult::Restored)
+            ++restored;
+        else
+            outcome.Note(kExitPartly);
     }
     if (next == NextItem::Damaged) {
         Tell(About(argument) + run.problem + "; the rest of the container is not restored");

@@ -14,7 +14,7 @@ std::string Shown(const std::u16string& text)
 {
     std::string shown = Utf16ToUtf8(text);
     for (char& ch : shown) {
-        if (static_cast<unsigned char>(ch) < 0x20) ch = '?';   // a name cannot break the line
+        if (static_cast<unsigned char>(ch) < 0x20) ch = '?';  // a name cannot break the line
     }
     return shown;
 }

@@ -15,10 +15,14 @@ bool Allows(Command command, const std::string& option)
         return true;
     }
     switch (command) {
-    case Command::List: return option == "--json";
-    case Command::Test: return false;
-    case Command::Extract: return option == "-C" || option == "--overwrite";
-    case Command::Create: return option == "-o" || option == "--each" || option == "--overwrite";
+    case Command::List:
+        return option == "--json";
+    case Command::Test:
+        return false;
+    case Command::Extract:
+        return option == "-C" || option == "--overwrite";
+    case Command::Create:
+        return option == "-o" || option == "--each" || option == "--overwrite";
     }
     return false;
 }
@@ -143,17 +147,20 @@ std::string CommandUsage(Command command)
         return "usage: smk list [--json] [--key-file FILE] CONTAINER...\n"
                "Shows each container's kind and counts and, for every entry, its path, size,\n"
                "times and attributes, on standard output.\n"
-               "  --json           one JSON document instead of text\n" + common;
+               "  --json           one JSON document instead of text\n" +
+               common;
     case Command::Test:
         return "usage: smk test [--key-file FILE] CONTAINER...\n"
-               "Proves the key and reads every record and content chunk. Writes nothing.\n" + common;
+               "Proves the key and reads every record and content chunk. Writes nothing.\n" +
+               common;
     case Command::Extract:
         return "usage: smk extract [-C DIR] [--overwrite] [--key-file FILE] CONTAINER...\n"
                "Restores a gathered container below DIR (default: the current folder) with its\n"
                "folders, and a single-file container beside itself (or in DIR with -C).\n"
                "Existing files are skipped; outputs appear only when complete.\n"
                "  -C DIR           the folder to restore into (created when missing)\n"
-               "  --overwrite      replace existing files\n" + common;
+               "  --overwrite      replace existing files\n" +
+               common;
     case Command::Create:
         return "usage: smk create -o OUT.smk [--key-file FILE] PATH...\n"
                "       smk create --each DIR [--key-file FILE] PATH...\n"
@@ -162,7 +169,8 @@ std::string CommandUsage(Command command)
                "folders. The key is asked twice on a terminal.\n"
                "  -o OUT.smk       the gathered container to write\n"
                "  --each DIR       the folder that receives one container per file\n"
-               "  --overwrite      replace existing containers\n" + common;
+               "  --overwrite      replace existing containers\n" +
+               common;
     }
     return "";
 }

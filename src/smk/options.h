@@ -13,20 +13,20 @@ enum class Command { List, Test, Extract, Create };
 struct Options {
     Command command = Command::List;
     bool help = false;
-    bool json = false;             // list
-    bool quiet = false;            // no progress line, no summary
-    bool overwrite = false;        // extract, create: replace existing files
-    std::string keyFile;           // --key-file
-    std::string destination;       // extract -C
-    std::string output;            // create -o
-    std::string eachFolder;        // create --each
+    bool json = false;        // list
+    bool quiet = false;       // no progress line, no summary
+    bool overwrite = false;   // extract, create: replace existing files
+    std::string keyFile;      // --key-file
+    std::string destination;  // extract -C
+    std::string output;       // create -o
+    std::string eachFolder;   // create --each
     std::vector<std::string> operands;
 };
 
 struct ParsedArguments {
     bool ok = false;
-    std::string problem;           // why the command line was refused
-    bool topLevelHelp = false;     // "smk --help" or "smk help"
+    std::string problem;        // why the command line was refused
+    bool topLevelHelp = false;  // "smk --help" or "smk help"
     Options options;
 };
 

@@ -20,7 +20,7 @@ std::vector<std::u16string> SplitRelative(std::u16string_view relative);
 // the file system for it once instead of once per file. A folder stays trusted for the
 // rest of the run, as it would between the check and the file's creation anyway.
 struct PlacedFolders {
-    std::set<fs::path::string_type> known;   // native text: compared whole, not by component
+    std::set<fs::path::string_type> known;  // native text: compared whole, not by component
 };
 
 // Creates the folders of `relative` below `root` (all of them when `wholePathIsFolder`,

@@ -18,11 +18,11 @@ enum class NodeType { Missing, File, Folder, Other };
 
 struct NodeFacts {
     NodeType type = NodeType::Missing;
-    uint32_t attributes = 0;    // Windows attribute bits; on Linux folder/archive/read-only
+    uint32_t attributes = 0;  // Windows attribute bits; on Linux folder/archive/read-only
     int64_t size = 0;
-    int64_t accessTime = 0;     // seconds since 1970-01-01 00:00:00 UTC
+    int64_t accessTime = 0;  // seconds since 1970-01-01 00:00:00 UTC
     int64_t writeTime = 0;
-    int64_t creationTime = 0;   // the write time where the file system keeps none
+    int64_t creationTime = 0;  // the write time where the file system keeps none
 };
 
 // Facts of `path`; type Missing when nothing is there, Other for links, devices and the

@@ -67,7 +67,7 @@ extern "C" void OnInterrupt(int)
 NodeFacts ReadNodeFacts(const fs::path& path, std::string& error)
 {
     NodeFacts facts;
-    struct stat info{};
+    struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
         if (errno != ENOENT && errno != ENOTDIR) error = ErrorText(errno);
         return facts;
@@ -104,7 +104,7 @@ bool InputFile::Open(const fs::path& path, std::string& error)
         error = ErrorText(errno);
         return false;
     }
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         error = ::fstat(fd, &info) != 0 ? ErrorText(errno) : "not a regular file";
         ::close(fd);
@@ -205,8 +205,8 @@ bool OutputFile::Publish(const fs::path& target, bool replace, bool& existed, st
     existed = false;
     ::close(static_cast<int>(m_handle));
     m_handle = -1;
-    const bool moved = replace ? ::rename(m_path.c_str(), target.c_str()) == 0
-                               : RenameNoReplace(m_path.c_str(), target.c_str());
+    const bool moved =
+        replace ? ::rename(m_path.c_str(), target.c_str()) == 0 : RenameNoReplace(m_path.c_str(), target.c_str());
     if (!moved) {
         existed = errno == EEXIST;
         error = ErrorText(errno);
@@ -227,7 +227,7 @@ void OutputFile::Discard()
 bool ApplyAttributes(const fs::path& path, uint32_t attributes, std::string& error)
 {
     if ((attributes & cipher::kAttributeReadOnly) == 0) return true;
-    struct stat info{};
+    struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || ::chmod(path.c_str(), info.st_mode & 07555) != 0) {
         error = ErrorText(errno);
         return false;
@@ -239,7 +239,7 @@ bool MakeFolder(const fs::path& path, std::string& error)
 {
     if (::mkdir(path.c_str(), 0777) == 0) return true;
     const int code = errno;
-    struct stat info{};
+    struct stat info {};
     if (code == EEXIST && ::lstat(path.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) return true;
         error = S_ISLNK(info.st_mode) ? "a symbolic link is in the way" : "a file is in the way";
@@ -297,7 +297,7 @@ bool ReadSecretLine(const std::string& prompt, std::string& utf8)
     utf8.clear();
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
-    struct termios saved{};
+    struct termios saved {};
     const bool hasTerminal = ::tcgetattr(fd, &saved) == 0;
     if (hasTerminal) {
         struct termios quiet = saved;
@@ -325,7 +325,7 @@ bool ReadSecretLine(const std::string& prompt, std::string& utf8)
 
 void InstallInterruptHandler()
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);

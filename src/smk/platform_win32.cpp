@@ -38,9 +38,9 @@ FILETIME FileTimeOf(int64_t seconds)
 std::string ErrorText(DWORD code)
 {
     wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring wide = length != 0 && text != nullptr ? std::wstring(text, length) : std::wstring();
     if (text != nullptr) LocalFree(text);
     while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ')) wide.pop_back();
@@ -216,7 +216,8 @@ bool OutputFile::WriteAt(int64_t offset, const void* bytes, std::size_t length, 
     position.QuadPart = offset;
     if (SetFilePointerEx(AsHandle(m_handle), zero, &back, FILE_CURRENT) &&
         SetFilePointerEx(AsHandle(m_handle), position, nullptr, FILE_BEGIN) &&
-        WriteAll(AsHandle(m_handle), bytes, length) && SetFilePointerEx(AsHandle(m_handle), back, nullptr, FILE_BEGIN)) {
+        WriteAll(AsHandle(m_handle), bytes, length) &&
+        SetFilePointerEx(AsHandle(m_handle), back, nullptr, FILE_BEGIN)) {
         return true;
     }
     error = ErrorText(GetLastError());

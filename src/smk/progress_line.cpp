@@ -37,8 +37,7 @@ std::string Duration(double seconds)
 ProgressLine::ProgressLine(bool enabled, int64_t totalBytes)
     : m_enabled(enabled && StandardErrorIsTerminal()), m_total(totalBytes), m_start(std::chrono::steady_clock::now()),
       m_lastDraw(m_start)
-{
-}
+{}
 
 ProgressLine::~ProgressLine()
 {

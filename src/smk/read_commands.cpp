@@ -25,7 +25,7 @@ struct Listing {
     char kind = 0;
     int32_t fileCount = 0;
     std::vector<StoredItem> items;
-    std::string damage;       // why the reading stopped early; empty when it did not
+    std::string damage;  // why the reading stopped early; empty when it did not
 };
 
 void ReadListing(ContainerReader& reader, Listing& listing)
@@ -200,8 +200,7 @@ int RunTest(const Options& options, const std::string& key, const std::string& h
         } else if (refused != 0) {
             outcome.Note(kExitPartly);
         } else if (!options.quiet) {
-            Tell(About(argument) + "OK, " + std::to_string(files) + " files, " + std::to_string(folders) +
-                 " folders");
+            Tell(About(argument) + "OK, " + std::to_string(files) + " files, " + std::to_string(folders) + " folders");
         }
     }
     return outcome.Status();

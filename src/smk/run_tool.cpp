@@ -15,10 +15,14 @@ namespace {
 int RunCommand(const Options& options, const std::string& key, const std::string& headerKey)
 {
     switch (options.command) {
-    case Command::List: return RunList(options, key, headerKey);
-    case Command::Test: return RunTest(options, key, headerKey);
-    case Command::Extract: return RunExtract(options, key, headerKey);
-    case Command::Create: return RunCreate(options, key, headerKey);
+    case Command::List:
+        return RunList(options, key, headerKey);
+    case Command::Test:
+        return RunTest(options, key, headerKey);
+    case Command::Extract:
+        return RunExtract(options, key, headerKey);
+    case Command::Create:
+        return RunCreate(options, key, headerKey);
     }
     return kExitRefused;
 }

@@ -14,7 +14,7 @@ namespace {
 struct Walk {
     SourceList& list;
     Outcome& outcome;
-    std::u16string base;           // the stored folder that holds the given path
+    std::u16string base;  // the stored folder that holds the given path
 };
 
 // The stored path and base of `relative`: the full path when it fits, else the same

@@ -16,16 +16,16 @@
 namespace smk {
 
 struct SourceItem {
-    fs::path path;                 // where it is read from
-    std::u16string relative;       // backslash-separated, below the container's top
-    cipher::StoredNames names;     // the stored path and base
+    fs::path path;              // where it is read from
+    std::u16string relative;    // backslash-separated, below the container's top
+    cipher::StoredNames names;  // the stored path and base
     NodeFacts facts;
-    uint32_t driveNumber = 0;      // of the stored path: 25 for Z:
+    uint32_t driveNumber = 0;  // of the stored path: 25 for Z:
 };
 
 struct SourceList {
-    std::vector<SourceItem> files;      // in the order of the walk
-    std::vector<SourceItem> folders;    // parents before the folders inside them
+    std::vector<SourceItem> files;    // in the order of the walk
+    std::vector<SourceItem> folders;  // parents before the folders inside them
     int64_t totalBytes = 0;
 };
 

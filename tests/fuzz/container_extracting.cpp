@@ -145,16 +145,17 @@ void CheckDestination(const fs::path& destination, const StoredForm& form)
                "only plain files and folders are written: " + relative.string());
         if (!fs::is_regular_file(status)) continue;
         const auto expected = form.expectedFiles.find(relative);
-        Expect(expected != form.expectedFiles.end(), "a restored file is named by an accepted record: " + relative.string());
-        Expect(FileBytes(it->path()) == expected->second, "a restored file holds its record's content: " + relative.string());
+        Expect(expected != form.expectedFiles.end(),
+               "a restored file is named by an accepted record: " + relative.string());
+        Expect(FileBytes(it->path()) == expected->second,
+               "a restored file holds its record's content: " + relative.string());
     }
 }
 
 // A folder of its own for one run, removed with everything in it afterwards.
 class ScratchFolder {
 public:
-    ScratchFolder()
-        : m_path(fs::temp_directory_path() / ("smk-extract-fuzz-" + std::to_string(::getpid())))
+    ScratchFolder() : m_path(fs::temp_directory_path() / ("smk-extract-fuzz-" + std::to_string(::getpid())))
     {
         fs::remove_all(m_path);
         fs::create_directories(m_path);

@@ -16,7 +16,7 @@
 namespace smk_test {
 
 struct Record {
-    std::string path;           // stored bytes as they stand (code page 932, or UTF-16LE when wide)
+    std::string path;  // stored bytes as they stand (code page 932, or UTF-16LE when wide)
     std::string base;
     bool wide = false;
     bool folder = false;
@@ -27,7 +27,7 @@ struct Record {
     int64_t accessTime = 1600000000;
     int64_t writeTime = 1600000000;
     int64_t creationTime = 1600000000;
-    std::optional<int64_t> size;   // a stored size other than the content's
+    std::optional<int64_t> size;  // a stored size other than the content's
 };
 
 inline void StoreLe(std::string& bytes, std::size_t offset, uint64_t value, std::size_t width)
@@ -89,7 +89,8 @@ public:
         Span(header, key_);
         Span(record.path, key_);
         Span(record.base, key_);
-        for (std::size_t at = 0; at < record.content.size(); at += 1048576) Span(record.content.substr(at, 1048576), key_);
+        for (std::size_t at = 0; at < record.content.size(); at += 1048576)
+            Span(record.content.substr(at, 1048576), key_);
     }
 
     void Raw(const std::string& bytes) { bytes_ += bytes; }

@@ -52,9 +52,9 @@ TEST(SmkReading, ContainersOfTheLayoutAreListedAndRestoredInBothNameForms)
         Record file = StoredFile(u"日本語\\ﾌｧｲﾙ.txt", "content", wide);
         file.attributes = 0x21;
         file.writeTime = 1234567890;
-        WriteFileBytes(scratch / "a.smk", LayoutWriter::Gathered(kKey, SMK_HEADER_KEY,
-                                                                 {file, StoredFile(u"empty", "", wide)},
-                                                                 {StoredFolder(u"日本語", wide), StoredFolder(u"空", wide)}));
+        WriteFileBytes(scratch / "a.smk",
+                       LayoutWriter::Gathered(kKey, SMK_HEADER_KEY, {file, StoredFile(u"empty", "", wide)},
+                                              {StoredFolder(u"日本語", wide), StoredFolder(u"空", wide)}));
         const RunResult listed = RunSmk(scratch.Path(), {"list", "--json", "a.smk"}, kKey);
         EXPECT_EQ(listed.status, 0) << listed.err;
         EXPECT_NE(listed.out.find("\"path\":\"日本語\\\\ﾌｧｲﾙ.txt\""), std::string::npos) << listed.out;
@@ -64,8 +64,9 @@ TEST(SmkReading, ContainersOfTheLayoutAreListedAndRestoredInBothNameForms)
 
         const RunResult extracted = RunSmk(scratch.Path(), {"extract", "-q", "-C", "out", "a.smk"}, kKey);
         EXPECT_EQ(extracted.status, 0) << extracted.err;
-        EXPECT_EQ(TreeOf(scratch / "out"), (std::map<std::string, std::string>{
-                                               {"empty", ""}, {"日本語/", ""}, {"日本語/ﾌｧｲﾙ.txt", "content"}, {"空/", ""}}));
+        EXPECT_EQ(TreeOf(scratch / "out"),
+                  (std::map<std::string, std::string>{
+                      {"empty", ""}, {"日本語/", ""}, {"日本語/ﾌｧｲﾙ.txt", "content"}, {"空/", ""}}));
         EXPECT_EQ(fs::last_write_time(scratch / "out" / "日本語" / "ﾌｧｲﾙ.txt").time_since_epoch(),
                   (fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1234567890))))
                       .time_since_epoch());
@@ -78,8 +79,8 @@ TEST(SmkReading, SingleFileContainerGoesBesideItselfOrBelowTheChosenFolder)
 {
     Scratch scratch;
     fs::create_directories(scratch / "in");
-    WriteFileBytes(scratch / "in" / "x.smk", LayoutWriter::Single(kKey, SMK_HEADER_KEY,
-                                                                  StoredFile(u"deep\\down\\x.txt", "single")));
+    WriteFileBytes(scratch / "in" / "x.smk",
+                   LayoutWriter::Single(kKey, SMK_HEADER_KEY, StoredFile(u"deep\\down\\x.txt", "single")));
     EXPECT_EQ(RunSmk(scratch.Path(), {"extract", "-q", "in/x.smk"}, kKey).status, 0);
     EXPECT_EQ(ReadFileBytes(scratch / "in" / "x.txt"), "single");
     EXPECT_EQ(RunSmk(scratch.Path(), {"extract", "-q", "-C", "chosen", "in/x.smk"}, kKey).status, 0);
@@ -92,10 +93,30 @@ TEST(SmkReading, SingleFileContainerGoesBesideItselfOrBelowTheChosenFolder)
 TEST(SmkReading, HostilePathsAreRefusedOneByOneAndNothingOutsideTheDestinationChanges)
 {
     const std::vector<std::u16string> hostile = {
-        u"..\\evil.txt", u"a\\..\\..\\evil.txt", u".\\evil.txt", u"\\evil.txt", u"\\\\server\\share\\evil.txt",
-        u"C:\\evil.txt", u"C:evil.txt", u"evil.txt:stream", u"a/../../evil.txt", u"evil\x01.txt",
-        u"evil\nline.txt", u"evil?.txt", u"a\\\\evil.txt", u"evil.", u"evil ", u"CON", u"nul.txt",
-        u"sub\\Com1.log", u"LPT9", u"aux .txt", u"", u"..", u"../evil.txt", u"/tmp/evil.txt",
+        u"..\\evil.txt",
+        u"a\\..\\..\\evil.txt",
+        u".\\evil.txt",
+        u"\\evil.txt",
+        u"\\\\server\\share\\evil.txt",
+        u"C:\\evil.txt",
+        u"C:evil.txt",
+        u"evil.txt:stream",
+        u"a/../../evil.txt",
+        u"evil\x01.txt",
+        u"evil\nline.txt",
+        u"evil?.txt",
+        u"a\\\\evil.txt",
+        u"evil.",
+        u"evil ",
+        u"CON",
+        u"nul.txt",
+        u"sub\\Com1.log",
+        u"LPT9",
+        u"aux .txt",
+        u"",
+        u"..",
+        u"../evil.txt",
+        u"/tmp/evil.txt",
     };
     for (const std::u16string& path : hostile) {
         for (const bool wide : {false, true}) {
@@ -105,9 +126,9 @@ TEST(SmkReading, HostilePathsAreRefusedOneByOneAndNothingOutsideTheDestinationCh
             WriteFileBytes(scratch / "around" / "keep" / "file", "untouched");
             Record evil = StoredFile(path, "payload", wide);
             WriteFileBytes(scratch / "around" / "h.smk",
-                           LayoutWriter::Gathered(kKey, SMK_HEADER_KEY,
-                                                  {StoredFile(u"first.txt", "1", wide), evil,
-                                                   StoredFile(u"last.txt", "2", wide)}));
+                           LayoutWriter::Gathered(
+                               kKey, SMK_HEADER_KEY,
+                               {StoredFile(u"first.txt", "1", wide), evil, StoredFile(u"last.txt", "2", wide)}));
             fs::create_directories(scratch / "around" / "dest" / "sub");
             const auto outside = TreeOf(scratch.Path());
 
@@ -154,8 +175,7 @@ TEST(SmkReading, WrongKeyAndFilesThatAreNoContainerEndWithStatusTwoAndWriteNothi
                                            {"missing.smk", kKey, "missing.smk: "}}) {
         for (const std::string command : {"list", "test", "extract"}) {
             SCOPED_TRACE(c.container + " " + command);
-            const RunResult run = RunSmk(scratch.Path(), {command, "-q", "-C", "out", c.container},
-                                         c.key);
+            const RunResult run = RunSmk(scratch.Path(), {command, "-q", "-C", "out", c.container}, c.key);
             if (command != "extract") continue;
             EXPECT_EQ(run.status, 2);
             EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -197,7 +217,7 @@ TEST(SmkReading, CtrlCRemovesTheTemporaryOfTheFileInProgressAndEndsWith130)
     ::inotify_add_watch(watch, (scratch / "out").c_str(), IN_CREATE);
     const int pid = StartSmk(scratch.Path(), {"extract", "-q", "-C", "out", "big.smk"}, kKey);
     alignas(inotify_event) char events[4096];
-    ASSERT_GT(::read(watch, events, sizeof events), 0);   // the temporary of big.bin was created
+    ASSERT_GT(::read(watch, events, sizeof events), 0);  // the temporary of big.bin was created
     ::kill(pid, SIGINT);
     EXPECT_EQ(WaitSmk(pid), 130);
     ::close(watch);

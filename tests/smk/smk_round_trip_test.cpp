@@ -57,7 +57,8 @@ void ExpectSameFiles(const fs::path& expected, const fs::path& restored)
     for (const auto& entry : fs::recursive_directory_iterator(expected)) {
         if (!entry.is_regular_file()) continue;
         const fs::path twin = restored / fs::relative(entry.path(), expected);
-        struct stat original{}, copy{};
+        struct stat original {
+        }, copy{};
         ASSERT_EQ(::stat(twin.c_str(), &copy), 0) << twin;
         ::stat(entry.path().c_str(), &original);
         EXPECT_EQ(copy.st_mtim.tv_sec, 1600000000) << twin;
@@ -109,7 +110,7 @@ TEST(SmkRoundTrip, OneContainerPerFileMirrorsTheFoldersAndRestoresBesideItself)
         const fs::path restored = scratch / "each" / name.substr(0, name.size() - 4);
         const fs::path source = scratch / name.substr(0, name.size() - 4);
         EXPECT_EQ(ReadFileBytes(restored), ReadFileBytes(source)) << name;
-        struct stat copy{};
+        struct stat copy {};
         ASSERT_EQ(::stat(restored.c_str(), &copy), 0) << restored;
         EXPECT_EQ(copy.st_mtim.tv_sec, 1600000000);
     }
@@ -139,7 +140,8 @@ TEST(SmkRoundTrip, SingleFileContainerIsByteForByteTheLayout)
         smk::Utf8ToUtf16(name, leaf);
         Record record;
         std::string narrowPath, narrowBase;
-        record.wide = !(cipher::Utf16ToCp932(base + u"\\" + leaf, narrowPath) && cipher::Utf16ToCp932(base, narrowBase));
+        record.wide =
+            !(cipher::Utf16ToCp932(base + u"\\" + leaf, narrowPath) && cipher::Utf16ToCp932(base, narrowBase));
         record.path = record.wide ? Utf16Le(base + u"\\" + leaf) : narrowPath;
         record.base = record.wide ? Utf16Le(base) : narrowBase;
         record.content = content;

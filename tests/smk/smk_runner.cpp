@@ -53,8 +53,10 @@ std::map<std::string, std::string> TreeOf(const fs::path& root)
     for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
          it.increment(error)) {
         const std::string name = fs::relative(it->path(), root).string();
-        if (it->is_directory()) tree[name + "/"] = "";
-        else tree[name] = ReadFileBytes(it->path());
+        if (it->is_directory())
+            tree[name + "/"] = "";
+        else
+            tree[name] = ReadFileBytes(it->path());
     }
     return tree;
 }

@@ -11,7 +11,7 @@ namespace smk_test {
 namespace fs = std::filesystem;
 
 struct RunResult {
-    int status = -1;          // exit status; 128 + n for a signal n
+    int status = -1;  // exit status; 128 + n for a signal n
     std::string out;
     std::string err;
 };

@@ -66,11 +66,11 @@ TEST(SmkUsage, KeyComesFromTheEnvironmentElseTheKeyFileAndFollowsTheRules)
                                            {"abcd", 0},
                                            {"0123456789abcdef", 0},
                                            {"0123456789abcdefg", 2},
-                                           {"日本語", 2},             // 6 bytes, but 3 characters
+                                           {"日本語", 2},  // 6 bytes, but 3 characters
                                            {"日本語の鍵です", 0},
-                                           {"日本語の鍵ですよね", 0}, // 18 bytes: the most a header can hold
+                                           {"日本語の鍵ですよね", 0},  // 18 bytes: the most a header can hold
                                            {"日本語の鍵ですよねえ", 2},
-                                           {"key😀ab", 2},            // outside code page 932
+                                           {"key😀ab", 2},  // outside code page 932
                                            {"ключ1234", 0}}) {
         SCOPED_TRACE(c.key);
         const std::string container = "k" + std::to_string(index++) + ".smk";

@@ -98,7 +98,7 @@ TEST(BufferCipher, KeyStreamFollowsEveryChangeOfKeyText)
     EXPECT_EQ(streamOf(typed), abcd);
     cipher::ForgetKeyStreams();
     EXPECT_EQ(streamOf("abcd"), abcd);
-    const std::string longKey(100, 'k');   // longer than the kept key text
+    const std::string longKey(100, 'k');  // longer than the kept key text
     const std::string longStream = streamOf(longKey.c_str());
     EXPECT_EQ(streamOf(longKey.c_str()), longStream);
     EXPECT_EQ(streamOf("abcd"), abcd);

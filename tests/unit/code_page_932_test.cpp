@@ -25,10 +25,10 @@ TEST(CodePage932, TextsAndTheirBytesConvertBothWays)
         {u"abc\\~", "abc\\~"},
         {u"日本語", Bytes({0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA})},
         {u"ｶﾀｶﾅ", Bytes({0xB6, 0xC0, 0xB6, 0xC5})},
-        {u"ソ表", Bytes({0x83, 0x5C, 0x95, 0x5C})},        // trail byte 0x5C is no backslash
-        {u"①Ⅰ", Bytes({0x87, 0x40, 0x87, 0x54})},         // NEC row 13
-        {u"髙", Bytes({0xFB, 0xFC})},                      // IBM extension
-        {u"\uE000", Bytes({0xF0, 0x40})},                  // user-defined area
+        {u"ソ表", Bytes({0x83, 0x5C, 0x95, 0x5C})},  // trail byte 0x5C is no backslash
+        {u"①Ⅰ", Bytes({0x87, 0x40, 0x87, 0x54})},    // NEC row 13
+        {u"髙", Bytes({0xFB, 0xFC})},                // IBM extension
+        {u"\uE000", Bytes({0xF0, 0x40})},            // user-defined area
         {u"　", Bytes({0x81, 0x40})},
         {u"ключ", Bytes({0x84, 0x7B, 0x84, 0x7C, 0x84, 0x90, 0x84, 0x89})},
     };
@@ -67,8 +67,8 @@ TEST(CodePage932, DuplicatedCodesEncodeToTheFormWindowsChooses)
 
 TEST(CodePage932, BytesThatAreNoTextAreRefused)
 {
-    for (const std::string bytes : {Bytes({0x93}), Bytes({0x61, 0x81}), Bytes({0x80}), Bytes({0xA0}),
-                                    Bytes({0xFD}), Bytes({0x81, 0x7F}), Bytes({0x85, 0x40}), Bytes({0x81, 0x20})}) {
+    for (const std::string bytes : {Bytes({0x93}), Bytes({0x61, 0x81}), Bytes({0x80}), Bytes({0xA0}), Bytes({0xFD}),
+                                    Bytes({0x81, 0x7F}), Bytes({0x85, 0x40}), Bytes({0x81, 0x20})}) {
         std::u16string wide = u"left over";
         EXPECT_FALSE(cipher::Cp932ToUtf16({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, wide));
         EXPECT_TRUE(wide.empty());

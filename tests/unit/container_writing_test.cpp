@@ -14,8 +14,7 @@ namespace {
 
 // Fields of the packed records are compared through a copy: gtest binds references,
 // which a misaligned field must not get.
-template <class T>
-T Copy(T value)
+template <class T> T Copy(T value)
 {
     return value;
 }
@@ -128,7 +127,7 @@ TEST(ContainerWriting, SpansReadBackUnderTheKeysThatWroteThem)
     EXPECT_EQ(path, "C:\\d\\x.txt");
     std::string second = bytes.substr(bytes.size() - 1);
     cipher::DecipherBuffer(second.data(), 1, "abcd");
-    EXPECT_EQ(second, "B");   // the last chunk starts the key stream again
+    EXPECT_EQ(second, "B");  // the last chunk starts the key stream again
 
     MemorySink failing;
     failing.failAfter = 0;

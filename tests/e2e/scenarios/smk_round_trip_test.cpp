@@ -125,7 +125,8 @@ TEST(SmkRoundTripScenario, SingleFileContainersMadeBySmkAreRestoredByTheProgramB
         const SourceFile& file = tree.files[i];
         const StoredContainer stored = ReadContainerFile(containers[i]);
         ASSERT_EQ(stored.files.size(), 1u) << WideToUtf8(containers[i]);
-        ExpectEntryMatchesSource(stored.files[0], tree.before.at(file.relative), tree.sentFolder + L"\\" + file.relative);
+        ExpectEntryMatchesSource(stored.files[0], tree.before.at(file.relative),
+                                 tree.sentFolder + L"\\" + file.relative);
         ExpectFileRestored(tree.before.at(file.relative), stored.files[0], out + L"\\proj\\" + file.relative);
     }
 }
