@@ -4,14 +4,38 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "state/job_state.h"
 #include "ui_test_helpers.h"
 
 namespace test_support {
+
+// A test that shows the real modal dialogs: the job state they read (the caption
+// "Vornakel") and the apartment the shell's dialogs need, both ended after the test.
+class RealDialogsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(state::AllocateJobState());
+        wcscpy_s(theJobState->CaptionText, L"Vornakel");
+        m_com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    }
+    void TearDown() override
+    {
+        if (m_com) CoUninitialize();
+        state::FreeJobState();
+    }
+
+private:
+    bool m_com = false;
+};
 
 // Visible dialogs of this thread, newest first as the system lists them.
 inline std::vector<HWND> ThreadDialogs()

@@ -28,23 +28,7 @@ using test_support::Driver;
 
 namespace {
 
-class RealQuestionsTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(state::AllocateJobState());
-        wcscpy_s(theJobState->CaptionText, L"Vornakel");
-        m_com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    }
-    void TearDown() override
-    {
-        if (m_com) CoUninitialize();
-        state::FreeJobState();
-    }
-
-private:
-    bool m_com = false;
-};
+class RealQuestionsTest : public test_support::RealDialogsTest {};
 
 }  // namespace
 

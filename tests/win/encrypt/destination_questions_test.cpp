@@ -32,20 +32,8 @@ constexpr int kFileNameBox = 0x47c;  // the Save-As dialog's file-name box
 constexpr int kFolderTree = 0x3741;  // the folder browser's tree
 constexpr int kStatusLine = 0x3743;  // the folder browser's status line
 
-class RealQuestionsTest : public testing::Test {
+class RealQuestionsTest : public test_support::RealDialogsTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(state::AllocateJobState());
-        wcscpy_s(theJobState->CaptionText, L"Vornakel");
-        m_com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    }
-    void TearDown() override
-    {
-        if (m_com) CoUninitialize();
-        state::FreeJobState();
-    }
-
     dialogs::SaveAsQuestion SaveAs(const std::wstring& proposed) const
     {
         dialogs::SaveAsQuestion question;
@@ -57,9 +45,6 @@ protected:
     }
 
     ScratchFolder scratch;
-
-private:
-    bool m_com = false;
 };
 
 }  // namespace
