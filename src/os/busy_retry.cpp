@@ -7,6 +7,17 @@ namespace os {
 namespace {
 
 std::atomic<long long> g_windowMilliseconds{kBusyRetryWindow.count()};
+std::atomic<BusyPause> g_pause{nullptr};
+
+void Pause(DWORD milliseconds)
+{
+    const BusyPause pause = g_pause.load();
+    if (pause != nullptr) {
+        pause(milliseconds);
+    } else {
+        Sleep(milliseconds);
+    }
+}
 
 }  // namespace
 
@@ -26,8 +37,13 @@ bool RetryWhileBusy(const std::function<bool()>& attempt)
             SetLastError(error);
             return false;
         }
-        Sleep(static_cast<DWORD>(kBusyRetryPause.count()));
+        Pause(static_cast<DWORD>(kBusyRetryPause.count()));
     }
+}
+
+void SetBusyPause(BusyPause pause)
+{
+    g_pause.store(pause);
 }
 
 BusyRetryWindowGuard::BusyRetryWindowGuard(std::chrono::milliseconds window)

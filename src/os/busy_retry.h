@@ -28,6 +28,12 @@ bool IsBusyError(DWORD error);
 // in the thread's last error.
 bool RetryWhileBusy(const std::function<bool()>& attempt);
 
+// What happens in the pause between two tries: by default the thread sleeps. The
+// user-interface layer can install a pause that keeps its window answering (drains
+// the message queue) while a busy file is waited for; null restores the sleep.
+using BusyPause = void (*)(DWORD milliseconds);
+void SetBusyPause(BusyPause pause);
+
 // Sets a shorter (or longer) retry window while it lives, for tests that must see
 // a busy failure stand without waiting seconds. Guards nest.
 class BusyRetryWindowGuard {

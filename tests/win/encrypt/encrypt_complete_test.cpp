@@ -125,11 +125,54 @@ TEST_F(EncryptTest, AHandleHeldOnTheTargetForAMomentDoesNotLoseAGatheredRun)
         WriteBytes(probe, "p");
         EXPECT_FALSE(MoveFileExW(probe.c_str(), container.c_str(), MOVEFILE_REPLACE_EXISTING));
         DeleteFileW(probe.c_str());
+        os::FaultGuard guard;  // records the tries of the move
         result = view.EncryptFiles();
+        EXPECT_GT(guard.Calls(Op::Move), 1) << "the move never met the held handle";
     }
 
     EXPECT_EQ(result, 0);
     EXPECT_EQ(LinesAfterOpening(6), (std::vector<std::wstring>{L"Success >>> a.txt\r\n", L"Success >>> b.txt\r\n"}));
+    EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{L"all.smk"});
+    const StoredContainer stored = ReadBack(container);
+    ASSERT_TRUE(stored.readable) << stored.problem;
+    EXPECT_EQ(stored.files.size(), 2u);
+}
+
+// Another program opens the new container's temporary as soon as it appears (as a
+// scanner does with a new file) and holds it, without the right to delete or rename
+// it, for about a second: the move into place waits for it, and the run is not lost.
+TEST_F(EncryptTest, AHandleHeldOnTheTemporaryForAMomentDoesNotLoseAGatheredRun)
+{
+    const std::wstring container = m_dest + L"\\all.smk";
+    const std::wstring part = container + L".vkpart";
+    // Many chunks, each flushed: the watcher has time to find the temporary.
+    BuildTable({Source(L"a.txt", "alpha"), Source(L"big.bin", Pattern(24 * 1048576, 6))});
+    AnswerGathered(container);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> held{false};
+    std::thread watcher([&] {
+        while (!stop) {
+            HANDLE handle = CreateFileW(part.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (handle != INVALID_HANDLE_VALUE) {
+                held = true;
+                Sleep(1000);
+                CloseHandle(handle);
+                return;
+            }
+            Sleep(1);
+        }
+    });
+
+    os::FaultGuard guard;  // records the tries of the move
+    const int result = view.EncryptFiles();
+    stop = true;
+    watcher.join();
+
+    ASSERT_TRUE(held) << "the watcher never found the temporary";
+    EXPECT_EQ(result, 0);
+    EXPECT_GT(guard.Calls(Op::Move), 1) << "the move never met the held handle";
+    EXPECT_EQ(LinesAfterOpening(6), (std::vector<std::wstring>{L"Success >>> a.txt\r\n", L"Success >>> big.bin\r\n"}));
     EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{L"all.smk"});
     const StoredContainer stored = ReadBack(container);
     ASSERT_TRUE(stored.readable) << stored.problem;

@@ -144,3 +144,28 @@ TEST(BusyRetry, AMoveWaitsForAHandleHeldForAMoment)
     EXPECT_EQ(ScratchFolder::ReadFile(to), "content");
     EXPECT_FALSE(ScratchFolder::Exists(from));
 }
+
+// The pause between tries is the one installed, so that a window can keep answering
+// while a busy file is waited for.
+TEST(BusyRetry, TheInstalledPauseRunsBetweenTries)
+{
+    static int pauses = 0;
+    static DWORD length = 0;
+    pauses = 0;
+    os::SetBusyPause([](DWORD milliseconds) {
+        ++pauses;
+        length = milliseconds;
+    });
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"a.txt", "content");
+    {
+        os::FaultGuard guard;
+        guard.Add(Fault::Fail(Op::RemoveFile, ERROR_SHARING_VIOLATION).FirstCalls(2));
+        EXPECT_TRUE(os::RemoveFile(file.c_str()));
+    }
+    os::SetBusyPause(nullptr);
+
+    EXPECT_EQ(pauses, 2);
+    EXPECT_EQ(length, DWORD(os::kBusyRetryPause.count()));
+    EXPECT_FALSE(ScratchFolder::Exists(file));
+}
