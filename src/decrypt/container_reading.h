@@ -18,6 +18,9 @@ struct ContainerReading {
     int32_t fileCount = 0;  // the header's count of file records
     int64_t size = 0;       // bytes of the container when it was opened
     int64_t consumed = 0;   // bytes read or skipped so far
+    // The container's mark of the web (os/zone_mark.h), empty when it has none; every
+    // file restored from it gets the same mark.
+    std::string zoneMark;
 
     int64_t BytesLeft() const { return size - consumed; }
 };

@@ -18,6 +18,7 @@
 #include "os/file_size_limit.h"
 #include "os/path_split.h"
 #include "os/write_probe.h"
+#include "os/zone_mark.h"
 #include "dialogs/modal_questions.h"
 #include "dialogs/result_log.h"
 #include "framework/wnd.h"
@@ -193,6 +194,7 @@ int DecryptContainer(HWND viewWindow, const wchar_t* containerPath)
     std::wstring destination;
     code = SettleDestination(viewWindow, owner, container, destination);
     if (code != kContainerDone) return code;  // the container closes with `container`
+    os::ReadZoneMark(container.path.c_str(), &container.zoneMark);
     return RestoreEntries(owner, container, destination);
 }
 

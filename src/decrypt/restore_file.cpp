@@ -10,6 +10,8 @@
 #include "decrypt/restore_progress.h"
 #include "decrypt/restored_times.h"
 #include "os/folder_chain.h"
+#include "os/part_file.h"
+#include "os/zone_mark.h"
 #include "os/stored_attributes.h"
 #include "dialogs/result_log.h"
 
@@ -19,19 +21,22 @@ namespace {
 
 constexpr size_t kLongestPath = kPathCapacity - 1;
 
-// The output of one record while it is written.
+// The output of one record while it is written: under its temporary name `part`
+// until it is whole, then moved to `path`.
 struct Output {
     std::wstring path;
     std::wstring name;
+    std::wstring part;  // the temporary this run created; empty once moved or removed
     os::FileHandle handle;
-    bool created = false;  // this run created the file at `path`
 
-    // Closes and deletes the file, but only one this run created.
+    // Closes and deletes the temporary. One that stays is named with the system's
+    // text, so no line claims it gone.
     void Discard()
     {
         handle.Reset();
-        if (created) os::RemoveFile(path.c_str());
-        created = false;
+        if (part.empty()) return;
+        if (!os::RemovePartFile(part)) dialogs::LogError(os::LastError(), OutputNameOf(part));
+        part.clear();
     }
 };
 
@@ -99,11 +104,11 @@ Finish GiveBackTimesAndAttributes(const Output& output, const cipher::EntryHeade
 {
     Finish finish;
     const bool open = output.handle.IsOpen();
-    finish.times = open ? RestoreTimesOf(output.handle.Get(), header.Stat) : RestoreTimes(output.path, header.Stat);
+    finish.times = open ? RestoreTimesOf(output.handle.Get(), header.Stat) : RestoreTimes(output.part, header.Stat);
     if (finish.times == TimesRestored::Failed) finish.timesError = os::LastError();
     const DWORD attributes = os::AttributesToRestore(header.Attributes);
     finish.attributesSet = open ? os::WriteAttributesOf(output.handle.Get(), attributes)
-                                : os::WriteAttributes(output.path.c_str(), attributes);
+                                : os::WriteAttributes(output.part.c_str(), attributes);
     if (!finish.attributesSet) finish.attributesError = os::LastError();
     return finish;
 }
@@ -115,49 +120,87 @@ void LogFinish(const Output& output, const Finish& finish)
     if (!finish.attributesSet) dialogs::LogWarning(finish.attributesError, output.name);
 }
 
+// What finishing the temporary gave, for the lines that follow the success line.
+struct Finished {
+    Finish finish;
+    bool marked = true;  // the mark of the web given, or none was due
+    DWORD markError = 0;
+};
+
 // After the content: compression on the open file; the times and attributes on it
-// too unless the file system's encryption is due, which needs the file closed and
-// comes before them. Then the success line and the lines of the times and attributes.
-bool FinishOutput(Output& output, const cipher::EntryHeader& header, const os::VolumeInfo& volume)
+// too unless the file system's encryption or the mark of the web is due: both need
+// the file closed and come before them (writing the mark would change the times,
+// and a read-only file takes no mark).
+bool FinishOutput(Output& output, const cipher::EntryHeader& header, const os::VolumeInfo& volume,
+                  const std::string& zoneMark, Finished& finished)
 {
     if (WantsCompression(header.Attributes, volume) && !os::SetCompression(output.handle.Get())) {
         dialogs::LogError(os::LastError(), output.name);
         return false;
     }
     const bool encrypting = WantsEncryption(header.Attributes, volume);
-    Finish finish;
-    if (!encrypting) finish = GiveBackTimesAndAttributes(output, header);
+    const bool marking = !zoneMark.empty();
+    const bool byPath = encrypting || marking;
+    if (!byPath) finished.finish = GiveBackTimesAndAttributes(output, header);
     output.handle.Reset();
-    if (encrypting && !os::EncryptInPlace(output.path.c_str())) {
+    if (encrypting && !os::EncryptInPlace(output.part.c_str())) {
         dialogs::LogError(os::LastError(), output.name);
         return false;
     }
-    dialogs::LogSuccess(output.name);
-    if (encrypting) finish = GiveBackTimesAndAttributes(output, header);
-    LogFinish(output, finish);
+    if (marking && !os::WriteZoneMark(output.part.c_str(), zoneMark)) {
+        finished.marked = false;
+        finished.markError = os::LastError();
+    }
+    if (byPath) finished.finish = GiveBackTimesAndAttributes(output, header);
     return true;
+}
+
+enum class Placing { Placed, NameTaken, Failed };
+
+// The whole file takes its final name; a name that appeared meanwhile is left as it
+// is, the temporary removed and the Skip line written.
+Placing PlaceOutput(Output& output)
+{
+    switch (os::PutInPlace(output.part, output.path)) {
+    case os::Placement::Placed:
+        output.part.clear();
+        return Placing::Placed;
+    case os::Placement::NameTaken:
+        output.Discard();
+        dialogs::LogSkip(output.name);
+        return Placing::NameTaken;
+    case os::Placement::Failed:
+        break;
+    }
+    dialogs::LogError(os::LastError(), output.name);
+    return Placing::Failed;
+}
+
+void LogRestored(const Output& output, const Finished& finished)
+{
+    dialogs::LogSuccess(output.name);
+    LogFinish(output, finished.finish);
+    if (!finished.marked) dialogs::LogWarning(finished.markError, output.name);
 }
 
 enum class Creation { Created, SomethingThere, Failed };
 
-// The output as a new file; nothing that exists is replaced. Only when that fails
-// is the path looked at: something there (file or folder) is for the Skip line, else
-// the create's own error (left in the last error) is for the Error line.
+// Something (file or folder) at the output path is for the Skip line. Otherwise the
+// output is created under its temporary name (os/part_file.h), so that a run that
+// ends in the middle leaves no torn file under the final name; the create's error
+// (left in the last error) is for the Error line.
 Creation CreateOutput(Output& output, const std::wstring& folder, FileRecordsState& state, bool chainMade)
 {
-    output.handle = os::FileHandle(os::CreateForReadWrite(output.path.c_str(), os::IfExists::Fail));
+    if (os::Exists(output.path.c_str())) return Creation::SomethingThere;
+    output.handle = os::FileHandle(os::CreatePartFile(output.path, os::PartAccess::ReadWrite, &output.part));
     if (!output.handle.IsOpen() && !chainMade && os::LastError() == ERROR_PATH_NOT_FOUND) {
         os::CreateFolderChain(folder.c_str());
-        output.handle = os::FileHandle(os::CreateForReadWrite(output.path.c_str(), os::IfExists::Fail));
+        output.handle = os::FileHandle(os::CreatePartFile(output.path, os::PartAccess::ReadWrite, &output.part));
     }
     if (output.handle.IsOpen()) {
-        output.created = true;
         state.folderMade = folder;
         return Creation::Created;
     }
-    const DWORD error = os::LastError();
-    if (os::Exists(output.path.c_str())) return Creation::SomethingThere;
-    SetLastError(error);
     return Creation::Failed;
 }
 
@@ -211,11 +254,23 @@ FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record,
         state.volumes.Forget();
         return PassOver(container, record);
     }
-    if (!CopyContent(container, output, record.Size(), steps) || !FinishOutput(output, record.header, volume)) {
+    Finished finished;
+    if (!CopyContent(container, output, record.Size(), steps) ||
+        !FinishOutput(output, record.header, volume, container.zoneMark, finished)) {
         output.Discard();
         return FileOutcome::Stop;
     }
-    return FileOutcome::Next;
+    switch (PlaceOutput(output)) {
+    case Placing::Placed:
+        LogRestored(output, finished);
+        return FileOutcome::Next;
+    case Placing::NameTaken:
+        return FileOutcome::Next;
+    case Placing::Failed:
+        break;
+    }
+    output.Discard();
+    return FileOutcome::Stop;
 }
 
 }  // namespace decrypt

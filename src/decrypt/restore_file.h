@@ -37,12 +37,12 @@ std::wstring OutputNameOf(const std::wstring& outputPath);
 // Restores the file of `record`, reading its content from `container`. An output
 // that would not fit 259 characters is not cut to another name: it gets its Error
 // line and the content is passed over. An existing file or folder is never touched:
-// the output is created as a new file, and only a file this call created is ever
-// deleted. Times or attributes that cannot be set give a Warning line; the file stays.
-//
-// Whether something exists at the output path is asked only when the create of the
-// new file fails: something there is a Skip, nothing an Error. The outcome is the
-// same as looking first, but a name that is not there yet is looked up once.
+// something at the output path is a Skip; otherwise the file is written under a
+// temporary name and moved to the output path without replacing when it is whole
+// (content, compression, encryption, the container's mark of the web, times and
+// attributes). A name that appeared meanwhile keeps what it holds: the temporary is
+// removed and the Skip line written. Only the temporary is ever deleted. Times,
+// attributes or a mark that cannot be set give a Warning line; the file stays.
 FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record, const std::wstring& destination,
                         FileRecordsState& state);
 

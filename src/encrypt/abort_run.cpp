@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "state/job_state.h"
 #include "os/file_services.h"
@@ -10,6 +11,7 @@
 #include "encrypt/encrypt_log.h"
 #include "encrypt/encrypt_run.h"
 #include "encrypt/gathered_container.h"
+#include "os/part_file.h"
 #include "os/path_split.h"
 #include "encrypt/source_access.h"
 #include "framework/string_array.h"
@@ -39,7 +41,23 @@ void ShowDeletion(dialogs::RunProgress* progress, const os::PathParts& container
                         L"ファイル：" + container.FileName());
 }
 
-void DeleteContainers(EncryptRun& run, const CStringArray& createdContainers, CStringArray& rollbackFolders)
+// The folder of a removed file joins the folders the roll-back looks at, once.
+void NoteFolder(const os::PathParts& parts, CStringArray& rollbackFolders)
+{
+    const std::wstring folder = parts.Parent();
+    if (!Listed(rollbackFolders, folder)) rollbackFolders.Append(folder);
+}
+
+void RemoveOne(const std::wstring& path, const os::PathParts& parts, std::vector<NotRemoved>& stayed)
+{
+    if (os::RemovePartFile(path)) return;
+    const DWORD error = os::LastError();
+    // Gone already (another program took it away) is what the roll-back wanted.
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) stayed.push_back({parts.FileName(), error});
+}
+
+void DeleteContainers(EncryptRun& run, const CStringArray& createdContainers, CStringArray& rollbackFolders,
+                      std::vector<NotRemoved>& stayed)
 {
     dialogs::RunProgress* progress = theJobState->ActiveProgressDlg;
     dialogs::BarSteps steps(progress, static_cast<uint64_t>(createdContainers.Count()));
@@ -50,10 +68,15 @@ void DeleteContainers(EncryptRun& run, const CStringArray& createdContainers, CS
         steps.Step();
         const os::PathParts parts = os::SplitIntoParts(container);
         ShowDeletion(progress, parts);
-        if (!os::SameIgnoringCase(container, run.uncreatedContainer)) os::RemoveFile(container.c_str());
-        const std::wstring folder = parts.Parent();
-        if (!Listed(rollbackFolders, folder)) rollbackFolders.Append(folder);
+        RemoveOne(container, parts, stayed);
+        NoteFolder(parts, rollbackFolders);
     }
+    // The container that was being written when the run stopped, still under its
+    // temporary name (or not even that, when its creation failed).
+    if (!run.containerPart.empty()) RemoveOne(run.containerPart, os::SplitIntoParts(run.containerPart), stayed);
+    if (!run.containerDue.empty()) NoteFolder(os::SplitIntoParts(run.containerDue), rollbackFolders);
+    run.containerPart.clear();
+    run.containerDue.clear();
     steps.Finish();
 }
 
@@ -67,14 +90,6 @@ void RemoveEmptiedFolders(const EncryptRun& run, const CStringArray& rollbackFol
     }
 }
 
-bool AnyContainerCreated(const EncryptRun& run, const CStringArray& createdContainers)
-{
-    for (int i = 0; i < createdContainers.Count(); ++i) {
-        if (!os::SameIgnoringCase(createdContainers.At(i), run.uncreatedContainer)) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void AbortRun(EncryptRun& run, const CStringArray& createdContainers, CStringArray& rollbackFolders)
@@ -86,9 +101,15 @@ void AbortRun(EncryptRun& run, const CStringArray& createdContainers, CStringArr
         DiscardGatheredContainer(run);
         return;
     }
-    DeleteContainers(run, createdContainers, rollbackFolders);
+    const bool anyCreated = createdContainers.Count() > 0 || !run.containerPart.empty();
+    std::vector<NotRemoved> stayed;
+    DeleteContainers(run, createdContainers, rollbackFolders, stayed);
     RemoveEmptiedFolders(run, rollbackFolders);
-    if (AnyContainerCreated(run, createdContainers)) LogContainersRemoved();
+    if (!stayed.empty()) {
+        LogContainersNotRemoved(stayed);
+    } else if (anyCreated) {
+        LogContainersRemoved();
+    }
 }
 
 }  // namespace encrypt

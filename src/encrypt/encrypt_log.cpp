@@ -14,6 +14,12 @@ void LogRecyclerSkipped(const std::wstring& drive)
     dialogs::LogLine(L"Warning " + drive + L"\\RECYCLER 内のファイルは暗号化の対象ではありません。\r\n");
 }
 
+void LogContainersNotRemoved(const std::vector<NotRemoved>& files)
+{
+    dialogs::LogLine(L"処理を中止しましたが、次の暗号ファイルを削除できませんでした。\r\n");
+    for (const NotRemoved& file : files) dialogs::LogError(file.error, file.name);
+}
+
 void LogContainersRemoved()
 {
     dialogs::LogLine(L"処理を中止したため、作成した暗号ファイルを削除しました。\r\n");

@@ -17,7 +17,7 @@ struct EncryptRun {
 
     os::FileHandle source;     // open while one file is read
     os::FileHandle container;  // gathered: the whole run; single-file: one file
-    // Gathered: the file the container is written to, a free name beside GatherPath;
+    // Gathered: the file the container is written to, a temporary beside GatherPath;
     // it takes GatherPath's place only when the run has completed, so a file the user
     // agreed to replace stays whole until then.
     std::wstring gatherWorkPath;
@@ -34,10 +34,13 @@ struct EncryptRun {
     // the last file handled, else the container's own name.
     std::wstring lastOutputName;
 
-    // Single-file mode: a container path whose creation failed. It is listed in
-    // CreatedContainers like every path the run was about to create, but whatever
-    // stands under that name is not the run's and is never deleted.
-    std::wstring uncreatedContainer;
+    // Single-file mode: the temporary the current container is written to until it
+    // is whole and takes its final name (os/part_file.h); empty between files.
+    // CreatedContainers lists only containers already in place.
+    std::wstring containerPart;
+    // Single-file mode: the final name of the container being written, also when its
+    // temporary could not be created, so that the roll-back looks at its folder.
+    std::wstring containerDue;
     // Folders that did not exist before this run created them for its containers;
     // the roll-back removes only these (when empty), never a folder of the user's.
     std::vector<std::wstring> createdFolders;

@@ -8,6 +8,7 @@
 #include "encrypt/encrypt_log.h"
 #include "encrypt/encrypt_run.h"
 #include "os/file_services.h"
+#include "os/part_file.h"
 #include "os/path_split.h"
 #include "state/job_state.h"
 
@@ -21,25 +22,11 @@ std::wstring ContainerName()
     return os::SplitIntoParts(theJobState->GatherPath).FileName();
 }
 
-// A name beside GatherPath that nothing has: "<GatherPath>.<n>.tmp", or, where that
-// would not fit a path, "~vk<n>.tmp" in the same folder. The file is created here, so
-// the name is the run's own.
+// The temporary beside GatherPath (os/part_file.h). The file is created here, so the
+// name is the run's own.
 os::FileHandle CreateWorkFile(std::wstring& workPath)
 {
-    const std::wstring folder = os::SplitIntoParts(theJobState->GatherPath).Parent();
-    for (int n = 0; n < 1000; ++n) {
-        std::wstring candidate = std::wstring(theJobState->GatherPath) + L"." + std::to_wstring(n) + L".tmp";
-        if (candidate.size() >= kPathCapacity) candidate = folder + L"\\~vk" + std::to_wstring(n) + L".tmp";
-        HANDLE created = os::CreateForWriting(candidate.c_str(), os::IfExists::Fail);
-        if (created != INVALID_HANDLE_VALUE) {
-            workPath = candidate;
-            return os::FileHandle(created);
-        }
-        const DWORD error = os::LastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return os::FileHandle();
-    }
-    SetLastError(ERROR_FILE_EXISTS);
-    return os::FileHandle();
+    return os::FileHandle(os::CreatePartFile(theJobState->GatherPath, os::PartAccess::Write, &workPath));
 }
 
 // Moves the container's write position back to its first byte.
@@ -109,9 +96,15 @@ void DiscardGatheredContainer(EncryptRun& run)
 {
     run.container.Reset();
     if (run.gatherWorkPath.empty()) return;
-    os::RemoveFile(run.gatherWorkPath.c_str());
+    const bool removed = os::RemovePartFile(run.gatherWorkPath);
+    const DWORD error = os::LastError();
+    const std::wstring name = os::SplitIntoParts(run.gatherWorkPath).FileName();
     run.gatherWorkPath.clear();
-    LogContainersRemoved();
+    if (removed) {
+        LogContainersRemoved();
+    } else {
+        LogContainersNotRemoved({{name, error}});
+    }
 }
 
 }  // namespace encrypt

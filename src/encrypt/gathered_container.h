@@ -27,8 +27,9 @@ bool OpenGatheredContainer(EncryptRun& run);
 bool CompleteGatheredContainer(EncryptRun& run);
 
 // Closes the container and deletes its work file (never the file GatherPath names),
-// then appends "処理を中止したため、作成した暗号ファイルを削除しました。". Nothing happens
-// when the run has no work file.
+// then appends "処理を中止したため、作成した暗号ファイルを削除しました。", or, when the
+// work file stays, the line that names it with the system's text
+// (LogContainersNotRemoved). Nothing happens when the run has no work file.
 void DiscardGatheredContainer(EncryptRun& run);
 
 }  // namespace encrypt

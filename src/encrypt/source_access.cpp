@@ -22,30 +22,6 @@ bool NameTaken(DWORD error)
 
 }  // namespace
 
-bool SourceProtection::Encrypted() const
-{
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & os::kAttrEncrypted) != 0;
-}
-
-bool SourceProtection::ReadOnly() const
-{
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & os::kAttrReadOnly) != 0;
-}
-
-void LiftProtection(const SourceProtection& source)
-{
-    if (!source.Encrypted()) return;
-    if (source.ReadOnly()) os::WriteAttributes(source.path.c_str(), source.attributes & ~os::kAttrReadOnly);
-    os::DecryptInPlace(source.path.c_str());
-}
-
-void RestoreProtection(const SourceProtection& source)
-{
-    if (!source.Encrypted()) return;
-    os::EncryptInPlace(source.path.c_str());
-    if (source.ReadOnly()) os::WriteAttributes(source.path.c_str(), source.attributes);
-}
-
 std::wstring CopyToFreeTempName(const std::wstring& source, const std::wstring& tempFolder, const std::wstring& name,
                                 const std::wstring& extension, DWORD* error)
 {

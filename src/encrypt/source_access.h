@@ -1,7 +1,7 @@
-// Reading a source without changing it: the file system's encryption (and the
-// read-only attribute that would block its removal) is lifted for the reading and
-// put back afterwards, and a source that another program holds open is read from a
-// copy in the temporary folder.
+// Reading a source without changing it: a source that another program holds open is
+// read from a copy in the temporary folder. A source under the file system's
+// encryption is read as it is (its owner can read it), never decrypted in place: a
+// stop in between would leave it plain.
 #pragma once
 
 #include <windows.h>
@@ -11,22 +11,6 @@
 #include "os/file_services.h"
 
 namespace encrypt {
-
-// The source's attributes as the run read them before lifting anything.
-struct SourceProtection {
-    std::wstring path;
-    DWORD attributes = INVALID_FILE_ATTRIBUTES;  // unknown: nothing is lifted or put back
-
-    bool Encrypted() const;
-    bool ReadOnly() const;
-};
-
-// A source encrypted by the file system is decrypted in place, its read-only
-// attribute cleared first. Results are not examined: a source that stays encrypted
-// is still read through the file system.
-void LiftProtection(const SourceProtection& source);
-// Encrypts it again and, when it was read-only, sets its attributes back.
-void RestoreProtection(const SourceProtection& source);
 
 // Copies `source` into `tempFolder` under a name that no file or folder there has:
 // "<name><ext>", else "<name> (2)<ext>", "<name> (3)<ext>" and so on. The copy never

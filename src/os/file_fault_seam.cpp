@@ -23,6 +23,7 @@ struct SeamState {
     std::array<std::vector<std::wstring>, static_cast<size_t>(Op::Count_)> calledPaths;
     std::map<HANDLE, std::wstring> handlePaths;
     std::vector<DWORD> writtenAttributes;
+    std::vector<std::pair<std::wstring, std::string>> writtenZoneMarks;
 };
 
 namespace {
@@ -53,12 +54,15 @@ FaultDecision DecideLocked(SeamState& state, Op op, const wchar_t* path, const w
             continue;
         }
         armed.matchingCalls++;
-        const bool thisCall = fault.Nth() == 0 || fault.Nth() == armed.matchingCalls;
+        const bool thisCall = fault.FirstCount() > 0 ? armed.matchingCalls <= fault.FirstCount()
+                              : fault.Nth() == 0     ? true
+                                                     : fault.Nth() == armed.matchingCalls;
         if (!thisCall || decision.action != FaultDecision::Action::None) {
             continue;
         }
         armed.fired++;
-        decision.action = fault.IsVolume()       ? FaultDecision::Action::Volume
+        decision.action = fault.IsZoneMark()     ? FaultDecision::Action::ZoneMark
+                          : fault.IsVolume()     ? FaultDecision::Action::Volume
                           : fault.IsAttributes() ? FaultDecision::Action::Attributes
                           : fault.IsShort()      ? FaultDecision::Action::Short
                                                  : FaultDecision::Action::Fail;
@@ -67,6 +71,7 @@ FaultDecision DecideLocked(SeamState& state, Op op, const wchar_t* path, const w
         decision.volumeFlags = fault.VolumeFlags();
         decision.fileSystemName = fault.FileSystemName();
         decision.addedAttributes = fault.AddedAttributes();
+        decision.zoneMarkText = fault.ZoneMarkText();
     }
     return decision;
 }
@@ -110,9 +115,28 @@ Fault Fault::Attributes(DWORD addedBits)
     return fault;
 }
 
+Fault Fault::ZoneMark(Op op, std::string text)
+{
+    // Only the two services of the mark know this answer; anything else is a
+    // mistake in the test that arms it.
+    if (op != Op::ReadZoneMark && op != Op::WriteZoneMark) {
+        std::abort();
+    }
+    Fault fault(op, false, 0, 0);
+    fault.m_isZoneMark = true;
+    fault.m_zoneMarkText = std::move(text);
+    return fault;
+}
+
 Fault& Fault::OnCall(int nth)
 {
     m_nth = nth;
+    return *this;
+}
+
+Fault& Fault::FirstCalls(int count)
+{
+    m_firstCount = count;
     return *this;
 }
 
@@ -166,6 +190,12 @@ std::vector<DWORD> FaultGuard::WrittenAttributes() const
     return m_state->writtenAttributes;
 }
 
+std::vector<std::pair<std::wstring, std::string>> FaultGuard::WrittenZoneMarks() const
+{
+    std::lock_guard lock(g_lock);
+    return m_state->writtenZoneMarks;
+}
+
 namespace seam {
 
 bool Armed()
@@ -203,6 +233,15 @@ void RememberWrittenAttributes(DWORD attributes)
     SeamState* state = g_active.load();
     if (state != nullptr) {
         state->writtenAttributes.push_back(attributes);
+    }
+}
+
+void RememberWrittenZoneMark(const wchar_t* path, const std::string& text)
+{
+    std::lock_guard lock(g_lock);
+    SeamState* state = g_active.load();
+    if (state != nullptr) {
+        state->writtenZoneMarks.emplace_back(path != nullptr ? path : L"", text);
     }
 }
 

@@ -28,6 +28,8 @@
 // - `OnCall(n)`: fire only on the n-th call (1-based) that matches kind and path,
 //   counted from the moment the fault was added. Without it the fault fires on every
 //   matching call.
+// - `FirstCalls(n)`: fire on each of the first n matching calls and let the later
+//   ones pass: a file that is busy for a while and then free again.
 // - Several faults may be armed; of those due on a call, the one added first
 //   decides. Every fault whose kind and path match counts the call, so each keeps
 //   its own numbering whether or not it fired.
@@ -56,6 +58,11 @@
 //   path the attributes it reports carry the given bits as well. That is how a file
 //   looks that a sync client manages (online-only, pinned), whose bits the local
 //   file system here cannot set.
+// - ZoneMark (ReadZoneMark, WriteZoneMark): for a read, the platform is not called; the file reads as
+//   carrying the given mark of the web. WriteZoneMark calls are recorded
+//   (WrittenZoneMarks) and, when a ZoneMark fault is armed for Op::WriteZoneMark,
+//   succeed without the platform: the file systems tests run on keep no named
+//   streams.
 //
 // Guards nest: an inner guard replaces the outer one's faults while it lives and
 // restores them when it ends. A guard belongs to the thread that made it, but the
@@ -68,6 +75,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace os {
@@ -104,7 +112,9 @@ enum class Op : uint8_t {
     Identity,  // IdentityOf
     LongPath,  // LongPathOf
     ReadReparseData,
-    Count_  // number of kinds; not a kind
+    ReadZoneMark,   // ReadZoneMark
+    WriteZoneMark,  // WriteZoneMark
+    Count_          // number of kinds; not a kind
 };
 
 // One armed fault; build it with Fail, Short or Volume and refine it with OnCall and
@@ -115,8 +125,12 @@ public:
     static Fault Short(Op op, DWORD maxBytes);                      // op must be Read, Write or Stat
     static Fault Volume(DWORD flags, std::wstring fileSystemName);  // a QueryVolume answer
     static Fault Attributes(DWORD addedBits);                       // a ReadAttributes answer with more bits
+    // A ReadZoneMark answer (op ReadZoneMark), or a WriteZoneMark that is taken
+    // without the platform (op WriteZoneMark; the text is not used).
+    static Fault ZoneMark(Op op, std::string text);
 
-    Fault& OnCall(int nth);  // 1-based; 0 means every matching call
+    Fault& OnCall(int nth);        // 1-based; 0 means every matching call
+    Fault& FirstCalls(int count);  // each of the first `count` matching calls
     Fault& ForPath(std::wstring text);
 
     Op Kind() const { return m_op; }
@@ -124,6 +138,9 @@ public:
     DWORD ErrorCode() const { return m_errorCode; }
     DWORD MaxBytes() const { return m_maxBytes; }
     int Nth() const { return m_nth; }
+    int FirstCount() const { return m_firstCount; }
+    bool IsZoneMark() const { return m_isZoneMark; }
+    const std::string& ZoneMarkText() const { return m_zoneMarkText; }
     const std::wstring& PathText() const { return m_pathText; }
     bool IsVolume() const { return m_isVolume; }
     DWORD VolumeFlags() const { return m_volumeFlags; }
@@ -139,6 +156,9 @@ private:
     DWORD m_errorCode;
     DWORD m_maxBytes;
     int m_nth = 0;
+    int m_firstCount = 0;
+    bool m_isZoneMark = false;
+    std::string m_zoneMarkText;
     std::wstring m_pathText;
     bool m_isVolume = false;
     DWORD m_volumeFlags = 0;
@@ -170,6 +190,9 @@ public:
     // The attributes the WriteAttributes calls asked for, in order, as the caller
     // passed them (by path or on a handle), also for calls a fault failed.
     std::vector<DWORD> WrittenAttributes() const;
+    // The marks of the web the WriteZoneMark calls asked for, in order: the file's
+    // path and the stream's text.
+    std::vector<std::pair<std::wstring, std::string>> WrittenZoneMarks() const;
 
 private:
     std::unique_ptr<SeamState> m_state;
@@ -178,12 +201,13 @@ private:
 
 // What the seam decides for one call. Used by the services only.
 struct FaultDecision {
-    enum class Action : uint8_t { None, Fail, Short, Volume, Attributes } action = Action::None;
+    enum class Action : uint8_t { None, Fail, Short, Volume, Attributes, ZoneMark } action = Action::None;
     DWORD errorCode = 0;
     DWORD maxBytes = 0;
     DWORD volumeFlags = 0;
     DWORD addedAttributes = 0;
     std::wstring fileSystemName;
+    std::string zoneMarkText;
 };
 
 namespace seam {
@@ -199,6 +223,8 @@ FaultDecision DecideForHandle(Op op, HANDLE handle);
 
 // Records the attributes a WriteAttributes call asks for.
 void RememberWrittenAttributes(DWORD attributes);
+// Records the mark of the web a WriteZoneMark call asks for.
+void RememberWrittenZoneMark(const wchar_t* path, const std::string& text);
 
 // Records the path behind a handle just opened, and forgets it when it is closed.
 void RememberHandle(HANDLE handle, const wchar_t* path);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "os/busy_retry.h"
 #include "os/code_page.h"
 
 namespace os {
@@ -193,10 +194,12 @@ bool Close(HANDLE file)
 
 bool RemoveFile(const wchar_t* path)
 {
-    if (Injected(Check(Op::RemoveFile, path))) {
-        return false;
-    }
-    return DeleteFileW(path) != FALSE;
+    return RetryWhileBusy([&] {
+        if (Injected(Check(Op::RemoveFile, path))) {
+            return false;
+        }
+        return DeleteFileW(path) != FALSE;
+    });
 }
 
 bool CopyFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists)
@@ -209,11 +212,13 @@ bool CopyFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists)
 
 bool MoveFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists)
 {
-    if (Injected(Check(Op::Move, from, to))) {
-        return false;
-    }
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (ifExists == IfExists::Replace ? MOVEFILE_REPLACE_EXISTING : 0);
-    return MoveFileExW(from, to, flags) != FALSE;
+    return RetryWhileBusy([&] {
+        if (Injected(Check(Op::Move, from, to))) {
+            return false;
+        }
+        return MoveFileExW(from, to, flags) != FALSE;
+    });
 }
 
 bool IdentityOf(const wchar_t* path, FileIdentity* identity)
@@ -322,10 +327,12 @@ DWORD ReadAttributesNarrow(const char* path)
 bool WriteAttributes(const wchar_t* path, DWORD attributes)
 {
     if (seam::Armed()) seam::RememberWrittenAttributes(attributes);
-    if (Injected(Check(Op::WriteAttributes, path))) {
-        return false;
-    }
-    return SetFileAttributesW(path, attributes) != FALSE;
+    return RetryWhileBusy([&] {
+        if (Injected(Check(Op::WriteAttributes, path))) {
+            return false;
+        }
+        return SetFileAttributesW(path, attributes) != FALSE;
+    });
 }
 
 bool SetTimes(const wchar_t* path, const FILETIME* creation, const FILETIME* access, const FILETIME* write)
@@ -372,10 +379,12 @@ bool WriteAttributesOf(HANDLE file, DWORD attributes)
 
 bool EncryptInPlace(const wchar_t* path)
 {
-    if (Injected(Check(Op::Encrypt, path))) {
-        return false;
-    }
-    return EncryptFileW(path) != FALSE;
+    return RetryWhileBusy([&] {
+        if (Injected(Check(Op::Encrypt, path))) {
+            return false;
+        }
+        return EncryptFileW(path) != FALSE;
+    });
 }
 
 bool DecryptInPlace(const wchar_t* path)

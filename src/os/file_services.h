@@ -12,6 +12,10 @@
 // violation, 33 lock violation, 80 file exists (a create-new, a copy or a move that
 // must not replace), 183 already exists (a move that must not replace, on some systems).
 //
+// Moves, deletes, attribute changes by path and the file system's encryption try
+// again for a few seconds while the file is busy (errors 32 and 5: another program
+// holds it for a moment), each try through the seam (busy_retry.h).
+//
 // Every call passes through the fault seam (file_fault_seam.h), through which tests
 // make a chosen call fail or move fewer bytes.
 #pragma once

@@ -119,9 +119,10 @@ TEST_F(RestoreFailureTest, OutputThatCannotBeCreatedCostsThatFileOnly)
     EXPECT_EQ(theJobState->EntriesDone, 3);
 }
 
-// The race: a file appears at the output path after the look for it. The create is
-// a create-new, so it fails with "file exists", the file is left as it is, and the
-// container goes on.
+// The race: a file appears at the output path after the look for it, while the
+// restored file is written under its temporary name. The move into place never
+// replaces, so the file is left as it is, the temporary is removed, the Skip line
+// says so, and the container goes on.
 TEST_F(RestoreFailureTest, FileThatAppearsAfterTheLookIsNeitherReplacedNorDeleted)
 {
     CreateDirectoryW((m_out + L"\\sub").c_str(), nullptr);
@@ -129,9 +130,10 @@ TEST_F(RestoreFailureTest, FileThatAppearsAfterTheLookIsNeitherReplacedNorDelete
     // The look says nothing is there.
     const int result = Run(Fault::Fail(Op::Exists, ERROR_FILE_NOT_FOUND).ForPath(L"b.bin"));
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(Log(),
-              After({L"Success >>> a.txt\r\n", ErrorLine(ERROR_FILE_EXISTS, L"b.bin"), L"Success >>> c.txt\r\n"}));
+    EXPECT_EQ(Log(), After({L"Success >>> a.txt\r\n", L"Skip ---> b.bin\r\n", L"Success >>> c.txt\r\n"}));
     EXPECT_EQ(ScratchFolder::ReadFile(m_out + L"\\sub\\b.bin"), "appeared meanwhile");
+    EXPECT_FALSE(ScratchFolder::Exists(m_out + L"\\sub\\b.bin.vkpart"));
+    EXPECT_EQ(theJobState->EntriesDone, 3);
 }
 
 TEST_F(RestoreFailureTest, ExistingOutputsAreSkippedAndLeftAsTheyAre)

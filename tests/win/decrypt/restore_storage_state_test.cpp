@@ -95,7 +95,8 @@ TEST_F(StorageStateTest, OnlyAVolumeThatOffersThemIsAsked)
         EXPECT_EQ(outcome.compressed.size(), c.compressions);
         ASSERT_EQ(outcome.encrypted.size(), c.encryptions);
         if (c.encryptions == 2) {
-            EXPECT_EQ(outcome.encrypted[0], m_out + L"\\secret.txt");
+            // The file is encrypted while it is still under its temporary name.
+            EXPECT_EQ(outcome.encrypted[0], m_out + L"\\secret.txt.vkpart");
             EXPECT_EQ(outcome.encrypted[1], m_out + L"\\ef");
         }
         EXPECT_EQ(NamesOf(TreeOf(m_out)),
@@ -114,7 +115,7 @@ TEST_F(StorageStateTest, FailedCompressionOfAFileEndsTheContainerAndDeletesIt)
     const Outcome outcome = Run(kCompresses, L"ntfs");
     EXPECT_EQ(outcome.result, 856);
     ASSERT_EQ(outcome.compressed.size(), 1u);
-    EXPECT_EQ(outcome.compressed[0], m_out + L"\\packed.txt");
+    EXPECT_EQ(outcome.compressed[0], m_out + L"\\packed.txt.vkpart");
     const std::vector<std::wstring> log = Log();
     ASSERT_EQ(log.size(), 9u);
     EXPECT_EQ(log[6], L"Success >>> plain.txt\r\n");

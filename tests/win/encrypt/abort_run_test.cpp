@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "os/busy_retry.h"
 #include "os/file_fault_seam.h"
+#include "os/system_error_text.h"
 #include "encrypt/abort_run.h"
 #include "encrypt/encrypt_run.h"
 #include "encrypt/output_folder.h"
-#include "encrypt_fixture.h"
+#include "decrypt_fixture.h"
 
 using namespace test_support;
 
@@ -76,19 +79,41 @@ TEST_F(AbortRunTest, KeepsTheDestinationFolderEvenWhenItWasMadeForTheRun)
     EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
 }
 
-TEST_F(AbortRunTest, NeverDeletesAFileWhoseCreationFailed)
+TEST_F(AbortRunTest, RemovesTheTemporaryBeingWrittenAndNeverTheFileUnderItsFinalName)
 {
     const std::wstring first = Created(L"x.txt.smk");
+    // The second container was still being written under its temporary name when
+    // the run stopped; a file of its final name is someone else's.
     const std::wstring appeared = m_dest + L"\\sub\\y.txt.smk";
     encrypt::CreateOutputFolder(ParentOf(appeared), m_dest, m_run.createdFolders);
-    view.CreatedContainers.Append(appeared);
-    WriteBytes(appeared, "someone else's file, made just before the run's creation");
-    m_run.uncreatedContainer = appeared;
+    WriteBytes(appeared, "someone else's file, made while the run wrote its own");
+    m_run.containerDue = appeared;
+    m_run.containerPart = appeared + L".vkpart";
+    WriteBytes(m_run.containerPart, "partial");
 
     encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
 
     EXPECT_FALSE(ScratchFolder::Exists(first));
-    EXPECT_EQ(ScratchFolder::ReadFile(appeared), "someone else's file, made just before the run's creation");
+    EXPECT_EQ(ScratchFolder::ReadFile(appeared), "someone else's file, made while the run wrote its own");
+    EXPECT_EQ(NamesOf(TreeOf(m_dest)), (std::vector<std::wstring>{L"sub\\", L"sub\\y.txt.smk"}));
+    EXPECT_TRUE(m_run.containerPart.empty());
+    ASSERT_EQ(theJobState->ResultLog->Count(), 1);
+    EXPECT_EQ(theJobState->ResultLog->At(0), L"処理を中止したため、作成した暗号ファイルを削除しました。\r\n");
+}
+
+TEST_F(AbortRunTest, TheTemporaryAloneIsRemovedWithItsFolder)
+{
+    const std::wstring part = m_dest + L"\\sub\\only.txt.smk.vkpart";
+    encrypt::CreateOutputFolder(ParentOf(part), m_dest, m_run.createdFolders);
+    WriteBytes(part, "partial");
+    m_run.containerDue = m_dest + L"\\sub\\only.txt.smk";
+    m_run.containerPart = part;
+
+    encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
+
+    EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
+    ASSERT_EQ(theJobState->ResultLog->Count(), 1);
+    EXPECT_EQ(theJobState->ResultLog->At(0), L"処理を中止したため、作成した暗号ファイルを削除しました。\r\n");
 }
 
 TEST_F(AbortRunTest, ShowsEachDeletionWithCancelDisabled)
@@ -122,18 +147,40 @@ TEST_F(AbortRunTest, ShowsEachDeletionWithCancelDisabled)
     EXPECT_EQ(theJobState->ResultLog->At(0), L"処理を中止したため、作成した暗号ファイルを削除しました。\r\n");
 }
 
-TEST_F(AbortRunTest, FailuresToDeleteAreIgnoredAndTheRestGoesOn)
+TEST_F(AbortRunTest, AFileThatCannotBeRemovedIsNamedWithTheSystemsTextAndTheRestGoesOn)
 {
-    const std::wstring first = Created(L"x.txt.smk");
-    const std::wstring second = Created(L"sub\\y.txt.smk");
-    os::FaultGuard guard;
-    guard.Add(os::Fault::Fail(os::Op::RemoveFile, ERROR_ACCESS_DENIED).ForPath(L"x.txt.smk"));
+    // A busy file is tried again for a while before its failure stands; the window
+    // is short here so that the test does not wait for it.
+    const os::BusyRetryWindowGuard shortRetries(std::chrono::milliseconds(100));
+    for (const DWORD error : {DWORD(ERROR_ACCESS_DENIED), DWORD(ERROR_WRITE_PROTECT)}) {
+        SCOPED_TRACE(error);
+        const std::wstring first = Created(L"x.txt.smk");
+        const std::wstring second = Created(L"sub\\y.txt.smk");
+        m_run.containerPart = m_dest + L"\\z.txt.smk.vkpart";
+        WriteBytes(m_run.containerPart, "partial");
+        theJobState->ResultLog->Clear();
+        {
+            os::FaultGuard guard;
+            guard.Add(os::Fault::Fail(os::Op::RemoveFile, error).ForPath(L"x.txt.smk"));
+            guard.Add(os::Fault::Fail(os::Op::RemoveFile, error).ForPath(L"z.txt.smk.vkpart"));
 
-    encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
-
-    EXPECT_TRUE(ScratchFolder::Exists(first));
-    EXPECT_FALSE(ScratchFolder::Exists(second));
-    EXPECT_FALSE(ScratchFolder::Exists(m_dest + L"\\sub"));
+            encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
+        }
+        EXPECT_TRUE(ScratchFolder::Exists(first));
+        EXPECT_FALSE(ScratchFolder::Exists(second));
+        EXPECT_FALSE(ScratchFolder::Exists(m_dest + L"\\sub"));
+        // No line claims the removal of what stays.
+        const std::wstring text = ErrorText(error);
+        EXPECT_EQ(Log(), (std::vector<std::wstring>{
+                             L"処理を中止しましたが、次の暗号ファイルを削除できませんでした。\r\n",
+                             L"Error：" + text + L" ---> x.txt.smk\r\n",
+                             L"Error：" + text + L" ---> z.txt.smk.vkpart\r\n",
+                         }));
+        DeleteFileW(first.c_str());
+        DeleteFileW((m_dest + L"\\z.txt.smk.vkpart").c_str());
+        view.CreatedContainers.Clear();
+        view.RollbackFolders.Clear();
+    }
 }
 
 TEST_F(AbortRunTest, GatheredRunDeletesItsContainerAndTheCopyOfALockedSource)
@@ -143,7 +190,7 @@ TEST_F(AbortRunTest, GatheredRunDeletesItsContainerAndTheCopyOfALockedSource)
     // one that the finished run would have replaced, and it stays.
     wcscpy_s(theJobState->GatherPath, (m_dest + L"\\all.smk").c_str());
     WriteBytes(m_dest + L"\\all.smk", "an earlier container");
-    const std::wstring container = m_dest + L"\\all.smk.0.tmp";
+    const std::wstring container = m_dest + L"\\all.smk.vkpart";
     m_run.gatherWorkPath = container;
     WriteBytes(container, "partial");
     m_run.container = os::FileHandle(CreateFileW(container.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,

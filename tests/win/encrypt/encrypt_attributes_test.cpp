@@ -27,9 +27,8 @@ TEST_F(EncryptTest, SourcesOfASyncClientAreStoredWithoutItsBitsAndKeepThem)
     const DWORD readOnlyOwn = GetFileAttributesW(readOnly.c_str());
     ASSERT_EQ(plainOwn & kAllSyncBits, 0u);
     ASSERT_NE(readOnlyOwn & FILE_ATTRIBUTE_READONLY, 0u);
-    // The read-only source also reads as encrypted by the file system, so the run
-    // lifts its protection for the reading and puts it back.
-    const DWORD readOnlyRead = readOnlyOwn | FILE_ATTRIBUTE_ENCRYPTED | kAllSyncBits;
+    // The read-only source also reads as encrypted by the file system, which the run
+    // leaves as it is.
 
     for (char gather : {'Y', 'N'}) {
         SCOPED_TRACE(gather);
@@ -54,11 +53,11 @@ TEST_F(EncryptTest, SourcesOfASyncClientAreStoredWithoutItsBitsAndKeepThem)
             for (const StoredEntry& file : read.files) stored.push_back(file.attributes);
         }
         EXPECT_EQ(stored, (std::vector<DWORD>{plainOwn, readOnlyOwn | FILE_ATTRIBUTE_ENCRYPTED}));
-        // Made writable for the reading and given back all it had, the client's bits
-        // included.
-        EXPECT_EQ(guard.WrittenAttributes(),
-                  (std::vector<DWORD>{readOnlyRead & ~FILE_ATTRIBUTE_READONLY, readOnlyRead}));
-        EXPECT_EQ(guard.CalledPaths(Op::Encrypt), std::vector<std::wstring>{readOnly});
+        // Read as it is: nothing is written to the source, its protection and the
+        // client's bits stay untouched.
+        EXPECT_EQ(guard.WrittenAttributes(), std::vector<DWORD>{});
+        EXPECT_EQ(guard.Calls(Op::Encrypt), 0);
+        EXPECT_EQ(guard.Calls(Op::Decrypt), 0);
         EXPECT_EQ(GetFileAttributesW(readOnly.c_str()), readOnlyOwn);
         theJobState->ResultLog->Clear();
     }

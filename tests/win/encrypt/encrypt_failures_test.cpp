@@ -181,8 +181,8 @@ TEST_F(EncryptFailureTest, GatheredRunDeletesItsContainerOnEveryFailure)
         {"restated header flush", Fault::Fail(Op::Flush, ERROR_DISK_FULL).ForPath(all).OnCall(5),
          after(threeDone, ErrorLine(ERROR_DISK_FULL, all))},
         {"rewind", Fault::Fail(Op::Seek, ERROR_SEEK).ForPath(all), after(threeDone, ErrorLine(ERROR_SEEK, all))},
-        {"put in place", Fault::Fail(Op::Move, ERROR_ACCESS_DENIED).ForPath(all),
-         after(threeDone, ErrorLine(ERROR_ACCESS_DENIED, all))},
+        {"put in place", Fault::Fail(Op::Move, ERROR_DISK_FULL).ForPath(all),
+         after(threeDone, ErrorLine(ERROR_DISK_FULL, all))},
     };
     MakeSources();
     BuildTable(m_files, {m_source + L"\\sub"});
@@ -254,7 +254,7 @@ TEST_F(EncryptFailureTest, StatusThatCannotBeReadAfreshIsAnError)
     }
 }
 
-TEST_F(EncryptFailureTest, ContainerThatAppearsAfterTheExistenceCheckIsNeitherReplacedNorDeleted)
+TEST_F(EncryptFailureTest, ContainerThatAppearsWhileItIsWrittenIsNeitherReplacedNorDeleted)
 {
     MakeSources();
     BuildTable(m_files);
@@ -263,17 +263,19 @@ TEST_F(EncryptFailureTest, ContainerThatAppearsAfterTheExistenceCheckIsNeitherRe
     WriteBytes(appeared, "another program's file");
     AnswerSingleFile(m_dest);
     os::FaultGuard guard;
-    // The look before the creation does not see the file; the creation does.
-    guard.Add(Fault::Fail(Op::Exists, ERROR_FILE_NOT_FOUND).ForPath(L"b.txt.smk"));
+    // The look before the container is written does not see the file; the move of
+    // the whole container into place does.
+    guard.Add(Fault::Fail(Op::Exists, ERROR_FILE_NOT_FOUND).ForPath(L"b.txt.smk").OnCall(1));
 
-    EXPECT_NE(view.EncryptFiles(), 0);
+    EXPECT_EQ(view.EncryptFiles(), 0);
 
-    const std::vector<std::wstring> log = Log();
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(std::vector<std::wstring>(log.end() - 2, log.end()),
-              (std::vector<std::wstring>{ErrorLine(ERROR_FILE_EXISTS, L"b.txt.smk"), kRemovedLine}));
+    // The file is left as it is, the temporary removed, and the Skip line says so;
+    // the run goes on.
+    EXPECT_EQ(LinesAfterOpening(5), (std::vector<std::wstring>{L"Success >>> a.txt\r\n", L"Success >>> pre.txt\r\n",
+                                                               L"Skip ---> b.txt.smk\r\n", L"Success >>> c.txt\r\n"}));
     EXPECT_EQ(ScratchFolder::ReadFile(appeared), "another program's file");
-    EXPECT_EQ(NamesOf(TreeOf(m_dest)), (std::vector<std::wstring>{L"sub\\", L"sub\\b.txt.smk"}));
+    EXPECT_EQ(NamesOf(TreeOf(m_dest)),
+              (std::vector<std::wstring>{L"a.txt.smk", L"c.txt.smk", L"pre.txt.smk", L"sub\\", L"sub\\b.txt.smk"}));
     ExpectSourcesUnchanged();
 }
 

@@ -183,12 +183,15 @@ TEST_F(EncryptTest, ContentIsStoredInWholeChunksOfOneMebibyte)
             // those spans.
             EXPECT_TRUE(stored.files.at(0).content == content);
             // One write per chunk after the header, the entry header, the path and
-            // the base folder.
-            EXPECT_EQ(guard.CalledPaths(os::Op::Write), std::vector<std::wstring>(4 + c.chunks, container));
+            // the base folder, all to the temporary that is then moved into place.
+            EXPECT_EQ(guard.CalledPaths(os::Op::Write),
+                      std::vector<std::wstring>(4 + c.chunks, container + L".vkpart"));
+            EXPECT_EQ(guard.CalledPaths(os::Op::Move), std::vector<std::wstring>{container + L".vkpart"});
             const size_t expectedSize = 49 + 69 + m_table[0].Header.PathBytes + m_table[0].Header.BaseBytes + c.size;
             EXPECT_EQ(ScratchFolder::ReadFile(container).size(), expectedSize);
-            // A flush after every chunk.
-            EXPECT_EQ(guard.Calls(os::Op::Flush), static_cast<int>(c.chunks));
+            // A flush after every chunk, and one before the move, so that the whole
+            // container is on the disk before it takes its name.
+            EXPECT_EQ(guard.Calls(os::Op::Flush), static_cast<int>(c.chunks) + 1);
             // What the progress dialog showed for the file.
             EXPECT_EQ(m_progress->m_upper, c.barUpper);
             EXPECT_EQ(m_progress->m_sizeLine.GetText(), c.sizeText);

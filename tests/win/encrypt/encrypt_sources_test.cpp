@@ -1,7 +1,7 @@
 // How the run reads its sources without changing them: a source held open by
 // another program is read from a copy in the temporary folder that never touches
-// what is there already, and the file system's encryption and the read-only
-// attribute are lifted for the reading and put back on every way out.
+// what is there already, and a source under the file system's encryption is read as
+// it is.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -197,48 +197,49 @@ TEST_F(EncryptTest, UnreadableAttributesLiftNothing)
 }
 
 // The file system's own encryption cannot be set under Wine (its encryption calls
-// are stubs and no file reports the encrypted bit), so the lifting and restoring
-// are proven by the calls the seam records and by the read-only attribute, which
-// is real.
-TEST(SourceProtection, EncryptedSourcesAreDecryptedForReadingAndEncryptedAgain)
+// are stubs and no file reports the encrypted bit), so the seam makes the sources
+// read as encrypted. Such a source is read as it is: no decryption in place, no
+// encryption afterwards, no attribute written to it, and the container still
+// records the encrypted bit, so that a restore on a volume that offers it encrypts
+// the file again.
+TEST_F(EncryptTest, EncryptedSourcesAreReadAsTheyAreAndTheirAttributeIsStored)
 {
-    ScratchFolder scratch;
-    const std::wstring path = scratch.WriteFile(L"f.txt", "x");
-    struct ProtectionCase {
-        DWORD attributes;
-        bool lifted;          // decrypted for the reading, encrypted again after
-        bool readOnlyLifted;  // writable while it is read
-    };
-    const ProtectionCase cases[] = {
-        {FILE_ATTRIBUTE_ENCRYPTED | FILE_ATTRIBUTE_READONLY, true, true},
-        {FILE_ATTRIBUTE_ENCRYPTED | FILE_ATTRIBUTE_ARCHIVE, true, false},
-        {FILE_ATTRIBUTE_READONLY, false, false},
-        {FILE_ATTRIBUTE_ARCHIVE, false, false},
-        {INVALID_FILE_ATTRIBUTES, false, false},
-    };
-    for (const ProtectionCase& c : cases) {
-        SCOPED_TRACE(c.attributes);
-        const bool readOnly = c.attributes != INVALID_FILE_ATTRIBUTES && (c.attributes & FILE_ATTRIBUTE_READONLY);
-        SetFileAttributesW(path.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_ARCHIVE);
-        const encrypt::SourceProtection protection{path, c.attributes};
-        const std::vector<std::wstring> once = {path};
-        const std::vector<std::wstring> never;
-        {
-            os::FaultGuard guard;
-            encrypt::LiftProtection(protection);
-            EXPECT_EQ(guard.CalledPaths(Op::Decrypt), c.lifted ? once : never);
-            EXPECT_EQ(guard.CalledPaths(Op::WriteAttributes), c.readOnlyLifted ? once : never);
-            EXPECT_EQ(guard.Calls(Op::Encrypt), 0);
-            EXPECT_EQ((GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY) != 0, readOnly && !c.readOnlyLifted);
+    const std::wstring plain = Source(L"enc.txt", "encrypted by the file system");
+    const std::wstring readOnly = Source(L"enc-ro.txt", "encrypted and read-only");
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+    const SourceState plainBefore = SourceState::Of(plain);
+    const SourceState readOnlyBefore = SourceState::Of(readOnly);
+    const DWORD plainOwn = GetFileAttributesW(plain.c_str());
+    const DWORD readOnlyOwn = GetFileAttributesW(readOnly.c_str());
+
+    for (char gather : {'Y', 'N'}) {
+        SCOPED_TRACE(gather);
+        const std::wstring out = scratch.MakeFolder(gather == 'Y' ? L"gathered" : L"single");
+        BuildTable({plain, readOnly});
+        AnswerMode(gather, out);
+        os::FaultGuard guard;
+        const size_t encrypted = guard.Add(Fault::Attributes(FILE_ATTRIBUTE_ENCRYPTED).ForPath(L"\\src\\enc"));
+
+        ASSERT_EQ(view.EncryptFiles(), 0);
+
+        EXPECT_GE(guard.TimesFired(encrypted), 2);
+        EXPECT_EQ(guard.Calls(Op::Decrypt), 0);
+        EXPECT_EQ(guard.Calls(Op::Encrypt), 0);
+        for (const std::wstring& written : guard.CalledPaths(Op::WriteAttributes)) {
+            EXPECT_EQ(written.find(L"\\src\\"), std::wstring::npos) << written;
         }
-        {
-            os::FaultGuard guard;
-            encrypt::RestoreProtection(protection);
-            EXPECT_EQ(guard.CalledPaths(Op::Encrypt), c.lifted ? once : never);
-            EXPECT_EQ(guard.CalledPaths(Op::WriteAttributes), c.readOnlyLifted ? once : never);
-            EXPECT_EQ(guard.Calls(Op::Decrypt), 0);
-            EXPECT_EQ((GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY) != 0, readOnly);
+        std::vector<DWORD> stored;
+        for (const std::wstring& container :
+             gather == 'Y' ? std::vector<std::wstring>{out + L"\\all.smk"}
+                           : std::vector<std::wstring>{out + L"\\enc.txt.smk", out + L"\\enc-ro.txt.smk"}) {
+            const StoredContainer read = ReadBack(container);
+            ASSERT_TRUE(read.readable) << read.problem;
+            for (const StoredEntry& file : read.files) stored.push_back(file.attributes);
         }
+        EXPECT_EQ(stored,
+                  (std::vector<DWORD>{plainOwn | FILE_ATTRIBUTE_ENCRYPTED, readOnlyOwn | FILE_ATTRIBUTE_ENCRYPTED}));
+        EXPECT_TRUE(SourceState::Of(plain) == plainBefore);
+        EXPECT_TRUE(SourceState::Of(readOnly) == readOnlyBefore);
+        theJobState->ResultLog->Clear();
     }
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }

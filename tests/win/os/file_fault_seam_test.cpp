@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "os/busy_retry.h"
 #include "os/file_services.h"
 #include "narrow_code_page.h"
 #include "scratch_folder.h"
@@ -224,10 +226,10 @@ TEST(FileFaultSeam, CopyAndMoveMatchSourceOrDestination)
         EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_DISK_FULL));
         EXPECT_FALSE(ScratchFolder::Exists(scratch / L"TempCopy"));
         EXPECT_TRUE(ScratchFolder::Exists(source));
-        guard.Add(Fault::Fail(c.op, ERROR_ACCESS_DENIED).ForPath(L"locked-source"));
+        guard.Add(Fault::Fail(c.op, ERROR_WRITE_PROTECT).ForPath(L"locked-source"));
         SetLastError(0);
         EXPECT_FALSE(c.call(source, scratch / L"elsewhere"));
-        EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << "the source matches as well";
+        EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_WRITE_PROTECT)) << "the source matches as well";
         EXPECT_FALSE(ScratchFolder::Exists(scratch / L"elsewhere"));
         EXPECT_EQ(guard.CalledPaths(c.op), (std::vector<std::wstring>{source, source}));
         EXPECT_EQ(guard.TimesFired(1), 1);
@@ -245,9 +247,19 @@ TEST(FileFaultSeam, NarrowPathIsMatchedInItsWideForm)
     EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
+namespace {
+
+bool RetriedWhileBusy(Op op)
+{
+    return op == Op::Move || op == Op::RemoveFile || op == Op::WriteAttributes || op == Op::Encrypt;
+}
+
+}  // namespace
+
 // Every service refuses with each chosen code and leaves the disk as it was.
 TEST(FileFaultSeam, EveryServiceFailsWithTheChosenCodeWithoutActing)
 {
+    const os::BusyRetryWindowGuard shortRetries(std::chrono::milliseconds(100));
     ScratchFolder scratch;
     const std::wstring file = scratch.WriteFile(L"present.txt", "content");
     const std::wstring folder = scratch.MakeFolder(L"present-folder");
@@ -330,7 +342,13 @@ TEST(FileFaultSeam, EveryServiceFailsWithTheChosenCodeWithoutActing)
             SetLastError(0);
             EXPECT_TRUE(c.call());
             EXPECT_EQ(os::LastError(), code);
-            EXPECT_EQ(guard.TimesFired(fault), 1);
+            // A busy file's failure of a move, a delete, an attribute change or an
+            // encryption stands only after the retries (busy_retry.h).
+            if (os::IsBusyError(code) && RetriedWhileBusy(c.op)) {
+                EXPECT_GT(guard.TimesFired(fault), 1);
+            } else {
+                EXPECT_EQ(guard.TimesFired(fault), 1);
+            }
             EXPECT_TRUE(c.untouched());
         }
     }
@@ -437,7 +455,7 @@ TEST(FileFaultSeam, WrittenAttributesAreRecordedAsTheCallerAskedForThem)
     ScratchFolder scratch;
     const std::wstring byPath = scratch.WriteFile(L"path.txt", "p");
     FaultGuard guard;
-    guard.Add(Fault::Fail(Op::WriteAttributes, ERROR_ACCESS_DENIED).OnCall(3));
+    guard.Add(Fault::Fail(Op::WriteAttributes, ERROR_WRITE_PROTECT).OnCall(3));
     os::FileHandle open(os::CreateForReadWrite((scratch / L"handle.txt").c_str(), os::IfExists::Fail));
     ASSERT_TRUE(open.IsOpen());
 

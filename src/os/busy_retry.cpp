@@ -1,0 +1,58 @@
+#include "os/busy_retry.h"
+
+#include <atomic>
+
+namespace os {
+
+namespace {
+
+std::atomic<long long> g_windowMilliseconds{kBusyRetryWindow.count()};
+std::atomic<BusyPause> g_pause{nullptr};
+
+void Pause(DWORD milliseconds)
+{
+    const BusyPause pause = g_pause.load();
+    if (pause != nullptr) {
+        pause(milliseconds);
+    } else {
+        Sleep(milliseconds);
+    }
+}
+
+}  // namespace
+
+bool IsBusyError(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+bool RetryWhileBusy(const std::function<bool()>& attempt)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds window{g_windowMilliseconds.load()};
+    for (;;) {
+        if (attempt()) return true;
+        const DWORD error = GetLastError();
+        if (!IsBusyError(error) || std::chrono::steady_clock::now() - start >= window) {
+            SetLastError(error);
+            return false;
+        }
+        Pause(static_cast<DWORD>(kBusyRetryPause.count()));
+    }
+}
+
+void SetBusyPause(BusyPause pause)
+{
+    g_pause.store(pause);
+}
+
+BusyRetryWindowGuard::BusyRetryWindowGuard(std::chrono::milliseconds window)
+    : m_previous(g_windowMilliseconds.exchange(window.count()))
+{}
+
+BusyRetryWindowGuard::~BusyRetryWindowGuard()
+{
+    g_windowMilliseconds.store(m_previous.count());
+}
+
+}  // namespace os
