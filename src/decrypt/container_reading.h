@@ -18,6 +18,9 @@ struct ContainerReading {
     int32_t fileCount = 0;  // the header's count of file records
     int64_t size = 0;       // bytes of the container when it was opened
     int64_t consumed = 0;   // bytes read or skipped so far
+    // Its data may first have to come from a server or a cloud (os::ReadsMayWait):
+    // the content is read off the window's thread.
+    bool readsMayWait = false;
 
     int64_t BytesLeft() const { return size - consumed; }
 };

@@ -10,6 +10,7 @@
 #include "decrypt/restore_progress.h"
 #include "decrypt/restored_times.h"
 #include "os/folder_chain.h"
+#include "os/session_end.h"
 #include "os/stored_attributes.h"
 #include "dialogs/result_log.h"
 
@@ -43,7 +44,8 @@ bool CopyChunk(ContainerReading& container, Output& output, DWORD want)
     // file would cost more than its own work.
     std::memset(buffer, 0, want);
     DWORD got = 0;
-    if (!os::Read(container.handle.Get(), buffer, want, &got)) {
+    const auto read = container.readsMayWait ? &os::ReadAnswering : &os::Read;
+    if (!read(container.handle.Get(), buffer, want, &got)) {
         dialogs::LogError(os::LastError(), container.fileName);
         return false;
     }
@@ -211,6 +213,8 @@ FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record,
         state.volumes.Forget();
         return PassOver(container, record);
     }
+    // The file is not whole until it is finished: an end of the session removes it.
+    const os::UndoAtSessionEnd undo([&output] { output.Discard(); });
     if (!CopyContent(container, output, record.Size(), steps) || !FinishOutput(output, record.header, volume)) {
         output.Discard();
         return FileOutcome::Stop;
