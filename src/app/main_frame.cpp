@@ -11,6 +11,8 @@
 #include "app/registry_text.h"
 #include "app/shell_link.h"
 #include "os/code_page.h"
+#include "os/platform_seams.h"
+#include "os/session_end.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -61,4 +63,27 @@ void CMainFrame::RegisterFileType(const wchar_t* extension, const wchar_t* typeN
     changed |= app::UpdateClassesText((type + L"\\shell\\open\\command").c_str(), openCommand);
     if (changed) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     app::WriteProgramShortcut(CSIDL_SENDTO, theJobState->ModulePath, L"");
+}
+
+LRESULT CMainFrame::OnQueryEndSession(WPARAM, LPARAM)
+{
+    return os::IsRunInProgress() ? FALSE : TRUE;
+}
+
+LRESULT CMainFrame::OnEndSession(WPARAM wParam, LPARAM)
+{
+    if (wParam == FALSE || !os::IsRunInProgress()) return 0;
+    os::UndoRunForSessionEnd();
+    os::EndProcess(0);
+    return 0;
+}
+
+const MessageMap* CMainFrame::GetMessageMap() const
+{
+    static const MessageEntry entries[] = {
+        OnMessage<&CMainFrame::OnQueryEndSession>(WM_QUERYENDSESSION),
+        OnMessage<&CMainFrame::OnEndSession>(WM_ENDSESSION),
+    };
+    static const MessageMap map{CFrameWnd::GetMessageMap(), entries};
+    return &map;
 }

@@ -23,6 +23,15 @@ public:
     void RegisterFileType(const wchar_t* extension, const wchar_t* typeName, const wchar_t* description,
                           const wchar_t* openCommand);
 
+    // WM_QUERYENDSESSION: FALSE while a run is in progress (the run gave the system
+    // its reason, os/session_end.h), else TRUE.
+    LRESULT OnQueryEndSession(WPARAM wParam, LPARAM lParam);
+    // WM_ENDSESSION: when the session ends during a run (wParam TRUE), what the run
+    // created is undone as on Cancel and the process ends with exit code 0, before
+    // the answer lets the system end it in the middle of a file.
+    LRESULT OnEndSession(WPARAM wParam, LPARAM lParam);
+    const MessageMap* GetMessageMap() const override;
+
     CToolBar m_toolBar;
     CStatusBar m_statusBar;
 };

@@ -21,6 +21,9 @@ struct ContainerReading {
     // The container's mark of the web (os/zone_mark.h), empty when it has none; every
     // file restored from it gets the same mark.
     std::string zoneMark;
+    // Its data may first have to come from a server or a cloud (os::ReadsMayWait):
+    // the content is read off the window's thread.
+    bool readsMayWait = false;
 
     int64_t BytesLeft() const { return size - consumed; }
 };

@@ -16,6 +16,7 @@
 #include "decrypt/stored_sizes.h"
 #include "os/code_page.h"
 #include "os/file_size_limit.h"
+#include "os/keep_answering.h"
 #include "os/path_split.h"
 #include "os/write_probe.h"
 #include "os/zone_mark.h"
@@ -82,6 +83,7 @@ KeyCheck CheckHeaderAndKey(ContainerReading& container, int* code)
         container.handle.Reset();
         return KeyCheck::Mismatch;
     }
+    container.readsMayWait = os::ReadsMayWait(container.path.c_str(), os::ReadAttributes(container.path.c_str()));
     container.kind = header.Kind;
     container.fileCount = header.FileCount;
     container.size = status.Size;

@@ -7,10 +7,14 @@
 #include "decrypt/restore_folder.h"
 #include "decrypt/stored_record.h"
 #include "dialogs/run_progress.h"
+#include "os/session_end.h"
 
 namespace decrypt {
 
 namespace {
+
+// What the system shows of a run that holds up the end of the session.
+constexpr wchar_t kRestoringReason[] = L"復号処理中です";
 
 // Before each file: a pending cancel request is confirmed or withdrawn.
 bool CancelConfirmed(HWND owner)
@@ -67,6 +71,9 @@ FolderStep HandleFolderRecord(ContainerReading& container, const std::wstring& d
 
 int RestoreEntries(HWND owner, ContainerReading& container, const std::wstring& destination)
 {
+    // While files are written the session waits; an end that does not wait removes
+    // the file being written (RestoreFile), and the restored files stay, as on Cancel.
+    const os::RunInProgress running(owner, kRestoringReason);
     // Every pass reads at least one entry header or ends the container, so a count
     // larger than the file holds ends at its data, not at the count.
     FileRecordsState state;

@@ -12,6 +12,7 @@
 #include "os/folder_chain.h"
 #include "os/part_file.h"
 #include "os/zone_mark.h"
+#include "os/session_end.h"
 #include "os/stored_attributes.h"
 #include "dialogs/result_log.h"
 
@@ -48,7 +49,8 @@ bool CopyChunk(ContainerReading& container, Output& output, DWORD want)
     // file would cost more than its own work.
     std::memset(buffer, 0, want);
     DWORD got = 0;
-    if (!os::Read(container.handle.Get(), buffer, want, &got)) {
+    const auto read = container.readsMayWait ? &os::ReadAnswering : &os::Read;
+    if (!read(container.handle.Get(), buffer, want, &got)) {
         dialogs::LogError(os::LastError(), container.fileName);
         return false;
     }
@@ -255,6 +257,8 @@ FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record,
         return PassOver(container, record);
     }
     Finished finished;
+    // The file is not whole until it is finished: an end of the session removes it.
+    const os::UndoAtSessionEnd undo([&output] { output.Discard(); });
     if (!CopyContent(container, output, record.Size(), steps) ||
         !FinishOutput(output, record.header, volume, container.zoneMark, finished)) {
         output.Discard();

@@ -50,6 +50,9 @@ BOOL CProgressDlg::OpenModeless(HWND parent)
         RestoreOwner();
         return FALSE;
     }
+    // While the dialog lives, a call of the run that may block for long runs off
+    // this thread, which drains through the dialog meanwhile.
+    m_drain.emplace([this] { DrainMessages(); });
     return TRUE;
 }
 
@@ -201,6 +204,7 @@ BOOL CProgressDlg::DestroyWindow()
     // The owner is enabled before the dialog goes, so that the system hands the
     // activation back to it rather than to some other program.
     RestoreOwner();
+    m_drain.reset();
     m_percentText = nullptr;
     return CDialog::DestroyWindow();
 }

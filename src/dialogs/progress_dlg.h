@@ -25,12 +25,14 @@
 // controls are its own.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "dialogs/paint_pacer.h"
 #include "dialogs/run_progress.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
+#include "os/keep_answering.h"
 
 class CProgressDlg : public CDialog, public dialogs::RunProgress {
 public:
@@ -135,9 +137,10 @@ private:
     // Gives the control what changed of the bar's state.
     void ApplyBar();
 
-    BarState m_barState;                // what the bar shows at the next showing
-    BarState m_barShown;                // what the control holds
-    HWND m_percentText = nullptr;       // control 1004 of the current opening
-    bool m_cancelShownPending = false;  // the button was greyed by a press
-    std::wstring m_cancelText;          // its text before
+    std::optional<os::MessageDrain> m_drain;  // this dialog drains the run's long calls
+    BarState m_barState;                      // what the bar shows at the next showing
+    BarState m_barShown;                      // what the control holds
+    HWND m_percentText = nullptr;             // control 1004 of the current opening
+    bool m_cancelShownPending = false;        // the button was greyed by a press
+    std::wstring m_cancelText;                // its text before
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "os/code_page.h"
+#include "os/session_end.h"
 #include "state/job_state.h"
 #include "encrypt/encrypt_files.h"
 #include "framework/wnd.h"
@@ -38,6 +39,8 @@ constexpr wchar_t kKeyCharacterText[] = L"暗号キーに使用できない文�
 constexpr wchar_t kNoCommonFolderText[] =
     L"異なるドライブやネットワーク上のファイルは１つの暗号ファイルにまとめることができません。\n"
     L"１つにまとめずに暗号化してください。";
+// What the system shows of a run that holds up the end of the session.
+constexpr wchar_t kEncryptingReason[] = L"暗号処理中です";
 constexpr wchar_t kKeyNotStorableText[] =
     L"この暗号キーは暗号ファイルに記録できません。\n半角英数字で入力してください。";
 
@@ -174,6 +177,10 @@ int RunEncryption(HWND view, CStringArray& createdContainers, CStringArray& roll
     // What the scan left out is named here, before the files of the run.
     scan::LogLeftOutInputs(scan::kEncryptionLeftOutTexts);
     run.layout = ChooseOutputLayout(theJobState->EntryTable, theJobState->FileCount);
+    // From here the run writes: the session waits for it, and an end of the session
+    // that does not wait removes what it created, as Cancel does.
+    const os::RunInProgress running(owner, kEncryptingReason);
+    const os::UndoAtSessionEnd undo([&] { AbortRun(run, createdContainers, rollbackFolders); });
     if (run.gathered && !OpenGatheredContainer(run)) return kRunStopped;
 
     LoopEnd end = RunFileLoop(run, owner, createdContainers);

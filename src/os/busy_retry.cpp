@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "os/keep_answering.h"
+
 namespace os {
 
 namespace {
@@ -15,7 +17,9 @@ void Pause(DWORD milliseconds)
     if (pause != nullptr) {
         pause(milliseconds);
     } else {
-        Sleep(milliseconds);
+        // On the window's thread the queue is drained while a busy file is waited
+        // for, so the window keeps answering; elsewhere this is a plain sleep.
+        PauseAnswering(milliseconds);
     }
 }
 

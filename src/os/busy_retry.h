@@ -28,9 +28,10 @@ bool IsBusyError(DWORD error);
 // in the thread's last error.
 bool RetryWhileBusy(const std::function<bool()>& attempt);
 
-// What happens in the pause between two tries: by default the thread sleeps. The
-// user-interface layer can install a pause that keeps its window answering (drains
-// the message queue) while a busy file is waited for; null restores the sleep.
+// What happens in the pause between two tries: by default PauseAnswering
+// (os/keep_answering.h), which drains the window thread's queue while it waits and
+// sleeps on any other thread. A test can install its own pause; null restores the
+// default.
 using BusyPause = void (*)(DWORD milliseconds);
 void SetBusyPause(BusyPause pause);
 

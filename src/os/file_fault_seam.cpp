@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "os/code_page.h"
 
@@ -62,6 +63,7 @@ FaultDecision DecideLocked(SeamState& state, Op op, const wchar_t* path, const w
         }
         armed.fired++;
         decision.action = fault.IsZoneMark()     ? FaultDecision::Action::ZoneMark
+                          : fault.IsHold()       ? FaultDecision::Action::Hold
                           : fault.IsVolume()     ? FaultDecision::Action::Volume
                           : fault.IsAttributes() ? FaultDecision::Action::Attributes
                           : fault.IsShort()      ? FaultDecision::Action::Short
@@ -72,8 +74,20 @@ FaultDecision DecideLocked(SeamState& state, Op op, const wchar_t* path, const w
         decision.fileSystemName = fault.FileSystemName();
         decision.addedAttributes = fault.AddedAttributes();
         decision.zoneMarkText = fault.ZoneMarkText();
+        decision.holdMilliseconds = fault.HoldMilliseconds();
     }
     return decision;
+}
+
+// A held call waits outside the lock, so that calls on other threads go on, and then
+// runs as if nothing were armed.
+FaultDecision AfterHold(FaultDecision decision)
+{
+    if (decision.action != FaultDecision::Action::Hold) {
+        return decision;
+    }
+    Sleep(decision.holdMilliseconds);
+    return FaultDecision{};
 }
 
 }  // namespace
@@ -125,6 +139,14 @@ Fault Fault::ZoneMark(Op op, std::string text)
     Fault fault(op, false, 0, 0);
     fault.m_isZoneMark = true;
     fault.m_zoneMarkText = std::move(text);
+    return fault;
+}
+
+Fault Fault::Hold(Op op, DWORD milliseconds)
+{
+    Fault fault(op, false, 0, 0);
+    fault.m_isHold = true;
+    fault.m_holdMilliseconds = milliseconds;
     return fault;
 }
 
@@ -205,9 +227,13 @@ bool Armed()
 
 FaultDecision Decide(Op op, const wchar_t* path, const wchar_t* path2)
 {
-    std::lock_guard lock(g_lock);
-    SeamState* state = g_active.load();
-    return state != nullptr ? DecideLocked(*state, op, path, path2) : FaultDecision{};
+    FaultDecision decision;
+    {
+        std::lock_guard lock(g_lock);
+        SeamState* state = g_active.load();
+        if (state != nullptr) decision = DecideLocked(*state, op, path, path2);
+    }
+    return AfterHold(std::move(decision));
 }
 
 FaultDecision DecideNarrow(Op op, const char* path)
@@ -217,14 +243,19 @@ FaultDecision DecideNarrow(Op op, const char* path)
 
 FaultDecision DecideForHandle(Op op, HANDLE handle)
 {
-    std::lock_guard lock(g_lock);
+    std::unique_lock lock(g_lock);
     SeamState* state = g_active.load();
     if (state == nullptr) {
         return {};
     }
-    const auto known = state->handlePaths.find(handle);
-    const wchar_t* path = known != state->handlePaths.end() ? known->second.c_str() : nullptr;
-    return DecideLocked(*state, op, path, nullptr);
+    FaultDecision decision;
+    {
+        const auto known = state->handlePaths.find(handle);
+        const wchar_t* path = known != state->handlePaths.end() ? known->second.c_str() : nullptr;
+        decision = DecideLocked(*state, op, path, nullptr);
+    }
+    lock.unlock();
+    return AfterHold(std::move(decision));
 }
 
 void RememberWrittenAttributes(DWORD attributes)

@@ -64,6 +64,11 @@
 //   succeed without the platform: the file systems tests run on keep no named
 //   streams.
 //
+// - Hold (any kind): the call is held for the given time on the thread that makes it,
+//   then goes to the platform as if no fault were armed. That is how a call that
+//   blocks for seconds (a locked source's copy, a read that fetches a cloud file) is
+//   reached, to see that the window keeps answering meanwhile.
+//
 // Guards nest: an inner guard replaces the outer one's faults while it lives and
 // restores them when it ends. A guard belongs to the thread that made it, but the
 // services it affects may run on any thread.
@@ -128,6 +133,7 @@ public:
     // A ReadZoneMark answer (op ReadZoneMark), or a WriteZoneMark that is taken
     // without the platform (op WriteZoneMark; the text is not used).
     static Fault ZoneMark(Op op, std::string text);
+    static Fault Hold(Op op, DWORD milliseconds);  // the call waits, then runs
 
     Fault& OnCall(int nth);        // 1-based; 0 means every matching call
     Fault& FirstCalls(int count);  // each of the first `count` matching calls
@@ -147,6 +153,8 @@ public:
     const std::wstring& FileSystemName() const { return m_fileSystemName; }
     bool IsAttributes() const { return m_isAttributes; }
     DWORD AddedAttributes() const { return m_addedAttributes; }
+    bool IsHold() const { return m_isHold; }
+    DWORD HoldMilliseconds() const { return m_holdMilliseconds; }
 
 private:
     Fault(Op op, bool isShort, DWORD errorCode, DWORD maxBytes);
@@ -165,6 +173,8 @@ private:
     std::wstring m_fileSystemName;
     bool m_isAttributes = false;
     DWORD m_addedAttributes = 0;
+    bool m_isHold = false;
+    DWORD m_holdMilliseconds = 0;
 };
 
 struct SeamState;
@@ -201,11 +211,12 @@ private:
 
 // What the seam decides for one call. Used by the services only.
 struct FaultDecision {
-    enum class Action : uint8_t { None, Fail, Short, Volume, Attributes, ZoneMark } action = Action::None;
+    enum class Action : uint8_t { None, Fail, Short, Volume, Attributes, ZoneMark, Hold } action = Action::None;
     DWORD errorCode = 0;
     DWORD maxBytes = 0;
     DWORD volumeFlags = 0;
     DWORD addedAttributes = 0;
+    DWORD holdMilliseconds = 0;
     std::wstring fileSystemName;
     std::string zoneMarkText;
 };

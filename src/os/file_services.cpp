@@ -16,6 +16,7 @@
 
 #include "os/busy_retry.h"
 #include "os/code_page.h"
+#include "os/keep_answering.h"
 
 namespace os {
 
@@ -123,6 +124,11 @@ bool Read(HANDLE file, void* buffer, DWORD count, DWORD* moved)
     return ReadFile(file, buffer, AllowedCount(decision, count), moved, nullptr) != FALSE;
 }
 
+bool ReadAnswering(HANDLE file, void* buffer, DWORD count, DWORD* moved)
+{
+    return RunAnswering([&] { return Read(file, buffer, count, moved); });
+}
+
 bool Write(HANDLE file, const void* buffer, DWORD count, DWORD* moved)
 {
     *moved = 0;
@@ -204,10 +210,13 @@ bool RemoveFile(const wchar_t* path)
 
 bool CopyFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists)
 {
-    if (Injected(Check(Op::Copy, from, to))) {
-        return false;
-    }
-    return CopyFileW(from, to, ifExists == IfExists::Fail ? TRUE : FALSE) != FALSE;
+    // A large file, or one on a slow medium, takes long: the window keeps answering.
+    return RunAnswering([&] {
+        if (Injected(Check(Op::Copy, from, to))) {
+            return false;
+        }
+        return CopyFileW(from, to, ifExists == IfExists::Fail ? TRUE : FALSE) != FALSE;
+    });
 }
 
 bool MoveFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists)
@@ -377,22 +386,27 @@ bool WriteAttributesOf(HANDLE file, DWORD attributes)
     return SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info) != FALSE;
 }
 
+// The file system's encryption rewrites the whole file: the window keeps answering.
 bool EncryptInPlace(const wchar_t* path)
 {
     return RetryWhileBusy([&] {
-        if (Injected(Check(Op::Encrypt, path))) {
-            return false;
-        }
-        return EncryptFileW(path) != FALSE;
+        return RunAnswering([&] {
+            if (Injected(Check(Op::Encrypt, path))) {
+                return false;
+            }
+            return EncryptFileW(path) != FALSE;
+        });
     });
 }
 
 bool DecryptInPlace(const wchar_t* path)
 {
-    if (Injected(Check(Op::Decrypt, path))) {
-        return false;
-    }
-    return DecryptFileW(path, 0) != FALSE;
+    return RunAnswering([&] {
+        if (Injected(Check(Op::Decrypt, path))) {
+            return false;
+        }
+        return DecryptFileW(path, 0) != FALSE;
+    });
 }
 
 bool QueryVolume(const wchar_t* root, VolumeInfo* info)

@@ -72,6 +72,9 @@ HANDLE CreateForReadWrite(const wchar_t* path, IfExists ifExists);
 // Content. `moved` always receives the count actually moved (0 on failure); fewer
 // bytes than asked is a short transfer, a successful read of 0 bytes the end of file.
 bool Read(HANDLE file, void* buffer, DWORD count, DWORD* moved);
+// Read for a file whose data may first have to come from elsewhere (ReadsMayWait in
+// keep_answering.h): the read runs off the window's thread, which keeps draining.
+bool ReadAnswering(HANDLE file, void* buffer, DWORD count, DWORD* moved);
 bool Write(HANDLE file, const void* buffer, DWORD count, DWORD* moved);
 bool Flush(HANDLE file);
 // Moves the file position forward from where it is. A negative count is refused
@@ -85,6 +88,7 @@ bool Close(HANDLE file);
 
 // Whole files.
 bool RemoveFile(const wchar_t* path);
+// Runs off the window's thread while a drain is registered (keep_answering.h).
 bool CopyFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists);
 // Gives a file another name on the same volume. The move is written through: when
 // it returns, the new name is on the disk. With IfExists::Replace a file under `to`
@@ -127,7 +131,8 @@ bool SetTimes(const wchar_t* path, const FILETIME* creation, const FILETIME* acc
 // Times set this way stay: the close that follows does not change them.
 bool SetTimesOf(HANDLE file, const FILETIME* creation, const FILETIME* access, const FILETIME* write);
 
-// The file system's per-user encryption, in place.
+// The file system's per-user encryption, in place; off the window's thread while a
+// drain is registered (keep_answering.h).
 bool EncryptInPlace(const wchar_t* path);
 bool DecryptInPlace(const wchar_t* path);
 

@@ -1,6 +1,7 @@
 // The few platform calls whose failure or effect a test cannot bring about on a real
 // machine without harm: the OS version query, the start-up allocations, message
-// boxes (shown through dialogs/message_box.h) and the end of the process. The program calls them through this table; a
+// boxes (shown through dialogs/message_box.h), the end of the process and the reason
+// a window gives the system for holding up the end of the session. The program calls them through this table; a
 // test replaces entries while a PlatformGuard is alive, which puts the previous
 // calls back when it ends.
 //
@@ -20,6 +21,10 @@ struct PlatformCalls {
     // Never returns in the program. A test's replacement returns, and the caller then
     // returns as if the process had ended.
     void (*endProcess)(UINT exitCode);
+    // ShutdownBlockReasonCreate and ShutdownBlockReasonDestroy of user32, looked up
+    // when first called (a system without them: FALSE, error 120).
+    BOOL(WINAPI* blockShutdown)(HWND window, LPCWSTR reason);
+    BOOL(WINAPI* unblockShutdown)(HWND window);
 };
 
 // The calls in effect.

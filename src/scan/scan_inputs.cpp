@@ -19,14 +19,16 @@
 #include "scan/left_out.h"
 #include "scan/scan_codes.h"
 #include "os/file_services.h"
+#include "os/keep_answering.h"
 #include "dialogs/search_dlg.h"
 #include "framework/string_array.h"
 #include "resources/resource_ids.h"
 
 namespace {
 
-// The scan drains no messages, so this paint is the only one until the scan ends;
-// the animation keeps moving on the control's own thread.
+// The walk and the reading of the entries run off the window's thread, which drains
+// its messages meanwhile (os/keep_answering.h): the dialog stays painted, and the
+// window answers the system also while a slow or vanished network folder is listed.
 void ShowSearchingDialog(CSearchDlg& searching, HWND owner)
 {
     if (!searching.Create(IDD_SEARCH, owner)) return;  // the scan runs without it
@@ -59,15 +61,22 @@ void AddContainerEntries(int32_t fileCount)
                                                             static_cast<uint32_t>(fileCount));
 }
 
-// Counts the container at `path` and checks its header; on failure shows the
-// message of the failure. Returns the scan's result for it.
-int CheckContainer(const wchar_t* path, HWND owner)
+// Counts the container at `path` and checks its header.
+scan::HeaderCheckResult CheckContainer(const wchar_t* path)
 {
     ++theJobState->ContainerCount;
     int32_t fileCount = 0;
-    switch (scan::CheckContainerHeader(path, theJobState->HeaderKey, &fileCount)) {
+    const scan::HeaderCheckResult result = scan::CheckContainerHeader(path, theJobState->HeaderKey, &fileCount);
+    if (result == scan::HeaderCheckResult::Valid) AddContainerEntries(fileCount);
+    return result;
+}
+
+// The message of a container that failed its check, on the window's thread. Returns
+// the scan's result for it.
+int WarnOfContainer(HWND owner, scan::HeaderCheckResult check)
+{
+    switch (check) {
     case scan::HeaderCheckResult::Valid:
-        AddContainerEntries(fileCount);
         return scan::kScanComplete;
     case scan::HeaderCheckResult::OpenFailed:
         Warn(owner, scan::kOpenFailedMessage);
@@ -86,17 +95,17 @@ int CheckContainer(const wchar_t* path, HWND owner)
 }
 
 // Sorts one filled file entry into container or plain file and counts it.
-int ClassifyFileEntry(state::InputEntry& entry, HWND owner)
+scan::HeaderCheckResult ClassifyFileEntry(state::InputEntry& entry)
 {
     state::WideField path;
     state::ReadWideField(entry, state::kPathWOffset, path);
     if (scan::HasContainerExtension(path)) {
         entry.IsContainer = 1;
-        return CheckContainer(path, owner);
+        return CheckContainer(path);
     }
     ++theJobState->PlainFileCount;
     theJobState->PlainByteTotal += entry.Header.Stat.Size;
-    return scan::kScanComplete;
+    return scan::HeaderCheckResult::Valid;
 }
 
 // Files directly in the folder, then its subfolders parent first, each with its
@@ -150,22 +159,43 @@ const std::wstring* ExpandInputs(const scan::ScanLists& lists)
 }
 
 // File entries first, each classified right after it is filled; then the folders.
-int FillEntryTable(HWND owner, const scan::ScanLists& lists, const scan::BaseFolder& base)
+// Ends at the first container that fails its check, with the check's result. Shows
+// nothing: it runs off the window's thread.
+scan::HeaderCheckResult FillEntryTable(const scan::ScanLists& lists, const scan::BaseFolder& base)
 {
     state::InputEntry* table = theJobState->EntryTable;
     const int fileCount = theJobState->FileCount;
     for (int index = 0; index < fileCount; ++index) {
         scan::FillInputEntry(table[index], lists.files.At(index), base);
-        const int result = ClassifyFileEntry(table[index], owner);
-        if (result != scan::kScanComplete) return result;
+        const scan::HeaderCheckResult check = ClassifyFileEntry(table[index]);
+        if (check != scan::HeaderCheckResult::Valid) return check;
     }
     for (int index = 0; index < theJobState->FolderCount; ++index) {
         state::InputEntry& entry = table[fileCount + index];
         scan::FillInputEntry(entry, lists.folders.At(index), base);
         entry.IsFolder = 1;
     }
-    return scan::kScanComplete;
+    return scan::HeaderCheckResult::Valid;
 }
+
+// While the scan drains messages, the main window takes no input, as under a modal
+// dialog: a command chosen there now would act on lists the scan is filling.
+class OwnerDisabled {
+public:
+    explicit OwnerDisabled(HWND owner) : m_owner(owner != nullptr && IsWindowEnabled(owner) ? owner : nullptr)
+    {
+        if (m_owner != nullptr) EnableWindow(m_owner, FALSE);
+    }
+    ~OwnerDisabled()
+    {
+        if (m_owner != nullptr) EnableWindow(m_owner, TRUE);
+    }
+    OwnerDisabled(const OwnerDisabled&) = delete;
+    OwnerDisabled& operator=(const OwnerDisabled&) = delete;
+
+private:
+    HWND m_owner;
+};
 
 }  // namespace
 
@@ -179,10 +209,12 @@ int ScanInputs(HWND owner, HWND searchOwner, const ScanLists& lists)
     const CStringArray& inputs = *theJobState->InputPaths;
     if (inputs.Count() == 0) return scan::kNoInputPaths;
 
+    const OwnerDisabled ownerDisabled(searchOwner);
+    const os::MessageDrain drain(&os::DrainQueuedMessages);
     CSearchDlg searching;  // its window ends with this object, on every way out
     ShowSearchingDialog(searching, searchOwner);
 
-    const std::wstring* firstInput = ExpandInputs(lists);
+    const std::wstring* firstInput = os::RunAnswering([&] { return ExpandInputs(lists); });
     theJobState->FileCount = lists.files.Count();
     theJobState->FolderCount = lists.folders.Count();
     if (theJobState->FileCount == 0) return scan::kNoFiles;
@@ -194,7 +226,8 @@ int ScanInputs(HWND owner, HWND searchOwner, const ScanLists& lists)
         Warn(owner, scan::kTableAllocationMessage);
         return scan::kTableAllocationFailed;
     }
-    return FillEntryTable(owner, lists, scan::MakeBaseFolder(firstInput->c_str()));
+    const scan::BaseFolder base = scan::MakeBaseFolder(firstInput->c_str());
+    return WarnOfContainer(owner, os::RunAnswering([&] { return FillEntryTable(lists, base); }));
 }
 
 }  // namespace scan

@@ -189,6 +189,7 @@ TEST_F(MainWindowTest, ResultDialogAppearsOnlyForALogWithLinesAndDisablesTheMain
 {
     CFrameWnd* frame = Start(L"vornakel.exe a.txt");
     ASSERT_NE(frame, nullptr);
+    DropRunMessage();  // the result dialog's loop must not start the run of a.txt
     auto* view = dynamic_cast<CVornakelView*>(frame->GetActiveView());
     ASSERT_NE(view, nullptr);
 

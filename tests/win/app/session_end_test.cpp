@@ -1,0 +1,194 @@
+// The end of the session during a run, as the real main window meets it: the window
+// refuses it while the run writes and gives the system the run's reason; when the
+// session ends anyway, what the run created is gone before the window answers, and
+// the process ends with exit code 0.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/vornakel_app.h"
+#include "app/vornakel_view.h"
+#include "cipher/header_key.h"
+#include "dialogs/modal_questions.h"
+#include "encrypt_fixture.h"
+#include "framework/frame_wnd.h"
+#include "os/file_fault_seam.h"
+#include "os/stored_attributes.h"
+#include "platform_seams_fixture.h"
+#include "scratch_folder.h"
+#include "scripted_questions.h"
+#include "ui_test_helpers.h"
+
+using namespace test_support;
+
+namespace {
+
+// The reasons given to the system and the windows whose block was lifted.
+struct ShutdownRecord {
+    std::vector<std::pair<HWND, std::wstring>> blocked;
+    std::vector<HWND> lifted;
+};
+ShutdownRecord& shutdowns()
+{
+    static ShutdownRecord record;
+    return record;
+}
+
+// What a second thread saw while the run was held: the answers of the main window
+// and what was left of the run's files right after the session's end.
+struct SessionEnding {
+    HWND frame = nullptr;
+    std::wstring firstOutput;   // complete before the hold
+    std::wstring secondOutput;  // being written during the hold
+    bool queryAnswered = false;
+    LRESULT queryAnswer = TRUE;
+    std::vector<std::pair<HWND, std::wstring>> reasonsDuringRun;
+    bool endAnswered = false;
+    bool firstLeft = true;
+    bool secondLeft = true;
+    std::vector<UINT> exitCodesAtEnd;
+};
+
+bool Exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+DWORD WINAPI EndTheSession(void* parameter)
+{
+    auto* ending = static_cast<SessionEnding*>(parameter);
+    // The second file's output appears when its content is about to be read, which
+    // the seam holds.
+    for (int i = 0; i < 200 && !Exists(ending->secondOutput); ++i) Sleep(10);
+    Sleep(200);
+    DWORD_PTR answer = TRUE;
+    ending->queryAnswered =
+        SendMessageTimeoutW(ending->frame, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 1000, &answer) != 0;
+    ending->queryAnswer = static_cast<LRESULT>(answer);
+    ending->reasonsDuringRun = shutdowns().blocked;
+    ending->endAnswered =
+        SendMessageTimeoutW(ending->frame, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 1000, &answer) != 0;
+    ending->firstLeft = Exists(ending->firstOutput);
+    ending->secondLeft = Exists(ending->secondOutput);
+    ending->exitCodesAtEnd = PlatformSeamsTest::record().exitCodes;
+    return 0;
+}
+
+class SessionEndTest : public PlatformSeamsTest {
+protected:
+    void SetUp() override
+    {
+        PlatformSeamsTest::SetUp();
+        shutdowns() = ShutdownRecord{};
+        os::PlatformCalls& calls = m_platform->Calls();
+        calls.blockShutdown = [](HWND window, LPCWSTR reason) -> BOOL {
+            shutdowns().blocked.emplace_back(window, reason);
+            return TRUE;
+        };
+        calls.unblockShutdown = [](HWND window) -> BOOL {
+            shutdowns().lifted.push_back(window);
+            return TRUE;
+        };
+        m_app = std::make_unique<CVornakelApp>();
+        m_app->m_commandLine = L"vornakel.exe a.txt";
+        ASSERT_TRUE(m_app->InitInstance());
+        DropRunMessage();  // the run is the test's own
+        m_frame = dynamic_cast<CFrameWnd*>(m_app->m_mainWnd);
+        ASSERT_NE(m_frame, nullptr);
+        m_view = dynamic_cast<CVornakelView*>(m_frame->GetActiveView());
+        ASSERT_NE(m_view, nullptr);
+        cipher::ResolveHeaderKey(std::getenv("VORNAKEL_HEADER_KEY"), theJobState->HeaderKey,
+                                 sizeof theJobState->HeaderKey);
+        wcscpy_s(theJobState->TempFolder, scratch.MakeFolder(L"tmp").c_str());
+        m_answering.emplace(questions);
+    }
+
+    void TearDown() override
+    {
+        m_answering.reset();
+        if (theJobState != nullptr) theJobState->EntryTable = nullptr;
+        m_view = nullptr;
+        m_app.reset();
+        DrainQuitMessage();
+        PlatformSeamsTest::TearDown();
+    }
+
+    LRESULT AskToEndSession() { return SendMessageW(m_frame->m_hWnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF); }
+
+    // The scan's table for these files, the first one's folder the base.
+    void BuildTable(const std::vector<std::wstring>& files)
+    {
+        m_table.clear();
+        for (const std::wstring& file : files) {
+            m_table.push_back(MakeEntry(file, ParentOf(files.front()), false));
+            theJobState->PlainByteTotal += m_table.back().Header.Stat.Size;
+        }
+        theJobState->EntryTable = m_table.data();
+        theJobState->FileCount = static_cast<int>(files.size());
+        theJobState->PlainFileCount = static_cast<int>(files.size());
+    }
+
+    ScratchFolder scratch;
+    ScriptedQuestions questions;
+    std::unique_ptr<CVornakelApp> m_app;
+    CFrameWnd* m_frame = nullptr;
+    CVornakelView* m_view = nullptr;
+    std::vector<state::InputEntry> m_table;
+    std::optional<dialogs::QuestionsOverride> m_answering;
+};
+
+TEST_F(SessionEndTest, WithoutARunTheSessionMayEnd)
+{
+    EXPECT_EQ(AskToEndSession(), TRUE);
+    SendMessageW(m_frame->m_hWnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(record().exitCodes.empty());  // nothing to undo; the system ends the process
+    EXPECT_TRUE(shutdowns().blocked.empty());
+}
+
+TEST_F(SessionEndTest, AnEncryptionRefusesTheEndAndIsUndoneWhenTheSessionEndsAnyway)
+{
+    const std::wstring source = scratch.MakeFolder(L"src");
+    const std::wstring dest = scratch.MakeFolder(L"dest");
+    const std::wstring a = scratch.WriteFile(L"src\\a.txt", "first file");
+    const std::wstring b = scratch.WriteFile(L"src\\b.txt", Pattern(3 * 1024 * 1024));
+    BuildTable({a, b});
+    questions.keys.push_back({IDOK, L"secret42", 'N'});
+    questions.folders.push_back(dest);
+    m_view->OpenProgressDialog();
+
+    // b.txt looks like a file a sync client keeps in the cloud, so its content is
+    // read off the window's thread; the seam holds that read for seconds.
+    os::FaultGuard guard;
+    guard.Add(os::Fault::Attributes(os::kAttrRecallOnDataAccess).ForPath(L"b.txt"));
+    const size_t hold = guard.Add(os::Fault::Hold(os::Op::Read, 3000).ForPath(L"src\\b.txt"));
+
+    SessionEnding ending;
+    ending.frame = m_frame->m_hWnd;
+    ending.firstOutput = dest + L"\\a.txt.smk";
+    ending.secondOutput = dest + L"\\b.txt.smk";
+    HANDLE ender = CreateThread(nullptr, 0, &EndTheSession, &ending, 0, nullptr);
+    ASSERT_NE(ender, nullptr);
+    m_view->EncryptFiles();  // in the program the process ends in the middle; here it returns
+    WaitForSingleObject(ender, INFINITE);
+    CloseHandle(ender);
+    m_view->CloseProgressDialog();
+
+    EXPECT_GE(guard.TimesFired(hold), 1);
+    ASSERT_TRUE(ending.queryAnswered) << "the main window did not answer during the run";
+    EXPECT_EQ(ending.queryAnswer, FALSE);
+    const std::vector<std::pair<HWND, std::wstring>> reason{{m_frame->m_hWnd, L"暗号処理中です"}};
+    EXPECT_EQ(ending.reasonsDuringRun, reason);
+    ASSERT_TRUE(ending.endAnswered);
+    EXPECT_FALSE(ending.firstLeft) << "a finished container of the run survived the end of the session";
+    EXPECT_FALSE(ending.secondLeft) << "the container being written survived the end of the session";
+    EXPECT_EQ(ending.exitCodesAtEnd, std::vector<UINT>{0});
+    // The run is over: its block is lifted and the session may end again.
+    EXPECT_EQ(shutdowns().lifted, std::vector<HWND>{m_frame->m_hWnd});
+    EXPECT_EQ(AskToEndSession(), TRUE);
+}
+
+}  // namespace
