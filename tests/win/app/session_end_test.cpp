@@ -1,11 +1,14 @@
 // The end of the session during a run, as the real main window meets it: the window
 // refuses it while the run writes and gives the system the run's reason; when the
-// session ends anyway, what the run created is gone before the window answers, and
-// the process ends with exit code 0.
+// session ends anyway, the run is undone as on Cancel before the window answers (an
+// encryption's containers are all gone; a restore's file being written is gone and
+// the files restored before it stay), and the process ends with exit code 0.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,10 +16,12 @@
 #include "app/vornakel_app.h"
 #include "app/vornakel_view.h"
 #include "cipher/header_key.h"
+#include "container_writer.h"
 #include "dialogs/modal_questions.h"
 #include "encrypt_fixture.h"
 #include "framework/frame_wnd.h"
 #include "os/file_fault_seam.h"
+#include "os/part_file.h"
 #include "os/stored_attributes.h"
 #include "platform_seams_fixture.h"
 #include "scratch_folder.h"
@@ -39,17 +44,16 @@ ShutdownRecord& shutdowns()
 }
 
 // What a second thread saw while the run was held: the answers of the main window
-// and what was left of the run's files right after the session's end.
+// and what was left in the run's output folder right after the session's end.
 struct SessionEnding {
     HWND frame = nullptr;
-    std::wstring firstOutput;   // complete before the hold
-    std::wstring secondOutput;  // being written during the hold
+    std::wstring heldPart;  // the temporary being written while the run is held
+    bool heldPartSeen = false;
     bool queryAnswered = false;
     LRESULT queryAnswer = TRUE;
     std::vector<std::pair<HWND, std::wstring>> reasonsDuringRun;
     bool endAnswered = false;
-    bool firstLeft = true;
-    bool secondLeft = true;
+    std::map<std::wstring, std::string> leftInOutputFolder;
     std::vector<UINT> exitCodesAtEnd;
 };
 
@@ -61,9 +65,10 @@ bool Exists(const std::wstring& path)
 DWORD WINAPI EndTheSession(void* parameter)
 {
     auto* ending = static_cast<SessionEnding*>(parameter);
-    // The second file's output appears when its content is about to be read, which
-    // the seam holds.
-    for (int i = 0; i < 200 && !Exists(ending->secondOutput); ++i) Sleep(10);
+    // The held file's temporary appears before the read of its content, which the
+    // seam holds.
+    for (int i = 0; i < 500 && !Exists(ending->heldPart); ++i) Sleep(10);
+    ending->heldPartSeen = Exists(ending->heldPart);
     Sleep(200);
     DWORD_PTR answer = TRUE;
     ending->queryAnswered =
@@ -72,8 +77,8 @@ DWORD WINAPI EndTheSession(void* parameter)
     ending->reasonsDuringRun = shutdowns().blocked;
     ending->endAnswered =
         SendMessageTimeoutW(ending->frame, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 1000, &answer) != 0;
-    ending->firstLeft = Exists(ending->firstOutput);
-    ending->secondLeft = Exists(ending->secondOutput);
+    // In the program the process ends here: what is left now is what the user finds.
+    ending->leftInOutputFolder = TreeOf(ParentOf(ending->heldPart));
     ending->exitCodesAtEnd = PlatformSeamsTest::record().exitCodes;
     return 0;
 }
@@ -118,6 +123,35 @@ protected:
     }
 
     LRESULT AskToEndSession() { return SendMessageW(m_frame->m_hWnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF); }
+
+    // Runs `run` on the window's thread while a second thread ends the session once
+    // `heldPart` (the temporary of the output whose content the seam holds) is there.
+    void EndTheSessionDuring(const std::wstring& heldPart, const std::function<void()>& run, SessionEnding& ending)
+    {
+        ending.frame = m_frame->m_hWnd;
+        ending.heldPart = heldPart;
+        HANDLE ender = CreateThread(nullptr, 0, &EndTheSession, &ending, 0, nullptr);
+        ASSERT_NE(ender, nullptr);
+        run();  // in the program the process ends in the middle; here it returns
+        WaitForSingleObject(ender, INFINITE);
+        CloseHandle(ender);
+    }
+
+    // The main window refused the end with `reason` while the run wrote, then undid
+    // the run before it answered the end and ended the process with 0; the run is
+    // over now, its block lifted, and the session may end again.
+    void ExpectRefusedThenEnded(const SessionEnding& ending, const wchar_t* reason)
+    {
+        EXPECT_TRUE(ending.heldPartSeen) << "the held output's temporary never appeared";
+        ASSERT_TRUE(ending.queryAnswered) << "the main window did not answer during the run";
+        EXPECT_EQ(ending.queryAnswer, FALSE);
+        const std::vector<std::pair<HWND, std::wstring>> reasons{{m_frame->m_hWnd, reason}};
+        EXPECT_EQ(ending.reasonsDuringRun, reasons);
+        EXPECT_TRUE(ending.endAnswered);
+        EXPECT_EQ(ending.exitCodesAtEnd, std::vector<UINT>{0});
+        EXPECT_EQ(shutdowns().lifted, std::vector<HWND>{m_frame->m_hWnd});
+        EXPECT_EQ(AskToEndSession(), TRUE);
+    }
 
     // The scan's table for these files, the first one's folder the base.
     void BuildTable(const std::vector<std::wstring>& files)
@@ -167,28 +201,56 @@ TEST_F(SessionEndTest, AnEncryptionRefusesTheEndAndIsUndoneWhenTheSessionEndsAny
     const size_t hold = guard.Add(os::Fault::Hold(os::Op::Read, 3000).ForPath(L"src\\b.txt"));
 
     SessionEnding ending;
-    ending.frame = m_frame->m_hWnd;
-    ending.firstOutput = dest + L"\\a.txt.smk";
-    ending.secondOutput = dest + L"\\b.txt.smk";
-    HANDLE ender = CreateThread(nullptr, 0, &EndTheSession, &ending, 0, nullptr);
-    ASSERT_NE(ender, nullptr);
-    m_view->EncryptFiles();  // in the program the process ends in the middle; here it returns
-    WaitForSingleObject(ender, INFINITE);
-    CloseHandle(ender);
+    EndTheSessionDuring(
+        os::PartPathOf(dest + L"\\b.txt.smk", 0), [this] { m_view->EncryptFiles(); }, ending);
     m_view->CloseProgressDialog();
 
     EXPECT_GE(guard.TimesFired(hold), 1);
-    ASSERT_TRUE(ending.queryAnswered) << "the main window did not answer during the run";
-    EXPECT_EQ(ending.queryAnswer, FALSE);
-    const std::vector<std::pair<HWND, std::wstring>> reason{{m_frame->m_hWnd, L"暗号処理中です"}};
-    EXPECT_EQ(ending.reasonsDuringRun, reason);
-    ASSERT_TRUE(ending.endAnswered);
-    EXPECT_FALSE(ending.firstLeft) << "a finished container of the run survived the end of the session";
-    EXPECT_FALSE(ending.secondLeft) << "the container being written survived the end of the session";
-    EXPECT_EQ(ending.exitCodesAtEnd, std::vector<UINT>{0});
-    // The run is over: its block is lifted and the session may end again.
-    EXPECT_EQ(shutdowns().lifted, std::vector<HWND>{m_frame->m_hWnd});
-    EXPECT_EQ(AskToEndSession(), TRUE);
+    ExpectRefusedThenEnded(ending, L"暗号処理中です");
+    // Nothing of the run survived: neither the finished container of a.txt nor the
+    // temporary of the one being written.
+    EXPECT_EQ(NamesOf(ending.leftInOutputFolder), std::vector<std::wstring>{});
+}
+
+TEST_F(SessionEndTest, ARestoreRefusesTheEndAndRemovesTheFileBeingWrittenWhenTheSessionEndsAnyway)
+{
+    const std::string first = Pattern(1000, 2);
+    const std::string second = Pattern(3 * 1024 * 1024, 3);
+    const std::wstring container = scratch.MakeFolder(L"in") + L"\\c.smk";
+    const std::wstring out = scratch.MakeFolder(L"out");
+    WriteBytes(container,
+               ContainerWriter::Gathered("secret42", theJobState->HeaderKey,
+                                         {WrittenEntry::File(L"D:\\base\\first.bin", L"D:\\base", first),
+                                          WrittenEntry::File(L"D:\\base\\second.bin", L"D:\\base", second)}));
+    theJobState->ContainerCount = 1;
+    questions.decryptionKeys.push_back({IDOK, L"secret42", false});
+    questions.folders.push_back(out);
+    m_view->OpenProgressDialog();
+
+    // The container looks like a file a sync client keeps in the cloud, so its
+    // content is read off the window's thread. The destination's volume sets no
+    // size limit, so the container's reads are its header and, for each file, the
+    // record's header, path and base and then its content in chunks of 1 MiB: the
+    // 9th read is the first chunk of second.bin, which the seam holds for seconds.
+    os::FaultGuard guard;
+    guard.Add(os::Fault::Attributes(os::kAttrRecallOnDataAccess).ForPath(L"c.smk"));
+    guard.Add(os::Fault::Volume(0, L"NTFS"));
+    const size_t hold = guard.Add(os::Fault::Hold(os::Op::Read, 3000).OnCall(9).ForPath(L"c.smk"));
+
+    SessionEnding ending;
+    EndTheSessionDuring(
+        os::PartPathOf(out + L"\\second.bin", 0), [this, &container] { m_view->DecryptContainer(container.c_str()); },
+        ending);
+    m_view->CloseProgressDialog();
+
+    EXPECT_EQ(guard.TimesFired(hold), 1);
+    ExpectRefusedThenEnded(ending, L"復号処理中です");
+    // The file restored before stays whole; the one being written is gone, neither
+    // torn under its name nor as a temporary.
+    EXPECT_EQ(NamesOf(ending.leftInOutputFolder), std::vector<std::wstring>{L"first.bin"});
+    const auto restored = ending.leftInOutputFolder.find(L"first.bin");
+    EXPECT_TRUE(restored != ending.leftInOutputFolder.end() && restored->second == first)
+        << "the file restored before the end lost its bytes";
 }
 
 }  // namespace
