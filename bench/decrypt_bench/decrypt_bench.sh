@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Decryption benchmark: vornakel.exe under Wine, driven through its decryption-key
-# dialog and folder browser by decrypt_bench.exe, next to 7-Zip extracting the same
-# files ("7z x -p<key>", Debian's p7zip-full), everything on tmpfs (/dev/shm):
+# dialog and folder browser by decrypt_bench.exe, next to the Windows 7-Zip
+# ("7za.exe x -p<key>", npm's 7zip-bin, bench/bench_peer.sh) under the same Wine
+# session and the Linux 7-Zip ("7z x -p<key>", Debian's p7zip-full) extracting the
+# same files, everything on tmpfs (/dev/shm):
 #   - one file of 512 MiB, and 10,000 files of 4 KiB, each restored from one gathered
 #     container made by the program's own encryption in this run; 7-Zip extracts
 #     archives of the same files made in this run ("7z a -mx0 -p<key>"). Each side runs
@@ -32,6 +34,7 @@ source scripts/wine-env.sh
 source bench/wine_session.sh
 source bench/bench_rounds.sh
 source bench/bench_inputs.sh
+source bench/bench_peer.sh
 drive_link="$WINEPREFIX/dosdevices/v:"
 
 bench_sizes "${DECRYPT_BENCH_SIZE:-full}"
@@ -41,6 +44,7 @@ trap cleanup EXIT
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j 2 --target decrypt_bench decrypt_floor
+bench_peer_install
 
 rm -rf "$work"
 bench_make_inputs "$work/in"
@@ -96,9 +100,17 @@ vornakel_figures() {
   rm -rf "$work/restore/run"
 }
 
-# The three sides of a case, for bench_alternate_rounds: the case_* values are set
-# by compare.
+# Seconds of one 7za.exe extraction into V:\restore\peer7za, its output removed afterwards.
+windows_peer_seconds() {
+  mkdir -p "$work/restore/peer7za"
+  bench_peer_seconds x -y "-p$key" '-oV:\restore\peer7za' "$1"
+  rm -rf "$work/restore/peer7za"
+}
+
+# The sides of a case, for bench_alternate_rounds: the case_* values are set by
+# compare.
 peer_run() { seven_zip_seconds "$case_archive"; }
+windows_peer_run() { windows_peer_seconds "$case_wine_archive"; }
 program_run() { vornakel_figures "$case_container" "$case_counter"; }
 floor_run() { floor_figures "$case_floor_mode" "$case_container"; }
 
@@ -106,12 +118,14 @@ floor_run() { floor_figures "$case_floor_mode" "$case_container"; }
 compare() {
   local label=$1 goal=$2 floor_goal=$3
   case_floor_mode=$4 case_archive=$5 case_container=$6 case_counter=${7:-}
-  bench_alternate_rounds | bench_report "$label" "$goal" "$floor_goal" "7z x" "7z x -p" OK "no process start, no header read"
+  case_wine_archive='V:\out\'"$(basename "$case_archive")"
+  bench_alternate_rounds |
+    bench_report "$label" "$goal" "$floor_goal" "7z x" "7z x -p" "7za.exe x -p" OK "no process start, no header read"
 }
 
 echo "Restoration from one gathered container, tmpfs, median of $rounds rounds per side:"
-compare "one file of $big_mib MiB" 0.6 1.5 big "$work/out/big.7z" 'V:\out\big.smk'
-compare "$small_count files of 4 KiB" 2.0 0 small "$work/out/small.7z" 'V:\out\small.smk' "[ $small_count / $small_count ]"
+compare "one file of $big_mib MiB" 0.4 1.3 big "$work/out/big.7z" 'V:\out\big.smk'
+compare "$small_count files of 4 KiB" 0.4 1.3 small "$work/out/small.7z" 'V:\out\small.smk' "[ $small_count / $small_count ]"
 
 pictures=build/windows/tests/e2e/pictures
 mkdir -p "$pictures"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Encryption benchmark: vornakel.exe under Wine, driven through its dialogs by
-# encrypt_bench.exe, next to 7-Zip ("7z a -mx0 -p<key>", Debian's p7zip-full) on the
-# same files in the same run, everything on tmpfs (/dev/shm):
+# encrypt_bench.exe, next to the Windows 7-Zip ("7za.exe a -mx0 -p<key>", npm's
+# 7zip-bin, bench/bench_peer.sh) under the same Wine session, and the Linux 7-Zip
+# ("7z a -mx0 -p<key>", Debian's p7zip-full) on the same files in the same run,
+# everything on tmpfs (/dev/shm):
 #   - one file of 512 MiB, and 10,000 files of 4 KiB, into one container each;
 #     each side runs 4 times (ENCRYPT_BENCH_ROUNDS), the sides take turns in going
 #     first, and the medians are compared;
@@ -31,6 +33,7 @@ source scripts/wine-env.sh
 source bench/wine_session.sh
 source bench/bench_rounds.sh
 source bench/bench_inputs.sh
+source bench/bench_peer.sh
 drive_link="$WINEPREFIX/dosdevices/v:"
 
 bench_sizes "${ENCRYPT_BENCH_SIZE:-full}"
@@ -40,6 +43,7 @@ trap cleanup EXIT
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j 2 --target encrypt_bench encrypt_floor
+bench_peer_install
 
 rm -rf "$work"
 bench_make_inputs "$work/in"
@@ -74,9 +78,16 @@ vornakel_figures() {
   scripts/wine-run "$bench_exe" run "$1" "$2" ${3:+"$3"} | tr -d '\r' | grep '^fair='
 }
 
-# The three sides of a case, for bench_alternate_rounds: the case_* values are set
-# by compare.
+# One timed run of 7za.exe into V:\out\peer.7z, removed afterwards.
+windows_peer_seconds() {
+  bench_peer_seconds a -mx0 "-p$key" 'V:\out\peer.7z' "$1"
+  rm -f "$work/out/peer.7z"
+}
+
+# The sides of a case, for bench_alternate_rounds: the case_* values are set by
+# compare.
 peer_run() { seven_zip_seconds "$work/out/peer.7z" "$case_unix_input"; }
+windows_peer_run() { windows_peer_seconds "$case_wine_input"; }
 program_run() { vornakel_figures "$case_wine_input" 'V:\out\run.smk' "$case_counter"; }
 floor_run() { floor_figures "$case_floor_mode" "$case_wine_input"; }
 
@@ -84,12 +95,13 @@ floor_run() { floor_figures "$case_floor_mode" "$case_wine_input"; }
 compare() {
   local label=$1 goal=$2 floor_goal=$3
   case_floor_mode=$4 case_unix_input=$5 case_wine_input=$6 case_counter=${7:-}
-  bench_alternate_rounds | bench_report "$label" "$goal" "$floor_goal" 7z "7z -mx0 -p" Save "no scan, no process start"
+  bench_alternate_rounds |
+    bench_report "$label" "$goal" "$floor_goal" 7z "7z a -mx0 -p" "7za.exe a -mx0 -p" Save "no scan, no process start"
 }
 
 echo "Encryption into one gathered container, tmpfs, median of $rounds rounds per side:"
-compare "one file of $big_mib MiB" 0.6 1.5 big "$work/in/big.bin" 'V:\in\big.bin'
-compare "$small_count files of 4 KiB" 2.0 0 small "$work/in/small" 'V:\in\small' "[ $small_count / $small_count ]"
+compare "one file of $big_mib MiB" 0.4 1.3 big "$work/in/big.bin" 'V:\in\big.bin'
+compare "$small_count files of 4 KiB" 0.4 1.3 small "$work/in/small" 'V:\in\small' "[ $small_count / $small_count ]"
 
 pictures=build/windows/tests/e2e/pictures
 mkdir -p "$pictures"

@@ -123,6 +123,7 @@ void CProgressDlg::ApplyBar()
 void CProgressDlg::DrainMessages()
 {
     m_pacer.ShowIfDue();
+    if (!m_drainGate.Due()) return;
     MSG msg{};
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (m_hWnd != nullptr && IsDialogMessageW(m_hWnd, &msg)) continue;

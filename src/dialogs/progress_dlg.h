@@ -1,8 +1,10 @@
 // The progress dialog (template 102): the one modeless window of a run with a bar,
 // a percentage, four text lines and a Cancel button. The jobs run on the
-// user-interface thread, so every move of the bar first drains the thread's message
-// queue; that keeps the windows painted and lets Cancel, Esc or the close box raise
-// m_cancelRequested, which the jobs poll between files. Nothing but DestroyWindow
+// user-interface thread, so every move of the bar offers to drain the thread's
+// message queue; that keeps the windows painted and lets Cancel, Esc or the close box
+// raise m_cancelRequested, which the jobs poll between files. The queue is drained
+// when anything waits in it or a short while has passed since the last drain
+// (DrainGate): an empty look into the queue costs more than a small file's work. Nothing but DestroyWindow
 // ends the dialog. Its owner (the main window) is disabled while it exists.
 //
 // A run of many small files changes the texts and the bar hundreds of times a second;
@@ -28,6 +30,7 @@
 #include <optional>
 #include <string>
 
+#include "dialogs/drain_gate.h"
 #include "dialogs/paint_pacer.h"
 #include "dialogs/run_progress.h"
 #include "framework/controls.h"
@@ -63,9 +66,10 @@ public:
     // The bar's position as the next showing paints it.
     int BarPosition() const { return m_barState.position; }
     // Shows the changes of the texts and the bar when the last showing is a paint
-    // interval ago, then handles every queued message of the thread: the dialog's own
-    // keyboard navigation first, else translate and dispatch. Returns when the queue
-    // is empty.
+    // interval ago, then, when the drain gate finds it due, handles every queued
+    // message of the thread: the dialog's own keyboard navigation first, else
+    // translate and dispatch. Returns when the queue is empty, or at once when nothing
+    // waits and the last drain is recent.
     void DrainMessages() override;
     // Paints every change of the texts and the bar now (end of a run, before a
     // question).
@@ -120,6 +124,8 @@ public:
 
     // Paces the painting of the caption, the lines, the percentage and the bar.
     dialogs::PaintPacer m_pacer;
+    // Says when a drain of the messages is worth its cost.
+    dialogs::DrainGate m_drainGate;
 
 private:
     // What the bar control holds: bounds cut to 16 bits as it keeps them.

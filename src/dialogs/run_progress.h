@@ -4,8 +4,9 @@
 // implements it, and JobState::ActiveProgressDlg points to the one of the run.
 //
 // The jobs run on the user-interface thread: every move of the bar drains the
-// thread's messages, which keeps the windows painted and lets a press of Cancel
-// raise the request that the jobs ask about between files (ConfirmCancel).
+// thread's messages (the window skips the drain while nothing waits and the last one
+// is recent), which keeps the windows painted and lets a press of Cancel raise the
+// request that the jobs ask about between files (ConfirmCancel).
 #pragma once
 
 #include <windows.h>

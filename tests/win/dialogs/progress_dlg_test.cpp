@@ -226,8 +226,16 @@ TEST_F(ProgressDialogTest, PercentageTextIsWrittenOnlyWhenItChanges)
     SetWindowLongPtrW(percent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(staticProc));
 }
 
+uint64_t FrozenClock()
+{
+    return 77;
+}
+
+// Also when the moves follow each other far within the quiet interval of the drain
+// gate (its clock stands still here): what waits in the queue is drained at once.
 TEST_F(ProgressDialogTest, EveryMoveOfTheBarDrainsTheThreadsMessages)
 {
+    m_dialog.m_drainGate.m_clock = &FrozenClock;
     m_dialog.SetBounds(0, 10);
     m_dialog.SetIncrement(1);
     const std::vector<std::function<void()>> moves = {[&] { m_dialog.MoveTo(1); }, [&] { m_dialog.Advance(); },

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
+#include "dialogs/drain_gate.h"
 #include "encrypt_fixture.h"
 
 using namespace test_support;
@@ -42,7 +45,109 @@ protected:
     std::vector<SourceState> m_before;
 };
 
+// Posts a press of the dialog's Cancel button the moment the dialog names file
+// `counter` of the run (its counter line reads "[ counter / total ]"), as a user's
+// click arrives while that file is worked on.
+class CancelPressedAtFile {
+public:
+    CancelPressedAtFile(CProgressDlg* dialog, int counter, int total)
+        : m_dialog(dialog), m_counterText(L"[ " + std::to_wstring(counter) + L" / " + std::to_wstring(total) + L" ]")
+    {
+        SetWindowSubclass(m_dialog->m_counterLine.m_hWnd, &CancelPressedAtFile::CounterLineProc, 0,
+                          reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~CancelPressedAtFile()
+    {
+        RemoveWindowSubclass(m_dialog->m_counterLine.m_hWnd, &CancelPressedAtFile::CounterLineProc, 0);
+    }
+    CancelPressedAtFile(const CancelPressedAtFile&) = delete;
+    CancelPressedAtFile& operator=(const CancelPressedAtFile&) = delete;
+
+    bool Posted() const { return m_posted; }
+
+private:
+    static LRESULT CALLBACK CounterLineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR self)
+    {
+        auto* press = reinterpret_cast<CancelPressedAtFile*>(self);
+        if (message == WM_SETTEXT && lParam != 0 && !press->m_posted &&
+            press->m_counterText == reinterpret_cast<const wchar_t*>(lParam)) {
+            press->m_posted = PostMessageW(press->m_dialog->m_hWnd, WM_COMMAND, IDCANCEL, 0) != FALSE;
+        }
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    CProgressDlg* m_dialog;
+    std::wstring m_counterText;
+    bool m_posted = false;
+};
+
+// The drain gate's clock stands still while it lives: its quiet interval never
+// passes, so only what waits in the queue makes the dialog drain.
+class StillDrainClock {
+public:
+    explicit StillDrainClock(CProgressDlg* dialog) : m_dialog(dialog) { m_dialog->m_drainGate.m_clock = &Still; }
+    ~StillDrainClock() { m_dialog->m_drainGate.m_clock = &dialogs::DrainGate::SystemMilliseconds; }
+    StillDrainClock(const StillDrainClock&) = delete;
+    StillDrainClock& operator=(const StillDrainClock&) = delete;
+
+private:
+    static uint64_t Still() { return 1; }
+    CProgressDlg* m_dialog;
+};
+
+size_t SuccessLines(const std::vector<std::wstring>& lines)
+{
+    size_t count = 0;
+    for (const std::wstring& line : lines) {
+        if (line.rfind(L"Success >>> ", 0) == 0) ++count;
+    }
+    return count;
+}
+
 }  // namespace
+
+// A run of many small files moves the bar far more often than the drain gate lets
+// the queue be drained on time alone; a Cancel click that arrives during a file is
+// still taken at that file's moves, and the question comes before the next file.
+TEST_F(EncryptCancelTest, CancelDuringARunOfSmallFilesIsTakenBeforeTheNextFile)
+{
+    constexpr int kTotal = 40;
+    constexpr int kPressedAt = 7;
+    for (const char gather : {'N', 'Y'}) {
+        SCOPED_TRACE(gather);
+        m_files.clear();
+        m_before.clear();
+        for (int i = 1; i <= kTotal; ++i) {
+            wchar_t name[32] = {};
+            swprintf(name, 32, L"small%02d.txt", i);
+            m_files.push_back(Source(name, "tiny " + std::to_string(i)));
+        }
+        for (const std::wstring& file : m_files) m_before.push_back(SourceState::Of(file));
+        BuildTable(m_files);
+        AnswerMode(gather, m_dest);
+        questions.messages.push_back(IDYES);
+        questions.asked.clear();
+        StillDrainClock still(m_progress);
+        CancelPressedAtFile press(m_progress, kPressedAt, kTotal);
+
+        EXPECT_NE(view.EncryptFiles(), 0);
+
+        ASSERT_TRUE(press.Posted());
+        const std::vector<std::wstring> lines = LinesAfterOpening(gather == 'Y' ? 6 : 5);
+        // The file named when the click came ends; at most one more is started.
+        const size_t done = SuccessLines(lines);
+        EXPECT_GE(done, static_cast<size_t>(kPressedAt));
+        EXPECT_LE(done, static_cast<size_t>(kPressedAt + 1));
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(std::vector<std::wstring>(lines.end() - 2, lines.end()),
+                  (std::vector<std::wstring>{kCancelLine, kRemovedLine}));
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0].text, kCancelQuestion);
+        EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
+        ExpectSourcesUnchanged();
+    }
+}
 
 TEST_F(EncryptCancelTest, CancelInTheKeyDialogEndsTheRunWithTheCancelLine)
 {
