@@ -10,7 +10,15 @@ bench_peer_package=7zip-bin@5.2.0
 bench_peer_install() {
   peer_exe="$bench_peer_folder/node_modules/7zip-bin/win/x64/7za.exe"
   [ -f "$peer_exe" ] && return 0
-  command -v npm >/dev/null || { echo "npm is missing (scripts/setup.sh installs it)" >&2; return 1; }
+  # Node and npm from Debian, for the benchmarks only: the tests never need them, and a
+  # machine whose Node comes from elsewhere already has its own npm.
+  if ! command -v npm >/dev/null; then
+    echo "Installing nodejs and npm (benchmark only) ..."
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nodejs npm >/dev/null
+  fi
+  command -v npm >/dev/null || { echo "npm is missing and could not be installed" >&2; return 1; }
   echo "Installing $bench_peer_package into $bench_peer_folder (benchmark only) ..."
   mkdir -p "$bench_peer_folder"
   npm install --no-save --no-audit --no-fund --prefix "$bench_peer_folder" "$bench_peer_package" >/dev/null

@@ -8,7 +8,6 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   wine wine64 xvfb xauth x11-utils imagemagick fonts-noto-cjk fonts-ipafont-gothic locales
   googletest libbenchmark-dev libssl-dev p7zip-full time
-  nodejs npm  # the benchmarks fetch their Windows peer with npm (bench/bench_peer.sh)
   clang libclang-rt-14-dev clang-format
   passwd util-linux
 )
