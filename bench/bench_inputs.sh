@@ -2,12 +2,14 @@
 
 # Sets big_mib, mid_mib, huge_mib and small_count: the benchmark's sizes, or small
 # ones when $1 is "small" (to see that a benchmark works; its figures mean little).
+# BENCH_SMALL_COUNT, when set, gives the number of small files instead.
 bench_sizes() {
   if [ "$1" = small ]; then
     big_mib=8 mid_mib=4 huge_mib=16 small_count=200
   else
     big_mib=512 mid_mib=64 huge_mib=1024 small_count=10000
   fi
+  small_count=${BENCH_SMALL_COUNT:-$small_count}
 }
 
 # Fills the folder $1 (made anew): big.bin, mid.bin and huge.bin of random bytes, and

@@ -132,7 +132,8 @@ struct Finished {
 // After the content: compression on the open file; the times and attributes on it
 // too unless the file system's encryption or the mark of the web is due: both need
 // the file closed and come before them (writing the mark would change the times,
-// and a read-only file takes no mark).
+// and a read-only file takes no mark). Otherwise the file stays open for its move
+// into place.
 bool FinishOutput(Output& output, const cipher::EntryHeader& header, const os::VolumeInfo& volume,
                   const std::string& zoneMark, Finished& finished)
 {
@@ -143,7 +144,10 @@ bool FinishOutput(Output& output, const cipher::EntryHeader& header, const os::V
     const bool encrypting = WantsEncryption(header.Attributes, volume);
     const bool marking = !zoneMark.empty();
     const bool byPath = encrypting || marking;
-    if (!byPath) finished.finish = GiveBackTimesAndAttributes(output, header);
+    if (!byPath) {
+        finished.finish = GiveBackTimesAndAttributes(output, header);
+        return true;
+    }
     output.handle.Reset();
     if (encrypting && !os::EncryptInPlace(output.part.c_str())) {
         dialogs::LogError(os::LastError(), output.name);
@@ -153,18 +157,22 @@ bool FinishOutput(Output& output, const cipher::EntryHeader& header, const os::V
         finished.marked = false;
         finished.markError = os::LastError();
     }
-    if (byPath) finished.finish = GiveBackTimesAndAttributes(output, header);
+    finished.finish = GiveBackTimesAndAttributes(output, header);
     return true;
 }
 
 enum class Placing { Placed, NameTaken, Failed };
 
-// The whole file takes its final name; a name that appeared meanwhile is left as it
-// is, the temporary removed and the Skip line written.
+// The whole file takes its final name, through its handle while it is still open;
+// a name that appeared meanwhile is left as it is, the temporary removed and the
+// Skip line written.
 Placing PlaceOutput(Output& output)
 {
-    switch (os::PutInPlace(output.part, output.path)) {
+    const os::Placement placement = output.handle.IsOpen() ? os::PutOpenFileInPlace(output.handle.Get(), output.path)
+                                                           : os::PutInPlace(output.part, output.path);
+    switch (placement) {
     case os::Placement::Placed:
+        output.handle.Reset();
         output.part.clear();
         return Placing::Placed;
     case os::Placement::NameTaken:
@@ -187,13 +195,14 @@ void LogRestored(const Output& output, const Finished& finished)
 
 enum class Creation { Created, SomethingThere, Failed };
 
-// Something (file or folder) at the output path is for the Skip line. Otherwise the
+// Something (file or folder) at the output path is for the Skip line; the folder's
+// names are listed once for all its files (os/folder_names.h). Otherwise the
 // output is created under its temporary name (os/part_file.h), so that a run that
 // ends in the middle leaves no torn file under the final name; the create's error
 // (left in the last error) is for the Error line.
 Creation CreateOutput(Output& output, const std::wstring& folder, FileRecordsState& state, bool chainMade)
 {
-    if (os::Exists(output.path.c_str())) return Creation::SomethingThere;
+    if (state.names.Taken(output.path)) return Creation::SomethingThere;
     output.handle = os::FileHandle(os::CreatePartFile(output.path, os::PartAccess::ReadWrite, &output.part));
     if (!output.handle.IsOpen() && !chainMade && os::LastError() == ERROR_PATH_NOT_FOUND) {
         os::CreateFolderChain(folder.c_str());
@@ -266,6 +275,7 @@ FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record,
     }
     switch (PlaceOutput(output)) {
     case Placing::Placed:
+        state.names.Note(output.path);
         LogRestored(output, finished);
         return FileOutcome::Next;
     case Placing::NameTaken:

@@ -9,6 +9,7 @@
 #include "decrypt/container_reading.h"
 #include "decrypt/output_volume.h"
 #include "decrypt/stored_record.h"
+#include "os/folder_names.h"
 
 namespace decrypt {
 
@@ -19,6 +20,8 @@ struct FileRecordsState {
     // next file for the same folder does not make its folder chain again. Should it
     // have gone meanwhile, the create says so and the chain is made after all.
     std::wstring folderMade;
+    // The names standing in the folders written into, for the skip rule.
+    os::FolderNames names;
 };
 
 enum class FileOutcome {

@@ -241,7 +241,7 @@ FaultDecision DecideNarrow(Op op, const char* path)
     return Decide(op, FromAnsi(path).c_str());
 }
 
-FaultDecision DecideForHandle(Op op, HANDLE handle)
+FaultDecision DecideForHandle(Op op, HANDLE handle, const wchar_t* path2)
 {
     std::unique_lock lock(g_lock);
     SeamState* state = g_active.load();
@@ -252,7 +252,7 @@ FaultDecision DecideForHandle(Op op, HANDLE handle)
     {
         const auto known = state->handlePaths.find(handle);
         const wchar_t* path = known != state->handlePaths.end() ? known->second.c_str() : nullptr;
-        decision = DecideLocked(*state, op, path, nullptr);
+        decision = DecideLocked(*state, op, path, path2);
     }
     lock.unlock();
     return AfterHold(std::move(decision));

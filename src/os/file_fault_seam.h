@@ -24,7 +24,8 @@
 //   compression, find-next, find-end) match by the path the handle was opened or
 //   created with, which the seam records only while a guard is alive: open the handle
 //   after arming. A copy or a move matches when its source or its destination holds
-//   the text. A narrow path is compared in its wide form (ANSI code page).
+//   the text; a rename through a handle when the handle's path or the new name does.
+//   A narrow path is compared in its wide form (ANSI code page).
 // - `OnCall(n)`: fire only on the n-th call (1-based) that matches kind and path,
 //   counted from the moment the fault was added. Without it the fault fires on every
 //   matching call.
@@ -111,7 +112,7 @@ enum class Op : uint8_t {
     Stat,
     Exists,
     SetTimes,
-    Move,      // MoveFileTo
+    Move,      // MoveFileTo, RenameOpenFile
     Seek,      // SeekTo
     Size,      // SizeOf
     Identity,  // IdentityOf
@@ -229,8 +230,9 @@ bool Armed();
 // Decides a path-based call. `path2` is the second path of a copy or a move, or null.
 FaultDecision Decide(Op op, const wchar_t* path, const wchar_t* path2 = nullptr);
 FaultDecision DecideNarrow(Op op, const char* path);
-// Decides a call on a handle, matched by the path recorded for the handle.
-FaultDecision DecideForHandle(Op op, HANDLE handle);
+// Decides a call on a handle, matched by the path recorded for the handle; `path2` is
+// the new name of a rename through the handle, or null.
+FaultDecision DecideForHandle(Op op, HANDLE handle, const wchar_t* path2 = nullptr);
 
 // Records the attributes a WriteAttributes call asks for.
 void RememberWrittenAttributes(DWORD attributes);

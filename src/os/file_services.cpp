@@ -57,9 +57,9 @@ FaultDecision Check(Op op, const wchar_t* path, const wchar_t* path2 = nullptr)
     return seam::Armed() ? seam::Decide(op, path, path2) : FaultDecision{};
 }
 
-FaultDecision CheckHandle(Op op, HANDLE handle)
+FaultDecision CheckHandle(Op op, HANDLE handle, const wchar_t* path2 = nullptr)
 {
-    return seam::Armed() ? seam::DecideForHandle(op, handle) : FaultDecision{};
+    return seam::Armed() ? seam::DecideForHandle(op, handle, path2) : FaultDecision{};
 }
 
 void Remember(HANDLE handle, const wchar_t* path)
@@ -111,7 +111,8 @@ HANDLE CreateForWriting(const wchar_t* path, IfExists ifExists)
 
 HANDLE CreateForReadWrite(const wchar_t* path, IfExists ifExists)
 {
-    return OpenFile(Op::Create, path, GENERIC_READ | GENERIC_WRITE, 0, CreationFor(ifExists), FILE_ATTRIBUTE_NORMAL);
+    return OpenFile(Op::Create, path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, CreationFor(ifExists),
+                    FILE_ATTRIBUTE_NORMAL);
 }
 
 bool Read(HANDLE file, void* buffer, DWORD count, DWORD* moved)
@@ -227,6 +228,25 @@ bool MoveFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists)
             return false;
         }
         return MoveFileExW(from, to, flags) != FALSE;
+    });
+}
+
+bool RenameOpenFile(HANDLE file, const wchar_t* to)
+{
+    // The name follows the fixed part of the block; the block's own one character
+    // leaves room for the terminating zero.
+    const size_t length = wcslen(to);
+    std::vector<BYTE> block(sizeof(FILE_RENAME_INFO) + length * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(block.data());
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(length * sizeof(wchar_t));
+    std::memcpy(rename->FileName, to, (length + 1) * sizeof(wchar_t));
+    return RetryWhileBusy([&] {
+        if (Injected(CheckHandle(Op::Move, file, to))) {
+            return false;
+        }
+        return SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(block.size())) != FALSE;
     });
 }
 

@@ -66,7 +66,8 @@ HANDLE OpenForReading(const wchar_t* path, Target target = Target::File);
 HANDLE OpenFolderForChange(const wchar_t* path);
 // New file for writing, others may read, normal attributes.
 HANDLE CreateForWriting(const wchar_t* path, IfExists ifExists);
-// New file for reading and writing, shared with nobody, normal attributes.
+// New file for reading and writing, shared with nobody, normal attributes; the handle
+// may also rename it (RenameOpenFile).
 HANDLE CreateForReadWrite(const wchar_t* path, IfExists ifExists);
 
 // Content. `moved` always receives the count actually moved (0 on failure); fewer
@@ -94,6 +95,10 @@ bool CopyFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists);
 // it returns, the new name is on the disk. With IfExists::Replace a file under `to`
 // is replaced in one step; the caller's file is never copied.
 bool MoveFileTo(const wchar_t* from, const wchar_t* to, IfExists ifExists);
+// Gives the file open under `file` (from CreateForReadWrite) the name `to` on the same
+// volume, never replacing anything; tried again while the file is busy, as a move is.
+// The fault seam counts it as a move of the handle's path.
+bool RenameOpenFile(HANDLE file, const wchar_t* to);
 
 // The volume serial number and file index of an existing file or folder: the same
 // for every name of it (another drive letter for the same folder, a junction, a hard

@@ -46,6 +46,12 @@ enum class Placement : uint8_t {
 // Moves the closed part file to `finalPath` without replacing anything.
 Placement PutInPlace(const std::wstring& partPath, const std::wstring& finalPath);
 
+// The same for a part file still open under `file` (PartAccess::ReadWrite): renamed
+// through its handle, which spares the system a second search for the final name,
+// and flushed, so that the new name is on the disk when it returns. The handle stays
+// open for the caller to close.
+Placement PutOpenFileInPlace(HANDLE file, const std::wstring& finalPath);
+
 // Removes a part file, also one whose attributes were already set read-only. False
 // with the error in the last error when it stays.
 bool RemovePartFile(const std::wstring& partPath);

@@ -42,6 +42,21 @@ TEST(PartFile, ALeftoverOfAnEarlierRunIsRemovedAndItsNameTaken)
     }
 }
 
+TEST(PartFile, AFreeNameIsCreatedWithoutLookingForALeftover)
+{
+    ScratchFolder scratch;
+    os::FaultGuard guard;  // no faults: records the calls
+    std::wstring part;
+
+    os::FileHandle created(os::CreatePartFile(scratch / L"a.txt", os::PartAccess::Write, &part));
+
+    ASSERT_TRUE(created.IsOpen()) << os::LastError();
+    EXPECT_EQ(part, scratch / L"a.txt.vkpart");
+    EXPECT_EQ(guard.Calls(os::Op::Create), 1);
+    EXPECT_EQ(guard.Calls(os::Op::ReadAttributes), 0);
+    EXPECT_EQ(guard.Calls(os::Op::RemoveFile), 0);
+}
+
 TEST(PartFile, ALeftoverThatStaysOrAFolderOfThatNameGivesANumberedName)
 {
     ScratchFolder scratch;
@@ -109,4 +124,49 @@ TEST(PartFile, AFailedMoveIsReportedWithItsError)
 
     EXPECT_EQ(os::LastError(), DWORD(ERROR_DISK_FULL));
     EXPECT_TRUE(ScratchFolder::Exists(part));
+}
+
+// The open temporary of a restored file, renamed through its handle: the same answers
+// as the move by path, with the handle still open afterwards.
+TEST(PartFile, AnOpenPartFileTakesItsFinalNameThroughItsHandleAndNeverReplaces)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* standing;  // a file ("a.txt") or folder ("a.txt\\") at the final name
+        DWORD failure;            // a move failure injected, or 0
+        os::Placement expected;
+    };
+    for (const Case& c : {Case{"free name", nullptr, 0, os::Placement::Placed},
+                          Case{"file appeared", L"a.txt", 0, os::Placement::NameTaken},
+                          Case{"folder appeared", L"a.txt\\", 0, os::Placement::NameTaken},
+                          Case{"rename fails", nullptr, ERROR_DISK_FULL, os::Placement::Failed}}) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder scratch;
+        const std::wstring final = scratch / L"a.txt";
+        if (c.standing != nullptr && std::wstring(c.standing).ends_with(L"\\")) scratch.MakeFolder(L"a.txt");
+        if (c.standing != nullptr && !std::wstring(c.standing).ends_with(L"\\")) scratch.WriteFile(L"a.txt", "there");
+        os::FaultGuard guard;
+        if (c.failure != 0) guard.Add(os::Fault::Fail(os::Op::Move, c.failure));
+        std::wstring part;
+        os::FileHandle file(os::CreatePartFile(final, os::PartAccess::ReadWrite, &part));
+        ASSERT_TRUE(file.IsOpen()) << os::LastError();
+        DWORD written = 0;
+        ASSERT_TRUE(os::Write(file.Get(), "whole", 5, &written));
+        ASSERT_TRUE(os::WriteAttributesOf(file.Get(), FILE_ATTRIBUTE_READONLY));
+
+        EXPECT_EQ(os::PutOpenFileInPlace(file.Get(), final), c.expected);
+
+        if (c.expected == os::Placement::Failed) EXPECT_EQ(os::LastError(), c.failure);
+        EXPECT_TRUE(file.IsOpen());
+        file.Reset();
+        const bool placed = c.expected == os::Placement::Placed;
+        EXPECT_EQ(ScratchFolder::Exists(part), !placed);
+        if (placed) {
+            EXPECT_EQ(ScratchFolder::ReadFile(final), "whole");
+            EXPECT_NE(GetFileAttributesW(final.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+        } else if (c.standing != nullptr && c.failure == 0 && !ScratchFolder::IsFolder(final)) {
+            EXPECT_EQ(ScratchFolder::ReadFile(final), "there");
+        }
+        SetFileAttributesW(placed ? final.c_str() : part.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
 }
