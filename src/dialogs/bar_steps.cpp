@@ -13,7 +13,7 @@ BarSteps::BarSteps(RunProgress* progress, uint64_t units) : m_progress(progress)
     m_upper = PositionAfter(units);
     if (m_progress == nullptr) return;
     m_progress->SetBounds(0, m_upper);
-    m_progress->MoveTo(0);
+    m_progress->PlaceAt(0);
 }
 
 int BarSteps::PositionAfter(uint64_t done) const
@@ -37,7 +37,7 @@ void BarSteps::Step()
 
 void BarSteps::Pass()
 {
-    if (m_progress != nullptr) m_progress->DrainMessages();
+    if (m_progress != nullptr) m_progress->DrainIfOverdue();
 }
 
 void BarSteps::Finish()

@@ -4,7 +4,10 @@
 // empty to full, and every unit still drains the window messages, so Cancel and
 // painting keep working. The bar shows the units done: it is full once the last unit
 // is done (or Finish is called), and stays full when a caller steps more often than
-// it counted. Without a progress window every call does nothing.
+// it counted. The start of the count and a pass drain only when the last drain is a
+// while ago (RunProgress::PlaceAt): a unit's draining step follows soon, and a small
+// file would otherwise ask the window system three times whether anything waits.
+// Without a progress window every call does nothing.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +21,7 @@ public:
     // The largest upper bound the bar holds.
     static constexpr uint64_t kMaxBarBound = 65535;
 
-    // Sets the bounds 0 and the number of steps (at least 1) and moves to 0.
+    // Sets the bounds 0 and the number of steps (at least 1) and places the bar at 0.
     BarSteps(RunProgress* progress, uint64_t units);
 
     // One unit done: a move to the step reached when it changes, and only the
@@ -26,7 +29,7 @@ public:
     // bar full already).
     void Step();
     // Work that is no unit of the count (an entry header before the content): the
-    // messages are drained, the bar stays.
+    // messages are drained when the last drain is a while ago, the bar stays.
     void Pass();
     // The work is done: the bar is moved to full if it is not there yet (an empty
     // file counts one unit but has no content chunk to step for). Drains the

@@ -19,9 +19,19 @@ bool DrainGate::AnythingQueued()
 
 bool DrainGate::Due()
 {
+    return Decide(true);
+}
+
+bool DrainGate::Overdue()
+{
+    return Decide(false);
+}
+
+bool DrainGate::Decide(bool askQueue)
+{
     const uint64_t now = m_clock();
     const bool quietTooLong = !m_drainedOnce || now - m_lastDrain >= kQuietInterval;
-    if (!quietTooLong && !m_probe()) return false;
+    if (!quietTooLong && !(askQueue && m_probe())) return false;
     m_drainedOnce = true;
     m_lastDrain = now;
     return true;

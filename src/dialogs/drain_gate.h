@@ -5,9 +5,14 @@
 // queue costs more than the work of a small file, while asking whether anything
 // waits at all is cheap. The gate says a drain is due when anything waits in the
 // queue (input, a posted or sent message, a paint, a timer), so that a press of
-// Cancel is still handled at the very next move, or when kQuietInterval has passed
-// since the last drain, so that whatever the queue status does not tell still gets
-// its turn.
+// Cancel is still handled at the very next move that asks, or when kQuietInterval
+// has passed since the last drain, so that whatever the queue status does not tell
+// still gets its turn.
+//
+// Even the cheap question is a call to the window system, and a small file moves the
+// bar several times within microseconds. A drain offered where a draining move soon
+// follows (a bar that starts a new count, work between two units) asks only the
+// clock: it is due once kQuietInterval has passed since the last drain.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +32,10 @@ public:
     // True when a drain is due now. A due drain is taken to happen at once: the
     // interval counts from this call.
     bool Due();
+    // True when a drain is due by the clock alone: at the first offer and once
+    // kQuietInterval has passed since the last drain. The queue is not asked. A due
+    // drain is taken to happen at once.
+    bool Overdue();
 
     Clock m_clock = &SystemMilliseconds;
     QueueProbe m_probe = &AnythingQueued;
@@ -35,6 +44,9 @@ public:
     static bool AnythingQueued();
 
 private:
+    // Due, asking the queue only when `askQueue`.
+    bool Decide(bool askQueue);
+
     bool m_drainedOnce = false;
     uint64_t m_lastDrain = 0;
 };

@@ -77,11 +77,23 @@ void CProgressDlg::SetIncrement(int step)
 // the bar where it is now rather than one move behind.
 int CProgressDlg::MoveTo(int position)
 {
+    const int previous = SetPosition(position);
+    DrainMessages();
+    return previous;
+}
+
+void CProgressDlg::PlaceAt(int position)
+{
+    SetPosition(position);
+    DrainIfOverdue();
+}
+
+int CProgressDlg::SetPosition(int position)
+{
     const int previous = m_barState.position;
     m_barState.position = WithinBar(position);
     NoteBarChange();
     RefreshPercent(position);
-    DrainMessages();
     return previous;
 }
 
@@ -123,7 +135,17 @@ void CProgressDlg::ApplyBar()
 void CProgressDlg::DrainMessages()
 {
     m_pacer.ShowIfDue();
-    if (!m_drainGate.Due()) return;
+    if (m_drainGate.Due()) DrainQueue();
+}
+
+void CProgressDlg::DrainIfOverdue()
+{
+    m_pacer.ShowIfDue();
+    if (m_drainGate.Overdue()) DrainQueue();
+}
+
+void CProgressDlg::DrainQueue()
+{
     MSG msg{};
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (m_hWnd != nullptr && IsDialogMessageW(m_hWnd, &msg)) continue;

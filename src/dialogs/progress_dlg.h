@@ -4,7 +4,9 @@
 // message queue; that keeps the windows painted and lets Cancel, Esc or the close box
 // raise m_cancelRequested, which the jobs poll between files. The queue is drained
 // when anything waits in it or a short while has passed since the last drain
-// (DrainGate): an empty look into the queue costs more than a small file's work. Nothing but DestroyWindow
+// (DrainGate): an empty look into the queue costs more than a small file's work. The
+// start of a count and the work between two units (PlaceAt, DrainIfOverdue) do not
+// even ask whether anything waits: the next move does. Nothing but DestroyWindow
 // ends the dialog. Its owner (the main window) is disabled while it exists.
 //
 // A run of many small files changes the texts and the bar hundreds of times a second;
@@ -59,6 +61,9 @@ public:
     // percentage with `position` and drains the messages. Returns the bar's previous
     // position.
     int MoveTo(int position) override;
+    // Sets the bar to `position` and refreshes the percentage as MoveTo does, then
+    // DrainIfOverdue.
+    void PlaceAt(int position) override;
     // Steps the bar by its increment (it stops at its upper bound), refreshes the
     // percentage for the previous position plus m_increment and drains the
     // messages. Returns the bar's previous position.
@@ -71,6 +76,10 @@ public:
     // translate and dispatch. Returns when the queue is empty, or at once when nothing
     // waits and the last drain is recent.
     void DrainMessages() override;
+    // Shows the changes when due as DrainMessages does, and handles the queued
+    // messages only when the drain gate finds a drain overdue by the clock alone
+    // (the queue is not asked).
+    void DrainIfOverdue() override;
     // Paints every change of the texts and the bar now (end of a run, before a
     // question).
     void PaintNow() override;
@@ -142,6 +151,11 @@ private:
     void NoteBarChange();
     // Gives the control what changed of the bar's state.
     void ApplyBar();
+    // `position` kept for the next showing and the percentage refreshed.
+    int SetPosition(int position);
+    // Handles every queued message of the thread: the dialog's own keyboard
+    // navigation first, else translate and dispatch.
+    void DrainQueue();
 
     std::optional<os::MessageDrain> m_drain;  // this dialog drains the run's long calls
     BarState m_barState;                      // what the bar shows at the next showing

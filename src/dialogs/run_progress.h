@@ -6,7 +6,10 @@
 // The jobs run on the user-interface thread: every move of the bar drains the
 // thread's messages (the window skips the drain while nothing waits and the last one
 // is recent), which keeps the windows painted and lets a press of Cancel raise the
-// request that the jobs ask about between files (ConfirmCancel).
+// request that the jobs ask about between files (ConfirmCancel). A bar that starts a
+// new count and work between two units drain only when the last drain is a while
+// ago: a draining move follows soon, and every look into the queue is a call to the
+// window system, which on a run of small files costs more than their own work.
 #pragma once
 
 #include <windows.h>
@@ -44,6 +47,10 @@ public:
     virtual void SetBounds(int lower, int upper) = 0;
     virtual int MoveTo(int position) = 0;
     virtual void DrainMessages() = 0;
+    // A move and a drain that drain only when the last drain is a while ago, without
+    // asking whether anything waits (the start of a count, work between two units).
+    virtual void PlaceAt(int position) = 0;
+    virtual void DrainIfOverdue() = 0;
     // Puts every change of the lines and the bar on the screen now (the window paces
     // its painting otherwise).
     virtual void PaintNow() = 0;

@@ -1,5 +1,6 @@
 // The drain gate: a drain is due when anything waits in the queue or the quiet
-// interval has passed since the last drain, and the first offer always drains.
+// interval has passed since the last drain, and the first offer always drains; a
+// drain offered by the clock alone never asks the queue.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,48 @@ TEST_F(DrainGateTest, OffersThatAreNotDueDoNotPutTheNextDrainOff)
     const int probesBefore = s_probes;
     EXPECT_FALSE(m_gate.Due());
     EXPECT_EQ(s_probes, probesBefore + 1);
+}
+
+// Each row: milliseconds after the last drain, whether the queue holds anything, and
+// whether a drain by the clock alone is due. The queue is never asked.
+TEST_F(DrainGateTest, OverdueAsksOnlyTheClock)
+{
+    const uint64_t interval = dialogs::DrainGate::kQuietInterval;
+    struct Row {
+        uint64_t after;
+        bool queued;
+        bool due;
+    };
+    const Row rows[] = {
+        {0, false, false},       {0, true, false},       {interval - 1, true, false},
+        {interval, false, true}, {interval, true, true}, {interval * 4, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "after " << row.after << " ms, queued " << row.queued);
+        ASSERT_TRUE(m_gate.Due());  // the last drain, now
+        const int probesBefore = s_probes;
+        s_now += row.after;
+        s_queued = row.queued;
+        EXPECT_EQ(m_gate.Overdue(), row.due);
+        EXPECT_EQ(s_probes, probesBefore);
+        s_queued = false;
+        s_now += interval;  // the next row starts with a due drain
+    }
+}
+
+// The first offer drains whatever kind it is, and a drain by the clock alone starts
+// the interval for both kinds of offer.
+TEST_F(DrainGateTest, OverdueDrainsAtTheFirstOfferAndRestartsTheInterval)
+{
+    EXPECT_TRUE(m_gate.Overdue());
+    s_now += dialogs::DrainGate::kQuietInterval - 1;
+    EXPECT_FALSE(m_gate.Overdue());
+    EXPECT_FALSE(m_gate.Due());
+    s_now += 1;
+    EXPECT_TRUE(m_gate.Overdue());
+    s_now += dialogs::DrainGate::kQuietInterval - 1;
+    EXPECT_FALSE(m_gate.Due()) << "the interval counts from the drain by the clock";
+    EXPECT_EQ(s_probes, 2);
 }
 
 // The real probe sees a message posted to the thread, and nothing once it is taken.

@@ -231,6 +231,12 @@ uint64_t FrozenClock()
     return 77;
 }
 
+uint64_t s_gateNow = 0;
+uint64_t FakeGateNow()
+{
+    return s_gateNow;
+}
+
 // Also when the moves follow each other far within the quiet interval of the drain
 // gate (its clock stands still here): what waits in the queue is drained at once.
 TEST_F(ProgressDialogTest, EveryMoveOfTheBarDrainsTheThreadsMessages)
@@ -249,6 +255,38 @@ TEST_F(ProgressDialogTest, EveryMoveOfTheBarDrainsTheThreadsMessages)
         EXPECT_EQ(OwnerWindow::probes, expected);
         EXPECT_TRUE(QueueIsEmpty());
     }
+}
+
+// The start of a count and the work between two units ask only the clock: within
+// the quiet interval of the drain gate what waits stays queued, once it is over it
+// is drained. PlaceAt moves the bar and the percentage as MoveTo does.
+TEST_F(ProgressDialogTest, PlaceAtAndDrainIfOverdueDrainOnlyWhenTheLastDrainIsAWhileAgo)
+{
+    m_dialog.m_drainGate.m_clock = &FakeGateNow;
+    s_gateNow = 1000;
+    m_dialog.SetBounds(0, 4);
+    m_dialog.DrainMessages();  // the last drain, now
+    const std::vector<std::pair<const char*, std::function<void()>>> offers = {
+        {"PlaceAt", [&] { m_dialog.PlaceAt(2); }},
+        {"DrainIfOverdue", [&] { m_dialog.DrainIfOverdue(); }},
+    };
+    for (const auto& [name, offer] : offers) {
+        SCOPED_TRACE(name);
+        const int before = OwnerWindow::probes;
+        PostMessageW(m_owner.get(), kProbeMessage, 0, 0);
+        s_gateNow += dialogs::DrainGate::kQuietInterval - 1;
+        offer();
+        EXPECT_EQ(OwnerWindow::probes, before);
+        EXPECT_FALSE(QueueIsEmpty());
+        s_gateNow += 1;
+        offer();
+        EXPECT_EQ(OwnerWindow::probes, before + 1);
+        EXPECT_TRUE(QueueIsEmpty());
+    }
+    EXPECT_EQ(m_dialog.BarPosition(), 2);
+    EXPECT_EQ(PercentText(m_dialog), L"50%");
+    m_dialog.PlaceAt(9);
+    EXPECT_EQ(m_dialog.BarPosition(), 4);
 }
 
 // Cancel, Esc and the close box raise the request and leave the dialog open; so do

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "dialogs/bar_steps.h"
 #include "dialogs/progress_dlg.h"
 #include "resources/resource_ids.h"
 #include "scripted_questions.h"
@@ -28,13 +30,18 @@ public:
         m_calls.push_back("stage");
     }
     void Reveal() override { m_calls.push_back("reveal"); }
-    void SetBounds(int, int) override { m_calls.push_back("bounds"); }
-    int MoveTo(int) override
+    void SetBounds(int lower, int upper) override
     {
-        m_calls.push_back("move");
+        m_calls.push_back("bounds " + std::to_string(lower) + ".." + std::to_string(upper));
+    }
+    int MoveTo(int position) override
+    {
+        m_calls.push_back("move " + std::to_string(position));
         return 0;
     }
     void DrainMessages() override { m_calls.push_back("drain"); }
+    void PlaceAt(int position) override { m_calls.push_back("place " + std::to_string(position)); }
+    void DrainIfOverdue() override { m_calls.push_back("overdue"); }
     void PaintNow() override { m_calls.push_back("paint"); }
     bool CancelRequested() const override { return requested; }
     void WithdrawCancel() override
@@ -87,6 +94,39 @@ TEST(RunProgress, CancelQuestionIsAskedOnlyAfterAPressAndNoWithdrawsTheRequest)
         EXPECT_EQ(asked.text, L"処理を中止します。\nよろしいですか？");
         EXPECT_EQ(asked.caption, L"Vornakel");
         EXPECT_EQ(asked.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    }
+}
+
+// What a count asks of the window: its start and a pass drain only when the last
+// drain is a while ago (place, overdue); every unit ends with a move or a drain that
+// asks whether anything waits, so a Cancel pressed during a file is seen before the
+// next one. Each case: the units counted, the calls made between the start and the
+// finish (p = Pass, s = Step), and what the window heard.
+TEST(RunProgressBar, OnlyTheUnitsAskWhetherAnythingWaits)
+{
+    struct CountCase {
+        uint64_t units;
+        const char* calls;
+        std::vector<std::string> heard;
+    };
+    const CountCase cases[] = {
+        {1, "ps", {"bounds 0..1", "place 0", "overdue", "move 1"}},
+        {0, "p", {"bounds 0..1", "place 0", "overdue", "move 1"}},  // an empty file: Finish fills the bar
+        {3, "psss", {"bounds 0..3", "place 0", "overdue", "move 1", "move 2", "move 3"}},
+        {2, "sss", {"bounds 0..2", "place 0", "move 1", "move 2", "drain"}},  // beyond the count: full, drained
+        {2 * dialogs::BarSteps::kMaxBarBound, "ss", {"bounds 0..65535", "place 0", "move 1", "drain", "move 65535"}},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.units << " units, " << c.calls);
+        std::vector<std::string> calls;
+        RecordingProgress progress(calls);
+        dialogs::BarSteps steps(&progress, c.units);
+        for (const char* call = c.calls; *call != '\0'; ++call) {
+            if (*call == 'p') steps.Pass();
+            if (*call == 's') steps.Step();
+        }
+        steps.Finish();
+        EXPECT_EQ(calls, c.heard);
     }
 }
 
