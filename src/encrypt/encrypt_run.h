@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "os/file_services.h"
+#include "os/folder_names.h"
 #include "encrypt/output_naming.h"
 
 namespace encrypt {
@@ -41,6 +42,9 @@ struct EncryptRun {
     // Single-file mode: the final name of the container being written, also when its
     // temporary could not be created, so that the roll-back looks at its folder.
     std::wstring containerDue;
+    // Single-file mode: the names standing in the output folders, for the skip rule,
+    // each folder listed once (os/folder_names.h).
+    os::FolderNames outputNames;
     // Folders that did not exist before this run created them for its containers;
     // the roll-back removes only these (when empty), never a folder of the user's.
     std::vector<std::wstring> createdFolders;

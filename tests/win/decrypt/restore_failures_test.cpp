@@ -127,9 +127,11 @@ TEST_F(RestoreFailureTest, FileThatAppearsAfterTheLookIsNeitherReplacedNorDelete
 {
     CreateDirectoryW((m_out + L"\\sub").c_str(), nullptr);
     WriteBytes(m_out + L"\\sub\\b.bin", "appeared meanwhile");
-    // The look says nothing is there.
-    const int result = Run(Fault::Fail(Op::Exists, ERROR_FILE_NOT_FOUND).ForPath(L"b.bin"));
+    // The look says nothing is there: the folder's listing finds it empty.
+    int fired = 0;
+    const int result = Run(Fault::Fail(Op::FindFirst, ERROR_FILE_NOT_FOUND).ForPath(L"\\sub\\*"), &fired);
     EXPECT_EQ(result, 0);
+    EXPECT_EQ(fired, 1);
     EXPECT_EQ(Log(), After({L"Success >>> a.txt\r\n", L"Skip ---> b.bin\r\n", L"Success >>> c.txt\r\n"}));
     EXPECT_EQ(ScratchFolder::ReadFile(m_out + L"\\sub\\b.bin"), "appeared meanwhile");
     EXPECT_FALSE(ScratchFolder::Exists(m_out + L"\\sub\\b.bin.vkpart"));

@@ -263,11 +263,12 @@ TEST_F(EncryptFailureTest, ContainerThatAppearsWhileItIsWrittenIsNeitherReplaced
     WriteBytes(appeared, "another program's file");
     AnswerSingleFile(m_dest);
     os::FaultGuard guard;
-    // The look before the container is written does not see the file; the move of
-    // the whole container into place does.
-    guard.Add(Fault::Fail(Op::Exists, ERROR_FILE_NOT_FOUND).ForPath(L"b.txt.smk").OnCall(1));
+    // The look before the container is written (the folder's listing, found empty)
+    // does not see the file; the move of the whole container into place does.
+    const size_t unseen = guard.Add(Fault::Fail(Op::FindFirst, ERROR_FILE_NOT_FOUND).ForPath(L"\\sub\\*"));
 
     EXPECT_EQ(view.EncryptFiles(), 0);
+    EXPECT_EQ(guard.TimesFired(unseen), 1);
 
     // The file is left as it is, the temporary removed, and the Skip line says so;
     // the run goes on.
