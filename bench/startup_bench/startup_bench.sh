@@ -14,8 +14,9 @@
 # in even ones. STARTUP_BENCH_ROUNDS rounds (default 10, as each run is short); the
 # medians are compared, and the ratio start-up / minimal is held against 1.3x.
 # The inputs live in one tmpfs folder that Wine sees as drive V:. Every run goes to one
-# Wine session with its desktop already running, as on a person's machine
-# (bench/wine_session.sh), so no run times the start of an X server or of Wine's desktop.
+# Wine session whose desktop is held by desktop_keeper.exe, as on a person's machine
+# (bench/wine_session.sh), so no run times the start of an X server or of Wine's desktop
+# process.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -30,7 +31,7 @@ cleanup() { bench_wine_session_stop; rm -f "$drive_link"; rm -rf "$work"; }
 trap cleanup EXIT
 
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j 2 --target startup_bench minimal_dialog smk
+cmake --build --preset windows -j 2 --target startup_bench minimal_dialog desktop_keeper smk
 
 rm -rf "$work"
 mkdir -p "$work/in"
@@ -50,7 +51,7 @@ fi
 # must be there before the session starts: its services learn the drives then.
 vk_wine_prefix
 ln -sfn "$work" "$drive_link"
-bench_wine_session_start
+bench_wine_session_start build/windows/bench/desktop_keeper/desktop_keeper.exe
 bench_exe=build/windows/bench/startup_bench/startup_bench.exe
 
 # The container of the decryption case, made by smk.exe under the same Wine (so under
