@@ -1,8 +1,8 @@
 """The report of the start-up benchmark: every round, the medians and the ratios.
 
 The rounds come on standard input, one per line: "<round> <order> minimal=<s>
-encrypt=<s> decrypt=<s> [folder=<s>]", each figure the seconds from the start of a
-process to its first dialog on screen. The first argument is the goal of the ratio
+libraries=<s> encrypt=<s> decrypt=<s> [folder=<s>]" (in any order), each figure the
+seconds from the start of a process to its first dialog on screen. The first argument is the goal of the ratio
 start-up / minimal; the second the number of inputs in the folder case.
 """
 import statistics
@@ -34,7 +34,7 @@ def main():
         sys.exit("no rounds")
     has_folder = all(FOLDER_CASE in figures for _, _, figures in rounds)
     for number, order, figures in rounds:
-        cells = [f"minimal {figures['minimal'] * 1000:7.1f} ms"]
+        cells = [f"minimal {figures['minimal'] * 1000:7.1f} ms", f"libraries {figures['libraries'] * 1000:7.1f} ms"]
         cells += [f"{name} {figures[name] * 1000:7.1f} ms" for name, _ in CASES]
         if has_folder:
             cells.append(f"folder {figures[FOLDER_CASE] * 1000:7.1f} ms")
@@ -53,6 +53,9 @@ def main():
     # which no column width lines up.
     print(f"  median of {len(rounds)} rounds, from the process start to its dialog on screen:")
     print(f"    {minimal * 1000:8.1f} ms  {'':<44}  minimal_dialog.exe, one dialog")
+    libraries = median("libraries")
+    print(f"    {libraries * 1000:8.1f} ms  {f'{libraries / minimal:5.2f}x minimal (information)':<44}  "
+          "the same with vornakel.exe's system libraries and manifest (Wine's share)")
     for name, label in CASES:
         ratio = median(name) / minimal
         verdict = "met" if ratio <= goal else "MISSED"

@@ -5,6 +5,8 @@
 //     startup_bench.exe encrypt <input>      vornakel.exe <input>, to "暗号キーの入力"
 //     startup_bench.exe decrypt <container>  vornakel.exe <container>, to "復号キーの入力"
 //     startup_bench.exe minimal              minimal_dialog.exe, to its one dialog
+//     startup_bench.exe minimal-libraries    minimal_dialog_libraries.exe (the same with
+//                                            vornakel.exe's system libraries and manifest)
 //
 // Each prints one line "startup=<s> process=<s>":
 //   startup  from just before the process is created to the moment its dialog is a
@@ -86,16 +88,18 @@ StartupFigures VornakelToKeyDialog(const std::wstring& input, const wchar_t* cap
     return figures;
 }
 
-StartupFigures MinimalDialog()
+// One of the minimal programs (the Unix path `program`), to its dialog; then Cancel,
+// which ends it.
+StartupFigures MinimalDialog(const char* program)
 {
     const auto processStart = Clock::now();
-    e2e::TargetProcess minimal = e2e::TargetProcess::Start(e2e::UnixToWinePath(STARTUP_BENCH_MINIMAL_EXE), {});
+    e2e::TargetProcess minimal = e2e::TargetProcess::Start(e2e::UnixToWinePath(program), {});
     HWND dialog = Required(PollForDialog(minimal, kMinimalCaption), "dialog", minimal);
     StartupFigures figures;
     figures.startupSeconds = SecondsBetween(processStart, Clock::now());
 
     e2e::ClickButton(dialog, IDCANCEL);
-    ExpectEndWithZero(minimal, "minimal_dialog.exe");
+    ExpectEndWithZero(minimal, program);
     figures.processSeconds = SecondsBetween(processStart, Clock::now());
     return figures;
 }
@@ -110,7 +114,8 @@ int Usage()
 {
     std::fprintf(stderr, "usage: startup_bench.exe encrypt <input>\n"
                          "       startup_bench.exe decrypt <container>\n"
-                         "       startup_bench.exe minimal\n");
+                         "       startup_bench.exe minimal\n"
+                         "       startup_bench.exe minimal-libraries\n");
     return 2;
 }
 
@@ -123,7 +128,8 @@ int wmain(int argc, wchar_t** argv)
     try {
         if (mode == L"encrypt" && argc == 3) return Print(VornakelToKeyDialog(argv[2], kEncryptKeyCaption));
         if (mode == L"decrypt" && argc == 3) return Print(VornakelToKeyDialog(argv[2], kDecryptKeyCaption));
-        if (mode == L"minimal" && argc == 2) return Print(MinimalDialog());
+        if (mode == L"minimal" && argc == 2) return Print(MinimalDialog(STARTUP_BENCH_MINIMAL_EXE));
+        if (mode == L"minimal-libraries" && argc == 2) return Print(MinimalDialog(STARTUP_BENCH_MINIMAL_LIBRARIES_EXE));
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "startup_bench: %s\n", failure.what());
         return 1;

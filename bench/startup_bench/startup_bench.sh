@@ -8,9 +8,11 @@
 #   - vornakel.exe with one ".smk" container (made by smk.exe beforehand, not timed),
 #     to its decryption-key dialog;
 #   - minimal_dialog.exe;
+#   - for information, minimal_dialog_libraries.exe: the same program with
+#     vornakel.exe's system libraries and manifest, what Wine takes for those alone;
 #   - for information, vornakel.exe with a folder of 10,000 files (STARTUP_BENCH_FOLDER,
 #     0 leaves it out): its scan is in the figure.
-# Each round runs every case once; minimal_dialog.exe goes first in odd rounds and last
+# Each round runs every case once; the minimal programs go first in odd rounds and last
 # in even ones. STARTUP_BENCH_ROUNDS rounds (default 10, as each run is short); the
 # medians are compared, and the ratio start-up / minimal is held against 1.3x.
 # The inputs live in one tmpfs folder that Wine sees as drive V:. Every run goes to one
@@ -31,7 +33,7 @@ cleanup() { bench_wine_session_stop; rm -f "$drive_link"; rm -rf "$work"; }
 trap cleanup EXIT
 
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j 2 --target startup_bench minimal_dialog desktop_keeper smk
+cmake --build --preset windows -j 2 --target startup_bench minimal_dialog minimal_dialog_libraries desktop_keeper smk
 
 rm -rf "$work"
 mkdir -p "$work/in"
@@ -76,15 +78,23 @@ vornakel_runs() {
   echo "$encrypt $decrypt$folder"
 }
 
+# The minimal programs, one run each, on one line.
+minimal_runs() {
+  local minimal libraries
+  minimal=$(timed minimal minimal)
+  libraries=$(timed libraries minimal-libraries)
+  echo "$minimal $libraries"
+}
+
 echo "Start-up to the first dialog under one Wine session, tmpfs, $rounds rounds:"
 for ((round = 1; round <= rounds; round++)); do
   if ((round % 2 == 1)); then
-    minimal=$(timed minimal minimal)
+    minimal=$(minimal_runs)
     others=$(vornakel_runs)
     echo "$round minimal-first $minimal $others"
   else
     others=$(vornakel_runs)
-    minimal=$(timed minimal minimal)
+    minimal=$(minimal_runs)
     echo "$round vornakel-first $others $minimal"
   fi
 done | python3 bench/startup_bench/report_startup.py 1.3 "$folder_count"
