@@ -65,6 +65,13 @@ def main():
         ratio = median(FOLDER_CASE) / minimal
         print(f"    {median(FOLDER_CASE) * 1000:8.1f} ms  {f'{ratio:5.2f}x minimal (information)':<44}  "
               f"vornakel.exe, a folder of {folder_count} files (its scan included)")
+    # On a shared machine the load moves every figure; the fastest run of each case is
+    # the nearest to its cost on an idle machine.
+    fastest = {name: min(figures[name] for _, _, figures in rounds) for name in rounds[0][2]}
+    cells = [f"minimal {fastest['minimal'] * 1000:.1f} ms", f"libraries {fastest['libraries'] * 1000:.1f} ms"]
+    cells += [f"{name} {fastest[name] * 1000:.1f} ms ({fastest[name] / fastest['minimal']:.2f}x)" for name, _ in CASES]
+    print("  fastest run of each case: " + ", ".join(cells))
+
 
 if __name__ == "__main__":
     main()
