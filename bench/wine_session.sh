@@ -5,7 +5,10 @@
 # would count against it and 7-Zip's (a Linux program) would not.
 
 # Starts the X server (when there is no display) and the session; call after
-# vk_wine_prefix.
+# vk_wine_prefix. Given the Unix path of desktop_keeper.exe (bench/desktop_keeper),
+# it also keeps the session's desktop: Wine ends its desktop process about a second
+# after the last program with a window has ended, and the next program that makes a
+# window starts it again and waits for it, which every timed run would otherwise pay.
 bench_wine_session_start() {
   if [ -z "${DISPLAY:-}" ]; then
     local number_file
@@ -19,13 +22,25 @@ bench_wine_session_start() {
     rm -f "$number_file"
   fi
   wineserver -p
-  # The first program of the session starts the desktop and the services.
+  # The first program of the session starts the services.
   wine cmd /c exit 0 >/dev/null 2>&1 || true
+  if [ -n "${1:-}" ]; then
+    local ready
+    ready="$(mktemp -u)"
+    wine "$1" "Z:$(echo "$ready" | tr / '\\')" >/dev/null 2>&1 &
+    bench_session_keeper=$!
+    local waited=0
+    while [ ! -e "$ready" ] && [ "$waited" -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done
+    [ -e "$ready" ] || { echo "the desktop keeper did not start" >&2; return 1; }
+    rm -f "$ready"
+  fi
 }
 
-# Ends the session and the X server that bench_wine_session_start started.
+# Ends the session (the desktop keeper with it) and the X server that
+# bench_wine_session_start started.
 bench_wine_session_stop() {
   wineserver -k >/dev/null 2>&1 || true
+  if [ -n "${bench_session_keeper:-}" ]; then wait "$bench_session_keeper" 2>/dev/null || true; fi
   if [ -n "${bench_session_xvfb:-}" ]; then
     kill "$bench_session_xvfb" 2>/dev/null || true
     wait "$bench_session_xvfb" 2>/dev/null || true

@@ -22,3 +22,7 @@ bench/encrypt_bench/encrypt_bench.sh
 # Wine benchmark of the decryption job through the real program, next to 7-Zip
 # extracting the same files in tmpfs (see the script for what it measures).
 bench/decrypt_bench/decrypt_bench.sh
+
+# Wine benchmark of the start-up: from the start of the process to the key dialog on
+# screen, next to a program that only shows one dialog, in the same Wine session.
+bench/startup_bench/startup_bench.sh
