@@ -43,7 +43,7 @@ cleanup() { bench_wine_session_stop; rm -f "$drive_link"; rm -rf "$work"; }
 trap cleanup EXIT
 
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j 2 --target decrypt_bench decrypt_floor
+cmake --build --preset windows -j 2 --target decrypt_bench decrypt_floor desktop_keeper
 bench_peer_install
 
 rm -rf "$work"
@@ -55,7 +55,7 @@ mkdir -p "$work/out" "$work/restore"
 # Wine session and X server serve every run (bench/wine_session.sh).
 vk_wine_prefix
 ln -sfn "$work" "$drive_link"
-bench_wine_session_start
+bench_wine_session_start build/windows/bench/desktop_keeper/desktop_keeper.exe
 bench_exe=build/windows/bench/decrypt_bench/decrypt_bench.exe
 floor_exe=build/windows/bench/decrypt_bench/decrypt_floor.exe
 

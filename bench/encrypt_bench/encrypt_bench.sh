@@ -42,7 +42,7 @@ cleanup() { bench_wine_session_stop; rm -f "$drive_link"; rm -rf "$work"; }
 trap cleanup EXIT
 
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j 2 --target encrypt_bench encrypt_floor
+cmake --build --preset windows -j 2 --target encrypt_bench encrypt_floor desktop_keeper
 bench_peer_install
 
 rm -rf "$work"
@@ -54,7 +54,7 @@ mkdir -p "$work/out"
 # Wine session and X server serve every run (bench/wine_session.sh).
 vk_wine_prefix
 ln -sfn "$work" "$drive_link"
-bench_wine_session_start
+bench_wine_session_start build/windows/bench/desktop_keeper/desktop_keeper.exe
 bench_exe=build/windows/bench/encrypt_bench/encrypt_bench.exe
 floor_exe=build/windows/bench/encrypt_bench/encrypt_floor.exe
 
