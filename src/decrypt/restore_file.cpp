@@ -1,6 +1,8 @@
 #include "decrypt/restore_file.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "state/job_state.h"
 #include "cipher/buffer_cipher.h"
@@ -11,6 +13,7 @@
 #include "decrypt/restored_times.h"
 #include "os/folder_chain.h"
 #include "os/part_file.h"
+#include "os/reachable_path.h"
 #include "os/zone_mark.h"
 #include "os/session_end.h"
 #include "os/stored_attributes.h"
@@ -168,8 +171,9 @@ enum class Placing { Placed, NameTaken, Failed };
 // Skip line written.
 Placing PlaceOutput(Output& output)
 {
-    const os::Placement placement = output.handle.IsOpen() ? os::PutOpenFileInPlace(output.handle.Get(), output.path)
-                                                           : os::PutInPlace(output.part, output.path);
+    const os::Placement placement = output.handle.IsOpen()
+                                        ? os::PutOpenFileInPlace(output.handle.Get(), output.part, output.path)
+                                        : os::PutInPlace(output.part, output.path);
     switch (placement) {
     case os::Placement::Placed:
         output.handle.Reset();
@@ -195,6 +199,17 @@ void LogRestored(const Output& output, const Finished& finished)
 
 enum class Creation { Created, SomethingThere, Failed };
 
+// Names the files that stood under a temporary's name and stay; a file this run
+// restored there itself (a container holding "a.vkpart" and then "a") is no leftover.
+void LogKeptLeftovers(const std::vector<std::wstring>& kept, const FileRecordsState& state)
+{
+    std::vector<std::wstring> others;
+    for (const std::wstring& path : kept) {
+        if (!state.names.Placed(os::PlainForm(path))) others.push_back(path);
+    }
+    dialogs::LogKeptLeftovers(others);
+}
+
 // Something (file or folder) at the output path is for the Skip line; the folder's
 // names are listed once for all its files (os/folder_names.h). Otherwise the
 // output is created under its temporary name (os/part_file.h), so that a run that
@@ -203,11 +218,15 @@ enum class Creation { Created, SomethingThere, Failed };
 Creation CreateOutput(Output& output, const std::wstring& folder, FileRecordsState& state, bool chainMade)
 {
     if (state.names.Taken(output.path)) return Creation::SomethingThere;
-    output.handle = os::FileHandle(os::CreatePartFile(output.path, os::PartAccess::ReadWrite, &output.part));
+    std::vector<std::wstring> kept;
+    output.handle = os::FileHandle(os::CreatePartFile(output.path, os::PartAccess::ReadWrite, &output.part, &kept));
     if (!output.handle.IsOpen() && !chainMade && os::LastError() == ERROR_PATH_NOT_FOUND) {
         os::CreateFolderChain(folder.c_str());
-        output.handle = os::FileHandle(os::CreatePartFile(output.path, os::PartAccess::ReadWrite, &output.part));
+        output.handle = os::FileHandle(os::CreatePartFile(output.path, os::PartAccess::ReadWrite, &output.part, &kept));
     }
+    const DWORD error = os::LastError();
+    LogKeptLeftovers(kept, state);
+    SetLastError(error);
     if (output.handle.IsOpen()) {
         state.folderMade = folder;
         return Creation::Created;

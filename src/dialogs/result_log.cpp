@@ -1,6 +1,7 @@
 #include "dialogs/result_log.h"
 
 #include "state/job_state.h"
+#include "os/reachable_path.h"
 #include "os/system_error_text.h"
 #include "framework/string_array.h"
 
@@ -48,6 +49,15 @@ void LogSkip(const std::wstring& containerName)
 void LogSuccess(const std::wstring& fileName)
 {
     LogLine(L"Success >>> " + fileName + L"\r\n");
+}
+
+void LogKeptLeftovers(const std::vector<std::wstring>& paths)
+{
+    for (const std::wstring& path : paths) {
+        LogLine(L"Warning：一時ファイルと同じ名前のファイルがありますが、このプログラムが作成したものと確認できないため"
+                L"残しました。---> " +
+                os::PlainForm(path) + L"\r\n");
+    }
 }
 
 }  // namespace dialogs

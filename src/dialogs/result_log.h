@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace dialogs {
 
@@ -18,6 +19,10 @@ void LogWarning(DWORD error, const std::wstring& subject);
 void LogSkip(const std::wstring& containerName);
 // "Success >>> <name and extension>\r\n"
 void LogSuccess(const std::wstring& fileName);
+// "Warning：一時ファイルと同じ名前のファイルがありますが、このプログラムが作成したものと確認できないため残しました。--->
+// <path>\r\n" for each file that stood under a temporary's name and that nothing proves a leftover of the program's own
+// (os/part_file.h): the user decides what to do with it.
+void LogKeptLeftovers(const std::vector<std::wstring>& paths);
 // Any other line, as it stands.
 void LogLine(const std::wstring& line);
 

@@ -49,6 +49,19 @@ std::wstring LongFullPath(const wchar_t* path)
     return longPath.empty() ? full : longPath;
 }
 
+// The identity of an existing file (the same for every name of it), or nothing
+// when it cannot be told.
+std::optional<os::FileIdentity> IdentityOf(const wchar_t* path)
+{
+    os::FileIdentity identity;
+    if (!os::IdentityOf(path, &identity)) return std::nullopt;
+    return identity;
+}
+
+// The file that stood at the chosen path when the Save-As dialog returned: the user
+// agreed to replace that one file.
+std::optional<os::FileIdentity> theConfirmedReplacement;
+
 // Save-As until the user picks a path that is not one of the inputs, or cancels.
 bool AskGatherPath(HWND owner, std::wstring& chosen)
 {
@@ -71,6 +84,7 @@ bool ChooseGathered(HWND owner)
     std::wstring chosen;
     if (!AskGatherPath(owner, chosen)) return false;
     StorePath(theJobState->GatherPath, chosen);
+    theConfirmedReplacement = IdentityOf(theJobState->GatherPath);
     const os::PathParts parts = os::SplitIntoParts(theJobState->GatherPath);
     StorePath(theJobState->DestFolder, parts.Parent());
     dialogs::LogLine(L"\r\n");
@@ -103,15 +117,6 @@ bool ChooseFolder(HWND viewWindow)
     dialogs::LogLine(L"保存フォルダ：" + parts.drive + parts.folder + parts.FileName() + L"\r\n");
     dialogs::LogLine(L"\r\n");
     return true;
-}
-
-// The identity of an existing file (the same for every name of it), or nothing
-// when it cannot be told.
-std::optional<os::FileIdentity> IdentityOf(const wchar_t* path)
-{
-    os::FileIdentity identity;
-    if (!os::IdentityOf(path, &identity)) return std::nullopt;
-    return identity;
 }
 
 // Why DestFolder cannot take the run's containers, as the message that says so, or
@@ -151,8 +156,14 @@ bool IsInputFile(const wchar_t* path)
     return false;
 }
 
+std::optional<os::FileIdentity> ConfirmedReplacement()
+{
+    return theConfirmedReplacement;
+}
+
 Destination ChooseDestination(HWND viewWindow)
 {
+    theConfirmedReplacement.reset();
     const HWND owner = CWnd::GetSafeOwner(viewWindow);
     const bool gathered = theJobState->GatherIntoOne == 'Y';
     for (;;) {

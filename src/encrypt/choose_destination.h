@@ -8,6 +8,10 @@
 
 #include <shlobj.h>
 
+#include <optional>
+
+#include "os/file_services.h"
+
 namespace encrypt {
 
 inline constexpr wchar_t kSaveAsTitle[] = L"名前を付けて保存";
@@ -35,5 +39,10 @@ Destination ChooseDestination(HWND viewWindow);
 // file under another name (volume serial number and file index), as through a
 // substituted or mapped drive, a junction or a hard link.
 bool IsInputFile(const wchar_t* path);
+
+// Gathered mode: the identity of the file that stood at GatherPath when the Save-As
+// dialog returned, which the dialog had the user confirm to replace; nothing when no
+// file stood there. Only that file may be replaced by the container.
+std::optional<os::FileIdentity> ConfirmedReplacement();
 
 }  // namespace encrypt

@@ -22,8 +22,7 @@ struct EncryptRun {
     // it takes GatherPath's place only when the run has completed, so a file the user
     // agreed to replace stays whole until then.
     std::wstring gatherWorkPath;
-    bool replaceGatherPath = false;  // a file stood at GatherPath when the run began
-    std::wstring tempCopy;           // the copy of a locked source this run made, until deleted
+    std::wstring tempCopy;  // the copy of a locked source this run made, until deleted
 
     int handled = 0;  // plain files encrypted, skipped or warned about
 

@@ -1,6 +1,8 @@
 #include "encrypt/gathered_container.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cipher/container_records.h"
 #include "dialogs/result_log.h"
@@ -8,7 +10,9 @@
 #include "encrypt/encrypt_log.h"
 #include "encrypt/encrypt_run.h"
 #include "os/file_services.h"
+#include "encrypt/choose_destination.h"
 #include "os/part_file.h"
+#include "os/temporary_record.h"
 #include "os/path_split.h"
 #include "state/job_state.h"
 
@@ -26,7 +30,11 @@ std::wstring ContainerName()
 // name is the run's own.
 os::FileHandle CreateWorkFile(std::wstring& workPath)
 {
-    return os::FileHandle(os::CreatePartFile(theJobState->GatherPath, os::PartAccess::Write, &workPath));
+    std::vector<std::wstring> keptLeftovers;
+    os::FileHandle created(
+        os::CreatePartFile(theJobState->GatherPath, os::PartAccess::Write, &workPath, &keptLeftovers));
+    dialogs::LogKeptLeftovers(keptLeftovers);
+    return created;
 }
 
 // Moves the container's write position back to its first byte.
@@ -49,12 +57,22 @@ bool RestateHeader(EncryptRun& run, const std::wstring& name)
            FlushContainer(container, name);
 }
 
-// The whole container takes the place of GatherPath.
+// True when the file at GatherPath is the one the user agreed in the Save-As dialog to
+// replace; a file that took its place since is someone else's and stays.
+bool ReplacesConfirmedFile()
+{
+    const std::optional<os::FileIdentity> confirmed = ConfirmedReplacement();
+    os::FileIdentity standing;
+    return confirmed && os::IdentityOf(theJobState->GatherPath, &standing) && standing == *confirmed;
+}
+
+// The whole container takes the place of GatherPath, replacing only a confirmed file.
 bool PutInPlace(EncryptRun& run, const std::wstring& name)
 {
     run.container.Reset();
-    const os::IfExists ifExists = run.replaceGatherPath ? os::IfExists::Replace : os::IfExists::Fail;
+    const os::IfExists ifExists = ReplacesConfirmedFile() ? os::IfExists::Replace : os::IfExists::Fail;
     if (os::MoveFileTo(run.gatherWorkPath.c_str(), theJobState->GatherPath, ifExists)) {
+        os::ForgetTemporary(run.gatherWorkPath);
         run.gatherWorkPath.clear();
         return true;
     }
@@ -70,7 +88,6 @@ bool OpenGatheredContainer(EncryptRun& run)
     run.lastOutputName = name;
     // A file of this name that the Save-As dialog agreed to replace stays as it is
     // until the new container is whole.
-    run.replaceGatherPath = os::Exists(theJobState->GatherPath);
     run.container = CreateWorkFile(run.gatherWorkPath);
     if (!run.container.IsOpen()) {
         dialogs::LogError(os::LastError(), name);

@@ -88,14 +88,14 @@ namespace os {
 
 // Kinds of file-system service, one per entry of the services' interface.
 enum class Op : uint8_t {
-    Open,    // OpenForReading, OpenFolderForChange
+    Open,    // OpenForReading, OpenFolderForChange, OpenForRemoval
     Create,  // CreateForWriting, CreateForReadWrite
     Read,
     Write,
     Flush,
     SkipForward,
     Close,
-    RemoveFile,
+    RemoveFile,  // RemoveFile, RemoveOpenFile
     Copy,
     ReadAttributes,
     ReadAttributesNarrow,
@@ -115,11 +115,12 @@ enum class Op : uint8_t {
     Move,      // MoveFileTo, RenameOpenFile
     Seek,      // SeekTo
     Size,      // SizeOf
-    Identity,  // IdentityOf
+    Identity,  // IdentityOf, IdentityOfOpen
     LongPath,  // LongPathOf
     ReadReparseData,
     ReadZoneMark,   // ReadZoneMark
     WriteZoneMark,  // WriteZoneMark
+    Record,         // the record of temporaries (temporary_record.h): each read, write or removal of an entry
     Count_          // number of kinds; not a kind
 };
 

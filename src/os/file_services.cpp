@@ -273,6 +273,36 @@ bool IdentityOf(const wchar_t* path, FileIdentity* identity)
     return known;
 }
 
+bool IdentityOfOpen(HANDLE file, FileIdentity* identity)
+{
+    *identity = FileIdentity{};
+    if (Injected(CheckHandle(Op::Identity, file))) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileInformationByHandle(file, &information) == FALSE) {
+        return false;
+    }
+    *identity = FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+    return true;
+}
+
+HANDLE OpenForRemoval(const wchar_t* path)
+{
+    return OpenFile(Op::Open, path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, 0, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL);
+}
+
+bool RemoveOpenFile(HANDLE file)
+{
+    if (Injected(CheckHandle(Op::RemoveFile, file))) {
+        return false;
+    }
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+}
+
 std::wstring LongPathOf(const wchar_t* path)
 {
     if (Injected(Check(Op::LongPath, path))) {

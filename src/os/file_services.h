@@ -114,6 +114,19 @@ struct FileIdentity {
 // still be told.
 bool IdentityOf(const wchar_t* path, FileIdentity* identity);
 
+// The same for the file open under `file`, without a second look-up of its path.
+bool IdentityOfOpen(HANDLE file, FileIdentity* identity);
+
+// Existing file, to be judged and perhaps removed through the handle: delete,
+// attribute-read and attribute-write access, shared with nobody, so that a file another
+// program (or another run) holds open cannot be opened this way. The seam counts it as
+// an open.
+HANDLE OpenForRemoval(const wchar_t* path);
+// Marks the file open under `file` (from OpenForRemoval or CreateForReadWrite) for
+// deletion; it goes when its last handle is closed. Only that very file goes, whatever
+// name it has meanwhile. The seam counts it as a removal of the handle's path.
+bool RemoveOpenFile(HANDLE file);
+
 // The long form of an existing path (every short name of its folders and file
 // replaced by the long one); empty when the path cannot be found.
 std::wstring LongPathOf(const wchar_t* path);

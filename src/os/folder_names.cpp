@@ -79,6 +79,12 @@ void FolderNames::Note(const std::wstring& path)
     const PathSplit split = SplitAtLastBackslash(path);
     Listing& listing = ListingOf(split.folder);
     if (listing.complete) listing.keys.insert(KeyOf(split.name));
+    m_placed.insert(KeyOf(path));
+}
+
+bool FolderNames::Placed(const std::wstring& path) const
+{
+    return m_placed.count(KeyOf(path)) != 0;
 }
 
 }  // namespace os

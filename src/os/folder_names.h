@@ -24,6 +24,9 @@ public:
     // `path` now holds what this run placed there.
     void Note(const std::wstring& path);
 
+    // True when `path` was given to Note: this run placed what stands there.
+    bool Placed(const std::wstring& path) const;
+
 private:
     struct Listing {
         bool complete = false;  // false: the folder could not be listed
@@ -33,6 +36,7 @@ private:
     Listing& ListingOf(const std::wstring& folder);
 
     std::unordered_map<std::wstring, Listing> m_folders;  // by the folder's key
+    std::unordered_set<std::wstring> m_placed;            // the keys of the paths given to Note
 };
 
 }  // namespace os

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "os/file_services.h"
+#include "os/reachable_path.h"
 
 namespace os {
 
@@ -17,20 +18,6 @@ constexpr wchar_t kNotWritableText[] = L"指定のフォルダに書き込むこ
 // not without end.
 constexpr int kCreationAttempts = 16;
 
-// The probe's name adds 17 characters to the folder, so a folder that can hold its
-// outputs may still give a probe name of 260 characters or more, which the plain
-// form of a path cannot reach. Such a name is given in the extended form ("\\?\"
-// for a drive path, "\\?\UNC\" for a share), which has no such limit.
-std::wstring ReachableForm(const std::wstring& path)
-{
-    if (path.size() < MAX_PATH) return path;
-    if (path.size() > 2 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
-    if (path.rfind(L"\\\\", 0) == 0 && path.rfind(L"\\\\?\\", 0) != 0 && path.rfind(L"\\\\.\\", 0) != 0) {
-        return L"\\\\?\\UNC\\" + path.substr(2);
-    }
-    return path;
-}
-
 }  // namespace
 
 std::wstring ProbeName(const std::wstring& folder, int n)
@@ -40,6 +27,9 @@ std::wstring ProbeName(const std::wstring& folder, int n)
     return folder + name;
 }
 
+// The probe's name adds 17 characters to the folder, so a folder that can hold its
+// outputs may still give a probe name of 260 characters or more: such a name is
+// reached in its extended form.
 std::wstring FirstFreeProbeName(const std::wstring& folder)
 {
     int n = 0;

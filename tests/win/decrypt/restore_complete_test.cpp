@@ -15,6 +15,8 @@
 #include "decrypt_fixture.h"
 #include "os/busy_retry.h"
 #include "os/file_fault_seam.h"
+#include "os/temporary_record.h"
+#include "torn_temporary.h"
 
 using namespace test_support;
 using os::Fault;
@@ -71,13 +73,14 @@ TEST_F(RestoreCompleteTest, ContentIsWrittenUnderATemporaryNameAndMovedIntoPlace
 }
 
 // A run that ended in the middle left torn temporaries; the next run does not take
-// them for results (no Skip) and restores every file whole in their place.
+// them for results (no Skip), removes them as the record proves them its own, and
+// restores every file whole in their place.
 TEST_F(RestoreCompleteTest, TornTemporariesOfAnEarlierRunAreNoResults)
 {
     CreateDirectoryW((m_out + L"\\sub").c_str(), nullptr);
-    WriteBytes(m_out + L"\\a.txt.vkpart", "al");
-    WriteBytes(m_out + L"\\sub\\b.bin.vkpart", m_b.substr(0, 4096));
-    SetFileAttributesW((m_out + L"\\sub\\b.bin.vkpart").c_str(), FILE_ATTRIBUTE_READONLY);
+    LeaveTornTemporary(m_out + L"\\a.txt", "al", FILE_ATTRIBUTE_ARCHIVE);
+    LeaveTornTemporary(m_out + L"\\sub\\b.bin", m_b.substr(0, 4096), FILE_ATTRIBUTE_READONLY);
+    os::TreatRecordedRunsAsEnded();
 
     os::FaultGuard guard;
     EXPECT_EQ(Run(guard), 0);
@@ -85,6 +88,49 @@ TEST_F(RestoreCompleteTest, TornTemporariesOfAnEarlierRunAreNoResults)
     EXPECT_EQ(Log(), After({L"Success >>> a.txt\r\n", L"Success >>> b.bin\r\n"}));
     EXPECT_EQ(TreeOf(m_out),
               (std::map<std::wstring, std::string>{{L"a.txt", "alpha"}, {L"sub\\", ""}, {L"sub\\b.bin", m_b}}));
+}
+
+// A name is no proof: a user's own files that happen to carry the names the restore
+// gives its temporaries stay as they are, each named once in the result, and the
+// restored files are whole beside them.
+TEST_F(RestoreCompleteTest, AUsersFilesUnderTheTemporariesNamesStayAndAreNamed)
+{
+    CreateDirectoryW((m_out + L"\\sub").c_str(), nullptr);
+    WriteBytes(m_out + L"\\a.txt.vkpart", "the user's report");
+    WriteBytes(m_out + L"\\sub\\b.bin.vkpart", "the user's data");
+    SetFileAttributesW((m_out + L"\\sub\\b.bin.vkpart").c_str(), FILE_ATTRIBUTE_READONLY);
+
+    os::FaultGuard guard;
+    EXPECT_EQ(Run(guard), 0);
+
+    const std::wstring kept =
+        L"Warning：一時ファイルと同じ名前のファイルがありますが、このプログラムが作成したものと確認"
+        L"できないため残しました。---> ";
+    EXPECT_EQ(Log(), After({kept + m_out + L"\\a.txt.vkpart\r\n", L"Success >>> a.txt\r\n",
+                            kept + m_out + L"\\sub\\b.bin.vkpart\r\n", L"Success >>> b.bin\r\n"}));
+    EXPECT_EQ(TreeOf(m_out), (std::map<std::wstring, std::string>{{L"a.txt", "alpha"},
+                                                                  {L"a.txt.vkpart", "the user's report"},
+                                                                  {L"sub\\", ""},
+                                                                  {L"sub\\b.bin", m_b},
+                                                                  {L"sub\\b.bin.vkpart", "the user's data"}}));
+    SetFileAttributesW((m_out + L"\\sub\\b.bin.vkpart").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// One container holds "a.vkpart" and then "a": the second file's temporary name is
+// the first file's final name, which this run placed; it stays, with its Success line
+// true, and the second file is restored beside it.
+TEST_F(RestoreCompleteTest, AFileRestoredUnderATemporarysNameIsNotRemovedByTheNextEntry)
+{
+    const std::wstring colliding = PutContainer(
+        L"colliding.smk",
+        ContainerWriter::Gathered(kKey, HeaderKey(), {StoredFile(L"a.vkpart", "first"), StoredFile(L"a", "second")}));
+    AnswerKey();
+    questions.folders.push_back(m_out);
+
+    EXPECT_EQ(Decrypt(colliding), 0);
+
+    EXPECT_EQ(Log(), Joined(Start(colliding, 2, m_out), {L"Success >>> a.vkpart\r\n", L"Success >>> a\r\n"}));
+    EXPECT_EQ(TreeOf(m_out), (std::map<std::wstring, std::string>{{L"a", "second"}, {L"a.vkpart", "first"}}));
 }
 
 TEST_F(RestoreCompleteTest, AMoveThatMeetsABusyFileIsTriedAgain)

@@ -13,6 +13,9 @@
 
 #include "encrypt_fixture.h"
 #include "os/file_fault_seam.h"
+#include "os/temporary_record.h"
+#include "scratch_folder.h"
+#include "torn_temporary.h"
 
 using namespace test_support;
 using os::Fault;
@@ -68,12 +71,14 @@ TEST_F(EncryptTest, SingleFileContainersAreWrittenUnderATemporaryNameAndMovedInt
 }
 
 // A run that ended in the middle left a torn temporary; the next run does not take it
-// for a container (no Skip) and writes the whole container in its place.
+// for a container (no Skip), removes it as the record proves it its own, and writes
+// the whole container in its place.
 TEST_F(EncryptTest, ATornTemporaryOfAnEarlierRunIsNoResult)
 {
     const std::wstring a = Source(L"a.txt", "alpha");
     BuildTable({a});
-    WriteBytes(m_dest + L"\\a.txt.smk.vkpart", "torn");
+    LeaveTornTemporary(m_dest + L"\\a.txt.smk", "torn");
+    os::TreatRecordedRunsAsEnded();
     AnswerSingleFile(m_dest);
 
     EXPECT_EQ(view.EncryptFiles(), 0);
@@ -83,6 +88,65 @@ TEST_F(EncryptTest, ATornTemporaryOfAnEarlierRunIsNoResult)
     const StoredContainer stored = ReadBack(m_dest + L"\\a.txt.smk");
     ASSERT_TRUE(stored.readable) << stored.problem;
     EXPECT_EQ(stored.files.at(0).content, "alpha");
+}
+
+// A name is no proof: a user's own file under the name of the container's temporary
+// ("a.txt.smk.vkpart", "all.smk.vkpart") stays as it is and is named once in the
+// result, and the container is written whole beside it.
+TEST_F(EncryptTest, AUsersFileUnderTheTemporarysNameStaysAndIsNamed)
+{
+    for (char gather : {'N', 'Y'}) {
+        SCOPED_TRACE(gather);
+        const std::wstring out = scratch.MakeFolder(gather == 'Y' ? L"gathered" : L"single");
+        const std::wstring container = out + (gather == 'Y' ? L"\\all.smk" : L"\\a.txt.smk");
+        const std::wstring users = container + L".vkpart";
+        WriteBytes(users, "the user's own data");
+        BuildTable({Source(L"a.txt", "alpha")});
+        AnswerMode(gather, out);
+
+        EXPECT_EQ(view.EncryptFiles(), 0);
+
+        EXPECT_EQ(LinesAfterOpening(gather == 'Y' ? 6 : 5),
+                  (std::vector<std::wstring>{L"Warning：一時ファイルと同じ名前のファイルがありますが、このプログラムが"
+                                             L"作成したものと確認できないため残しました。---> " +
+                                                 users + L"\r\n",
+                                             L"Success >>> a.txt\r\n"}));
+        EXPECT_EQ(ScratchFolder::ReadFile(users), "the user's own data");
+        EXPECT_EQ(NamesOf(TreeOf(out)),
+                  (std::vector<std::wstring>{container.substr(out.size() + 1), users.substr(out.size() + 1)}));
+        EXPECT_TRUE(ReadBack(container).readable);
+        theJobState->ResultLog->Clear();
+    }
+}
+
+// The Save-As dialog had the user confirm the replacement of one file; when another
+// file takes that name while the run writes, the container does not replace it.
+TEST_F(EncryptTest, AGatheredRunReplacesOnlyTheFileTheUserConfirmed)
+{
+    const std::wstring container = m_dest + L"\\all.smk";
+    WriteBytes(container, "the file the user agreed to replace");
+    BuildTable({Source(L"a.txt", "alpha"), Source(L"big.bin", Pattern(24 * 1048576, 6))});
+    AnswerGathered(container);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> swapped{false};
+    std::thread swapper([&] {
+        while (!stop && !ScratchFolder::Exists(container + L".vkpart")) Sleep(1);
+        if (stop) return;
+        // Another file moved over it (a file made anew in its place may get the removed
+        // one's index back on Linux, which NTFS never gives a second file).
+        const std::wstring other = m_dest + L"\\other.bin";
+        WriteBytes(other, "another file, written meanwhile");
+        swapped = MoveFileExW(other.c_str(), container.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+    });
+
+    const int result = view.EncryptFiles();
+    stop = true;
+    swapper.join();
+
+    ASSERT_TRUE(swapped) << "the swapper never saw the temporary";
+    EXPECT_NE(result, 0);
+    EXPECT_TRUE(ScratchFolder::ReadFile(container) == "another file, written meanwhile");
+    EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{L"all.smk"});
 }
 
 TEST_F(EncryptTest, AMoveIntoPlaceThatMeetsABusyFileIsTriedAgain)

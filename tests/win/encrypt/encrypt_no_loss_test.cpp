@@ -187,12 +187,13 @@ TEST_F(EncryptTest, GatheredContainerNeverReplacesAFileThatAppearedDuringTheRun)
     WriteBytes(container, appeared);
     AnswerGathered(container);
     os::FaultGuard guard;
-    // The look at the run's start does not see the file; the move does.
-    const size_t unseen = guard.Add(Fault::Fail(Op::Exists, ERROR_FILE_NOT_FOUND).ForPath(L"all.smk"));
+    // The looks when the Save-As dialog returns (is it an input? is there a file to
+    // replace?) do not see the file, so the user confirmed no replacement; the move does.
+    const size_t unseen = guard.Add(Fault::Fail(Op::Identity, ERROR_FILE_NOT_FOUND).ForPath(L"all.smk").FirstCalls(2));
 
     EXPECT_NE(view.EncryptFiles(), 0);
 
-    EXPECT_EQ(guard.TimesFired(unseen), 1);
+    EXPECT_EQ(guard.TimesFired(unseen), 2);
     EXPECT_EQ(guard.CalledPaths(Op::Move).size(), 1u);
     const std::vector<std::wstring> lines = LinesAfterOpening(6);
     ASSERT_EQ(lines.size(), 4u);
