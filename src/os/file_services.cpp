@@ -115,6 +115,18 @@ HANDLE CreateForReadWrite(const wchar_t* path, IfExists ifExists)
                     FILE_ATTRIBUTE_NORMAL);
 }
 
+HANDLE OpenSharedForReading(const wchar_t* path)
+{
+    return OpenFile(Op::Open, path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL);
+}
+
+HANDLE CreateDeleteOnClose(const wchar_t* path)
+{
+    return OpenFile(Op::Create, path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, CREATE_NEW,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
+}
+
 bool Read(HANDLE file, void* buffer, DWORD count, DWORD* moved)
 {
     *moved = 0;

@@ -69,6 +69,15 @@ HANDLE CreateForWriting(const wchar_t* path, IfExists ifExists);
 // New file for reading and writing, shared with nobody, normal attributes; the handle
 // may also rename it (RenameOpenFile).
 HANDLE CreateForReadWrite(const wchar_t* path, IfExists ifExists);
+// Existing file, read access, others may read, write and delete: reads a file that
+// another program holds open for writing, as a copy of it does. Only for making
+// such a copy; everything else reads with OpenForReading.
+HANDLE OpenSharedForReading(const wchar_t* path);
+// New file, never replacing (error 80 when the name is taken), for reading and
+// writing, shared with nobody, marked temporary, that the system deletes when its
+// handle is closed: also when the process is killed or crashes. Counted by the seam
+// as a create.
+HANDLE CreateDeleteOnClose(const wchar_t* path);
 
 // Content. `moved` always receives the count actually moved (0 on failure); fewer
 // bytes than asked is a short transfer, a successful read of 0 bytes the end of file.

@@ -83,13 +83,26 @@ bool IsUnwalkedLink(const std::wstring& path)
     return LeaveUnwalked(item.dwFileAttributes, tag, target);
 }
 
+namespace {
+
+// The errors with which a listing ends, or finds nothing to deliver, without
+// hiding anything.
+bool IsListingEnd(DWORD error)
+{
+    return error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND;
+}
+
+}  // namespace
+
 FolderListing::FolderListing(const std::wstring& searchString)
 {
     // The last-error value is cleared first, so that what it holds after the start
     // belongs to this listing.
     SetLastError(ERROR_SUCCESS);
     m_listing = os::FindFirst(searchString.c_str(), &m_item);
-    m_started = m_listing != INVALID_HANDLE_VALUE && os::LastError() != ERROR_NO_MORE_FILES;
+    const DWORD error = os::LastError();
+    if (m_listing == INVALID_HANDLE_VALUE && !IsListingEnd(error)) m_failure = error;
+    m_started = m_listing != INVALID_HANDLE_VALUE && error != ERROR_NO_MORE_FILES;
 }
 
 FolderListing::~FolderListing()
@@ -106,6 +119,8 @@ const WIN32_FIND_DATAW* FolderListing::Next()
 {
     if (m_listing == INVALID_HANDLE_VALUE) return nullptr;
     if (os::FindNext(m_listing, &m_item)) return &m_item;
+    const DWORD error = os::LastError();
+    if (error != ERROR_NO_MORE_FILES) m_failure = error;
     End();
     return nullptr;
 }

@@ -49,7 +49,10 @@ bool IsUnwalkedLink(const std::wstring& path);
 // Items come in the order the file system delivers them, hidden and system items
 // included. The listing ends at its end, and also when moving on fails for another
 // reason (a vanished folder, a network error): a failing listing must not repeat
-// its last item forever. Ending the listing clears the thread's last-error value.
+// its last item forever. Such a listing, and one that cannot be started (access
+// denied), keeps the system's error code in Failure(): what the folder holds beyond
+// the items delivered is unknown, and the caller must say so. Ending the listing
+// clears the thread's last-error value.
 class FolderListing {
 public:
     explicit FolderListing(const std::wstring& searchString);
@@ -61,6 +64,10 @@ public:
     const WIN32_FIND_DATAW* First();
     // The next item; null at the end of the listing or when moving on failed.
     const WIN32_FIND_DATAW* Next();
+    // 0 while the listing has delivered every item so far; else the error code with
+    // which it could not start or broke off. An empty match (nothing in a drive's
+    // empty root) is no failure.
+    DWORD Failure() const { return m_failure; }
 
 private:
     void End();
@@ -68,6 +75,7 @@ private:
     HANDLE m_listing = INVALID_HANDLE_VALUE;
     WIN32_FIND_DATAW m_item{};
     bool m_started = false;
+    DWORD m_failure = 0;
 };
 
 }  // namespace scan

@@ -18,6 +18,20 @@ std::vector<LeftOutPath>& List()
     return list;
 }
 
+std::wstring LineFor(const LeftOutPath& leftOut, const LeftOutTexts& texts)
+{
+    switch (leftOut.reason) {
+    case LeftOutReason::PathTooLong:
+        return texts.pathTooLong + leftOut.path + L"\r\n";
+    case LeftOutReason::LinkNotFollowed:
+        return texts.linkNotFollowed + leftOut.path + L"\r\n";
+    case LeftOutReason::FolderUnreadable:
+        break;
+    }
+    return L"Error：" + dialogs::SystemErrorText(leftOut.error) + texts.folderUnreadable + L"---> " + leftOut.path +
+           L"\r\n";
+}
+
 }  // namespace
 
 const std::vector<LeftOutPath>& LeftOutPaths()
@@ -35,6 +49,22 @@ void NoteLeftOut(std::wstring path, LeftOutReason reason)
     List().push_back(LeftOutPath{std::move(path), reason});
 }
 
+void NoteUnreadableFolder(const std::wstring& folder, DWORD error)
+{
+    for (const LeftOutPath& noted : List()) {
+        if (noted.reason == LeftOutReason::FolderUnreadable && noted.path == folder) return;
+    }
+    List().push_back(LeftOutPath{folder, LeftOutReason::FolderUnreadable, error});
+}
+
+bool AnyFolderUnreadable()
+{
+    for (const LeftOutPath& noted : List()) {
+        if (noted.reason == LeftOutReason::FolderUnreadable) return true;
+    }
+    return false;
+}
+
 void LogLeftOutInputs(const LeftOutTexts& texts)
 {
     const CStringArray& inputs = *theJobState->InputPaths;
@@ -46,8 +76,7 @@ void LogLeftOutInputs(const LeftOutTexts& texts)
         dialogs::LogWarning(os::LastError(), path);
     }
     for (const LeftOutPath& leftOut : LeftOutPaths()) {
-        const wchar_t* why = leftOut.reason == LeftOutReason::PathTooLong ? texts.pathTooLong : texts.linkNotFollowed;
-        dialogs::LogLine(why + leftOut.path + L"\r\n");
+        dialogs::LogLine(LineFor(leftOut, texts));
     }
 }
 

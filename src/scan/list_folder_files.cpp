@@ -26,6 +26,7 @@ int ListFolderFiles(CStringArray& fileList, const wchar_t* folder, const wchar_t
         fileList.Append(file);
         ++appended;
     }
+    if (listing.Failure() != 0) NoteUnreadableFolder(folder, listing.Failure());
     return appended;
 }
 

@@ -22,11 +22,13 @@ struct ScanLists {
 int ScanInputs(HWND owner, HWND searchOwner, const ScanLists& lists);
 
 // Appends the files directly inside `folder` that match `pattern` to `fileList`;
-// returns how many.
+// returns how many. A listing that cannot be started or breaks off keeps what it
+// delivered and notes the folder as unreadable (left_out.h).
 int ListFolderFiles(CStringArray& fileList, const wchar_t* folder, const wchar_t* pattern);
 
 // Appends every folder below `folder` to `folderList`, parent before child; returns
-// the number of direct subfolders.
+// the number of direct subfolders. A folder whose listing fails is noted as
+// ListFolderFiles does, and the walk goes on with the rest.
 int WalkSubfolders(CStringArray& folderList, const wchar_t* folder);
 
 }  // namespace scan

@@ -36,6 +36,7 @@ int WalkSubfolders(CStringArray& folderList, const wchar_t* folder)
         }
         WalkSubfolders(folderList, subfolder.c_str());
     }
+    if (listing.Failure() != 0) NoteUnreadableFolder(folder, listing.Failure());
     return directSubfolders;
 }
 

@@ -91,4 +91,34 @@ ReadOnlyFolder::~ReadOnlyFolder()
     }
 }
 
+namespace {
+
+// The error of a listing of `folder`, or ERROR_SUCCESS when it can be listed.
+DWORD ListingError(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW item{};
+    HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &item);
+    if (listing == INVALID_HANDLE_VALUE) return GetLastError();
+    FindClose(listing);
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+UnlistableFolder::UnlistableFolder(std::wstring folder) : m_folder(std::move(folder))
+{
+    StartUnixProgram(L"Z:\\bin\\chmod", {L"000", L"--", Utf8ToWide(UnixPathOf(m_folder))});
+    if (WaitUntil([&] { return ListingError(m_folder) == ERROR_ACCESS_DENIED; }, Milliseconds(10000))) return;
+    StartUnixProgram(L"Z:\\bin\\chmod", {L"700", L"--", Utf8ToWide(UnixPathOf(m_folder))});
+    throw std::runtime_error(WideToUtf8(m_folder) + " can still be listed: is the scenario run as root?");
+}
+
+UnlistableFolder::~UnlistableFolder()
+{
+    StartUnixProgram(L"Z:\\bin\\chmod", {L"700", L"--", Utf8ToWide(UnixPathOf(m_folder))});
+    if (!WaitUntil([&] { return ListingError(m_folder) == ERROR_SUCCESS; }, Milliseconds(10000))) {
+        std::fprintf(stderr, "e2e: %s still cannot be listed\n", WideToUtf8(m_folder).c_str());
+    }
+}
+
 }  // namespace e2e

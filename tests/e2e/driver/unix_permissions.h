@@ -40,4 +40,20 @@ private:
     std::wstring m_folder;
 };
 
+// While it lives, the account may not list `folder` (Unix mode 000), as a standard
+// user may not list another account's folder on Windows: Wine then refuses a listing
+// there with ERROR_ACCESS_DENIED. Throws std::runtime_error when the listing still
+// works (the scenario runs as root). Afterwards the owner may list, read and write
+// it again, so that it can be removed.
+class UnlistableFolder {
+public:
+    explicit UnlistableFolder(std::wstring folder);
+    ~UnlistableFolder();
+    UnlistableFolder(const UnlistableFolder&) = delete;
+    UnlistableFolder& operator=(const UnlistableFolder&) = delete;
+
+private:
+    std::wstring m_folder;
+};
+
 }  // namespace e2e

@@ -1,6 +1,7 @@
 // The dispatcher's scan step in a whole start-up: inputs without files end the run
-// with the no-files warning over the view, and a scan stopped by a broken container
-// ends the run after the scan's own message.
+// with the no-files warning over the view (or, when a folder could not be read, with
+// the result naming it), and a scan stopped by a broken container ends the run after
+// the scan's own message.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@
 #include "app/vornakel_app.h"
 #include "framework/frame_wnd.h"
 #include "framework/view.h"
+#include "os/file_fault_seam.h"
+#include "os/system_error_text.h"
+#include "resources/resource_ids.h"
 #include "platform_seams_fixture.h"
 #include "scan_fixture.h"
 #include "ui_test_helpers.h"
@@ -76,6 +80,39 @@ TEST_F(ScanDispatchTest, InputsWithoutFilesEndWithTheNoFilesWarning)
         EXPECT_EQ(message.type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
         EXPECT_EQ(message.owner, view);
     }
+}
+
+// A folder whose listing failed may hold files: the run does not call the inputs
+// empty, its result names the folder with the system's reason.
+TEST_F(ScanDispatchTest, InputsWithoutFilesButAnUnreadableFolderEndWithTheResult)
+{
+    const std::wstring tree = m_scratch.MakeFolder(L"tree");
+    const std::wstring locked = m_scratch.MakeFolder(L"tree\\locked");
+    m_scratch.WriteFile(L"tree\\locked\\kept.txt", "never listed");
+    os::FaultGuard guard;
+    guard.Add(os::Fault::Fail(os::Op::FindFirst, ERROR_ACCESS_DENIED).ForPath(locked + L"\\*"));
+    static std::wstring s_resultText;
+    s_resultText.clear();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        HWND result = FindThreadDialog();
+        if (result == nullptr || GetDlgItem(result, IDC_RESULT_TEXT) == nullptr) return;
+        KillTimer(nullptr, timer);
+        s_resultText = WindowText(GetDlgItem(result, IDC_RESULT_TEXT));
+        SendMessageW(GetDlgItem(result, IDOK), BM_CLICK, 0, 0);
+    });
+
+    HWND view = Run(Quoted(tree));
+    KillTimer(nullptr, timer);
+
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(record().exitCodes, std::vector<UINT>{0});
+    EXPECT_TRUE(record().messages.empty());
+    wchar_t reason[1024] = {};
+    os::GetSystemErrorText(ERROR_ACCESS_DENIED, reason, sizeof reason);
+    EXPECT_EQ(s_resultText,
+              L"Error：" + std::wstring(reason) +
+                  L"フォルダの内容を読み取れないため、処理されていないファイルがある可能性があります。---> " + locked +
+                  L"\r\n");
 }
 
 TEST_F(ScanDispatchTest, BrokenContainerEndsTheRunAfterTheScansMessage)

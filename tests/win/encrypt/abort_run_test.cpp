@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os/busy_retry.h"
@@ -16,6 +17,7 @@
 #include "encrypt/abort_run.h"
 #include "encrypt/encrypt_run.h"
 #include "encrypt/output_folder.h"
+#include "encrypt/source_access.h"
 #include "decrypt_fixture.h"
 
 using namespace test_support;
@@ -195,11 +197,11 @@ TEST_F(AbortRunTest, GatheredRunDeletesItsContainerAndTheCopyOfALockedSource)
     WriteBytes(container, "partial");
     m_run.container = os::FileHandle(CreateFileW(container.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    m_run.tempCopy = m_temp + L"\\locked.txt";
-    WriteBytes(m_run.tempCopy, "copy");
-    SetFileAttributesW(m_run.tempCopy.c_str(), FILE_ATTRIBUTE_READONLY);
-    m_run.source = os::FileHandle(CreateFileW(m_run.tempCopy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // The copy of a locked source, made as the run makes it.
+    encrypt::TempCopy copy = encrypt::CopyToFreeTempName(Source(L"locked.txt", "copy"), m_temp, L"locked", L".txt");
+    m_run.tempCopy = copy.path;
+    m_run.source = std::move(copy.handle);
+    ASSERT_EQ(NamesOf(TreeOf(m_temp)), std::vector<std::wstring>{L"locked.txt"});
     ASSERT_TRUE(m_run.container.IsOpen());
     ASSERT_TRUE(m_run.source.IsOpen());
     view.CreatedContainers.Append(m_dest + L"\\not-in-gathered-mode.smk");

@@ -1,7 +1,7 @@
 // How the run reads its sources without changing them: a source held open by
 // another program is read from a copy in the temporary folder that never touches
-// what is there already, and a source under the file system's encryption is read as
-// it is.
+// what is there already and cannot outlive the process, and a source under the file
+// system's encryption is read as it is.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "os/file_fault_seam.h"
+#include "os/keep_answering.h"
 #include "os/system_error_text.h"
 #include "encrypt/source_access.h"
 #include "encrypt_fixture.h"
@@ -35,6 +36,85 @@ public:
 private:
     HANDLE m_handle;
 };
+
+// A process of this test program that never runs: created suspended, killed on
+// request or at the end.
+class SuspendedProcess {
+public:
+    SuspendedProcess()
+    {
+        wchar_t program[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, program, MAX_PATH);
+        std::wstring commandLine = L"\"" + std::wstring(program) + L"\" --gtest_list_tests";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        if (CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                           &startup, &m_info)) {
+            CloseHandle(m_info.hThread);
+        }
+    }
+    ~SuspendedProcess()
+    {
+        Kill();
+        if (m_info.hProcess != nullptr) CloseHandle(m_info.hProcess);
+    }
+    SuspendedProcess(const SuspendedProcess&) = delete;
+    SuspendedProcess& operator=(const SuspendedProcess&) = delete;
+
+    bool Started() const { return m_info.hProcess != nullptr; }
+    HANDLE Process() const { return m_info.hProcess; }
+    void Kill()
+    {
+        if (m_info.hProcess == nullptr) return;
+        TerminateProcess(m_info.hProcess, 9);
+        WaitForSingleObject(m_info.hProcess, 10000);
+    }
+
+private:
+    PROCESS_INFORMATION m_info{};
+};
+
+bool PathExists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Polls `done` for up to five seconds.
+template <typename Done> bool WaitUntil(Done done)
+{
+    for (int attempt = 0; attempt < 250; ++attempt) {
+        if (done()) return true;
+        Sleep(20);
+    }
+    return done();
+}
+
+// What is left to read from `file`, read directly.
+std::string ReadAll(HANDLE file)
+{
+    std::string bytes;
+    char buffer[65536];
+    DWORD moved = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &moved, nullptr) && moved > 0) bytes.append(buffer, moved);
+    return bytes;
+}
+
+// The files the guard saw created in `folder`, in order.
+std::vector<std::wstring> CreatedIn(const os::FaultGuard& guard, const std::wstring& folder)
+{
+    std::vector<std::wstring> created;
+    for (const std::wstring& path : guard.CalledPaths(Op::Create)) {
+        if (ParentOf(path) == folder) created.push_back(path);
+    }
+    return created;
+}
+
+std::wstring ErrorText(DWORD code)
+{
+    wchar_t text[2048] = {};
+    os::GetSystemErrorText(code, text, sizeof text);
+    return text;
+}
 
 }  // namespace
 
@@ -61,10 +141,41 @@ TEST_F(EncryptTest, SourceHeldOpenElsewhereIsReadFromACopyThatIsGoneAfterwards)
     EXPECT_TRUE(stored.files.at(0).content == content);
     // The stored names are the source's, not the copy's.
     EXPECT_EQ(stored.files.at(0).path, held);
-    const std::vector<std::wstring> opened = record.CalledPaths(Op::Open);
-    EXPECT_EQ(opened.back(), m_temp + L"\\held.log");
+    // The content came through the copy's handle, and the copy went with it.
+    EXPECT_EQ(CreatedIn(record, m_temp), std::vector<std::wstring>{m_temp + L"\\held.log"});
+    const std::vector<std::wstring> read = record.CalledPaths(Op::Read);
+    EXPECT_NE(std::find(read.begin(), read.end(), m_temp + L"\\held.log"), read.end());
     EXPECT_EQ(NamesOf(TreeOf(m_temp)), std::vector<std::wstring>{});
     EXPECT_TRUE(SourceState::Of(held) == before);
+}
+
+// Copying a large source another program holds takes a while: the window keeps
+// answering meanwhile, and the copy is there only while the run needs it.
+TEST_F(EncryptTest, WindowKeepsAnsweringWhileALockedSourceIsCopied)
+{
+    const std::wstring held = Source(L"held.log", Pattern(3 * 1048576, 9));
+    BuildTable({held});
+    AnswerSingleFile(m_dest);
+    const std::wstring copy = m_temp + L"\\held.log";
+    int drains = 0;
+    bool copySeen = false;
+    const os::MessageDrain drain([&] {
+        ++drains;
+        copySeen = copySeen || PathExists(copy);
+    });
+    os::FaultGuard guard;
+    guard.Add(Fault::Fail(Op::Open, ERROR_SHARING_VIOLATION).ForPath(L"src\\held.log").OnCall(1));
+    const size_t slow = guard.Add(Fault::Hold(Op::Read, 600).ForPath(L"src\\held.log").OnCall(2));
+
+    EXPECT_EQ(view.EncryptFiles(), 0);
+
+    EXPECT_EQ(guard.TimesFired(slow), 1);
+    EXPECT_GE(drains, 3);
+    EXPECT_TRUE(copySeen);
+    EXPECT_FALSE(PathExists(copy));
+    const StoredContainer stored = ReadBack(m_dest + L"\\held.log.smk");
+    ASSERT_TRUE(stored.readable) << stored.problem;
+    EXPECT_TRUE(stored.files.at(0).content == ScratchFolder::ReadFile(held));
 }
 
 TEST_F(EncryptTest, CopyOfALockedSourceNeverTouchesFilesAlreadyInTheTemporaryFolder)
@@ -86,11 +197,11 @@ TEST_F(EncryptTest, CopyOfALockedSourceNeverTouchesFilesAlreadyInTheTemporaryFol
     const StoredContainer stored = ReadBack(m_dest + L"\\b.txt.smk");
     ASSERT_TRUE(stored.readable) << stored.problem;
     EXPECT_TRUE(stored.files.at(0).content == content);
-    EXPECT_EQ(guard.CalledPaths(Op::Open).back(), m_temp + L"\\b (4).txt");
+    EXPECT_EQ(CreatedIn(guard, m_temp), std::vector<std::wstring>{m_temp + L"\\b (4).txt"});
     EXPECT_EQ(TreeOf(m_temp), tempBefore);
 }
 
-TEST_F(EncryptTest, CopyOfALockedSourceIsDeletedWhenTheRunStops)
+TEST_F(EncryptTest, CopyOfALockedSourceIsGoneWhenTheRunStops)
 {
     const std::wstring aPath = Source(L"a.txt", Pattern(5000, 3));
     const std::wstring source = Source(L"b.txt", "locked");
@@ -104,7 +215,7 @@ TEST_F(EncryptTest, CopyOfALockedSourceIsDeletedWhenTheRunStops)
     };
     const StopCase cases[] = {
         {"content write", Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(L"b.txt.smk").OnCall(5)},
-        {"copy cannot be opened", Fault::Fail(Op::Open, ERROR_ACCESS_DENIED).ForPath(L"tmp\\b")},
+        {"copy cannot be read", Fault::Fail(Op::Read, ERROR_READ_FAULT).ForPath(L"tmp\\b")},
     };
     // The user's b.txt takes the copy's first name.
     const std::wstring copy = m_temp + L"\\b (2).txt";
@@ -113,26 +224,24 @@ TEST_F(EncryptTest, CopyOfALockedSourceIsDeletedWhenTheRunStops)
         AnswerSingleFile(m_dest);
         os::FaultGuard guard;
         guard.Add(Fault::Fail(Op::Open, ERROR_LOCK_VIOLATION).ForPath(L"src\\b.txt").OnCall(1));
-        guard.Add(c.fault);
+        const size_t stop = guard.Add(c.fault);
         EXPECT_NE(view.EncryptFiles(), 0);
 
-        // The copy was made: the source was copied, and the run then opened the copy.
-        EXPECT_EQ(guard.CalledPaths(Op::Copy), std::vector<std::wstring>{source});
-        const std::vector<std::wstring> opened = guard.CalledPaths(Op::Open);
-        EXPECT_EQ(std::count(opened.begin(), opened.end(), copy), 1);
-        // ... and deleted: the one removal in the temporary folder is the copy's,
-        // and the folder holds what it held before.
-        std::vector<std::wstring> removedInTemp;
+        // The copy was made and read ...
+        EXPECT_EQ(guard.TimesFired(stop), 1);
+        EXPECT_EQ(CreatedIn(guard, m_temp), std::vector<std::wstring>{copy});
+        // ... and is gone with its handle: nothing in the temporary folder is
+        // removed by name (a file that takes the name later is not the run's), and
+        // the folder holds what it held before.
         for (const std::wstring& removed : guard.CalledPaths(Op::RemoveFile)) {
-            if (ParentOf(removed) == m_temp) removedInTemp.push_back(removed);
+            EXPECT_NE(ParentOf(removed), m_temp) << ToAnsi(removed);
         }
-        EXPECT_EQ(removedInTemp, std::vector<std::wstring>{copy});
         EXPECT_EQ(TreeOf(m_temp), tempBefore);
         EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
     }
 }
 
-TEST_F(EncryptTest, ReadOnlyCopyOfALockedSourceIsDeletedToo)
+TEST_F(EncryptTest, CopyOfAReadOnlyLockedSourceIsGoneToo)
 {
     const std::wstring source = Source(L"ro.txt", "read-only source");
     ASSERT_TRUE(SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_READONLY));
@@ -144,29 +253,106 @@ TEST_F(EncryptTest, ReadOnlyCopyOfALockedSourceIsDeletedToo)
 
     EXPECT_EQ(view.EncryptFiles(), 0);
 
+    EXPECT_EQ(CreatedIn(guard, m_temp), std::vector<std::wstring>{m_temp + L"\\ro.txt"});
     EXPECT_EQ(NamesOf(TreeOf(m_temp)), std::vector<std::wstring>{});
     EXPECT_TRUE(SourceState::Of(source) == before);
-    // A source that is not encrypted keeps its read-only attribute throughout.
+    // A source that is not encrypted keeps its read-only attribute throughout, and
+    // the copy takes none that would have to be lifted.
     EXPECT_EQ(guard.Calls(Op::Decrypt), 0);
-    EXPECT_EQ(guard.CalledPaths(Op::WriteAttributes), std::vector<std::wstring>{m_temp + L"\\ro.txt"});
+    EXPECT_EQ(guard.Calls(Op::WriteAttributes), 0);
 }
 
+// Whichever step of the copy fails, the error of that step is the file's line, and
+// neither the temporary folder nor the destination keeps anything.
 TEST_F(EncryptTest, CopyThatCannotBeMadeIsReportedWithItsOwnError)
 {
-    const std::wstring source = Source(L"b.txt", "locked");
-    BuildTable({source});
-    AnswerSingleFile(m_dest);
+    const std::wstring source = Source(L"b.txt", std::string(3 * 1048576 + 7, 'b'));
+    struct FailCase {
+        const char* what;
+        Fault fault;
+        DWORD error;
+    };
+    const FailCase cases[] = {
+        // Held with no sharing at all: the copy cannot read it either.
+        {"source held exclusively", Fault::Fail(Op::Open, ERROR_SHARING_VIOLATION).ForPath(L"src\\b.txt"),
+         ERROR_SHARING_VIOLATION},
+        {"copy not created", Fault::Fail(Op::Create, ERROR_ACCESS_DENIED).ForPath(L"tmp\\"), ERROR_ACCESS_DENIED},
+        {"copy write", Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(L"tmp\\b").OnCall(2), ERROR_DISK_FULL},
+        {"source read", Fault::Fail(Op::Read, ERROR_NETNAME_DELETED).ForPath(L"src\\b.txt").OnCall(3),
+         ERROR_NETNAME_DELETED},
+    };
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildTable({source});
+        theJobState->ResultLog->Clear();
+        AnswerSingleFile(m_dest);
+        os::FaultGuard guard;
+        guard.Add(Fault::Fail(Op::Open, ERROR_SHARING_VIOLATION).ForPath(L"src\\b.txt").OnCall(1));
+        const size_t failing = guard.Add(c.fault);
+
+        EXPECT_NE(view.EncryptFiles(), 0);
+
+        EXPECT_GE(guard.TimesFired(failing), 1);
+        EXPECT_EQ(Log().back(), L"Error：" + ErrorText(c.error) + L" ---> b.txt\r\n");
+        EXPECT_EQ(NamesOf(TreeOf(m_temp)), std::vector<std::wstring>{});
+        EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
+    }
+}
+
+// The copy is the system's to delete: closed by anyone, or left open by a process
+// that is killed, it is gone. Nothing of the job takes part here, as nothing of it
+// runs after a kill.
+TEST_F(EncryptTest, CopyOfALockedSourceGoesWithItsHandleWithoutTheJob)
+{
+    const std::string content = Pattern(70000, 5);
+    const std::wstring source = Source(L"held.log", content);
+    HeldOpen other(source);
+    ASSERT_TRUE(other.IsOpen());
     os::FaultGuard guard;
-    guard.Add(Fault::Fail(Op::Open, ERROR_SHARING_VIOLATION).ForPath(L"src\\b.txt"));
-    guard.Add(Fault::Fail(Op::Copy, ERROR_DISK_FULL));
+    std::wstring tempCopy;
 
-    EXPECT_NE(view.EncryptFiles(), 0);
+    encrypt::OpenedSource opened = encrypt::OpenSource(source, m_temp, L"held", L".log", tempCopy);
 
-    wchar_t text[2048] = {};
-    os::GetSystemErrorText(ERROR_DISK_FULL, text, sizeof text);
-    EXPECT_EQ(Log().back(), L"Error：" + std::wstring(text) + L" ---> b.txt\r\n");
+    ASSERT_EQ(opened.result, encrypt::SourceOpen::Opened);
+    ASSERT_EQ(tempCopy, m_temp + L"\\held.log");
+    // While its handle is open the copy is there, whole, and kept from everybody else.
+    EXPECT_EQ(NamesOf(TreeOf(m_temp)), std::vector<std::wstring>{L"held.log"});
+    EXPECT_EQ(ReadAll(opened.handle.Get()), content);
+    HANDLE elsewhere =
+        CreateFileW(tempCopy.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(elsewhere, INVALID_HANDLE_VALUE);
+    if (elsewhere != INVALID_HANDLE_VALUE) CloseHandle(elsewhere);
+
+    EXPECT_TRUE(CloseHandle(opened.handle.Release()));
+
+    EXPECT_FALSE(PathExists(tempCopy));
+    EXPECT_EQ(guard.Calls(Op::RemoveFile), 0);
+}
+
+TEST_F(EncryptTest, CopyOfALockedSourceIsGoneWhenItsProcessIsKilled)
+{
+    const std::wstring source = Source(L"held.log", Pattern(70000, 6));
+    HeldOpen other(source);
+    ASSERT_TRUE(other.IsOpen());
+    std::wstring tempCopy;
+    encrypt::OpenedSource opened = encrypt::OpenSource(source, m_temp, L"held", L".log", tempCopy);
+    ASSERT_EQ(opened.result, encrypt::SourceOpen::Opened);
+    ASSERT_FALSE(tempCopy.empty());
+
+    // The copy's only handle moves into another process, which is then killed
+    // before it ever ran: what happens to the copy is the system's doing alone.
+    SuspendedProcess holder;
+    ASSERT_TRUE(holder.Started());
+    HANDLE theirs = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), opened.handle.Release(), holder.Process(), &theirs, 0, FALSE,
+                                DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE));
+    ASSERT_TRUE(PathExists(tempCopy)) << "the copy lives as long as a handle on it";
+
+    holder.Kill();
+
+    EXPECT_TRUE(WaitUntil([&] { return !PathExists(tempCopy); })) << ToAnsi(tempCopy);
     EXPECT_EQ(NamesOf(TreeOf(m_temp)), std::vector<std::wstring>{});
-    EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
 }
 
 TEST_F(EncryptTest, UnreadableAttributesLiftNothing)
