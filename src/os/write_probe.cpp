@@ -43,10 +43,11 @@ ProbeOutcome ProbeFolder(const std::wstring& folder)
     for (int attempt = 0; attempt < kCreationAttempts; ++attempt) {
         outcome.probePath = FirstFreeProbeName(folder);
         const std::wstring reachable = ReachableForm(outcome.probePath);
-        os::FileHandle probe(os::CreateForWriting(reachable.c_str(), os::IfExists::Fail));
+        // Deleted by the system when its handle closes: the program removes only the
+        // very file it made, and a kill or crash leaves no probe behind.
+        os::FileHandle probe(os::CreateDeleteOnClose(reachable.c_str()));
         if (probe.IsOpen()) {
             probe.Reset();
-            os::RemoveFile(reachable.c_str());
             outcome.writable = true;
             outcome.error = 0;
             return outcome;

@@ -29,7 +29,7 @@ struct ProbeOutcome {
 
 // Creates the probe file in `folder` under the first free name (a new file only: a
 // file of that name that appears meanwhile is never replaced; the next free name is
-// taken then), closes it and deletes it again.
+// taken then) as a file the system deletes when its handle closes, and closes it.
 ProbeOutcome ProbeFolder(const std::wstring& folder);
 
 // The text shown after a failed probe: the write-protection text for error 19, the

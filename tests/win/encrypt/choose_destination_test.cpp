@@ -126,7 +126,8 @@ TEST_F(ChooseDestinationTest, DriveRootBecomesTheDriveAloneAndIsProbedThere)
     const std::vector<std::wstring> probes = guard.CalledPaths(Op::Create);
     ASSERT_EQ(probes.size(), 1u);
     EXPECT_EQ(probes[0].substr(0, 16), L"C:\\$$$$$$$$.$$$.");
-    EXPECT_EQ(guard.CalledPaths(Op::RemoveFile), probes);
+    // The probe goes as its handle closes: nothing is removed by name.
+    EXPECT_TRUE(guard.CalledPaths(Op::RemoveFile).empty());
     EXPECT_FALSE(ScratchFolder::Exists(probes[0]));
 }
 
@@ -153,7 +154,7 @@ TEST_F(ChooseDestinationTest, ProbeTakesTheFirstFreeNumberInTheDestinationFolder
         EXPECT_EQ(encrypt::ChooseDestination(nullptr), encrypt::Destination::Chosen);
 
         EXPECT_EQ(guard.CalledPaths(Op::Create), std::vector<std::wstring>{os::ProbeName(m_dest, 2)});
-        EXPECT_EQ(guard.CalledPaths(Op::RemoveFile), std::vector<std::wstring>{os::ProbeName(m_dest, 2)});
+        EXPECT_TRUE(guard.CalledPaths(Op::RemoveFile).empty());
         EXPECT_FALSE(ScratchFolder::Exists(os::ProbeName(m_dest, 2)));
     }
     for (const std::wstring& name : leftBehind) EXPECT_TRUE(ScratchFolder::Exists(name));
@@ -293,7 +294,7 @@ TEST_F(ChooseDestinationTest, ProbeNameTakenMeanwhileMovesOnWithoutReplacingIt)
     ASSERT_EQ(created.size(), 2u);
     EXPECT_EQ(created[0], taken);
     EXPECT_NE(created[1], taken);
-    EXPECT_EQ(removed, std::vector<std::wstring>{created[1]});
+    EXPECT_TRUE(removed.empty());
     EXPECT_EQ(takenContent, "another program's file");
     EXPECT_FALSE(ScratchFolder::Exists(created[1]));
     EXPECT_TRUE(Messages().empty());

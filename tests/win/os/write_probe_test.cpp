@@ -54,7 +54,9 @@ TEST(WriteProbe, IsMadeAndRemovedInTheFolderUnderTheFirstFreeNumber)
     EXPECT_TRUE(outcome.writable);
     EXPECT_EQ(outcome.probePath, folder + L"\\$$$$$$$$.$$$.002");
     EXPECT_EQ(record.CalledPaths(Op::Create), std::vector<std::wstring>{outcome.probePath});
-    EXPECT_EQ(record.CalledPaths(Op::RemoveFile), std::vector<std::wstring>{outcome.probePath});
+    // The system removes the probe as its handle closes: nothing is removed by name,
+    // so only the very file the probe made goes, and a crash leaves none.
+    EXPECT_TRUE(record.CalledPaths(Op::RemoveFile).empty());
     EXPECT_FALSE(ScratchFolder::Exists(outcome.probePath));
     EXPECT_EQ(ScratchFolder::ReadFile(folder + L"\\$$$$$$$$.$$$.000"), "left behind by an earlier run");
     // Nothing is asked of the drive's root.
