@@ -49,7 +49,7 @@ FileResult WriteFile(Restoring& run, const StoredItem& item, const OutputFolder&
         Tell(Where(run, folder, name) + ": " + error);
         return FileResult::Failed;
     }
-    const CopyResult copied = CopyContent(run.reader, output, run.progress, run.problem, error);
+    const CopyResult copied = CopyContent(run.reader, item.Size(), output, run.progress, run.problem, error);
     if (copied == CopyResult::Interrupted) return FileResult::Interrupted;  // `output` removes the temporary
     if (copied == CopyResult::Damaged) return FileResult::Damaged;
     if (copied == CopyResult::WriteFailed) {
