@@ -134,26 +134,27 @@ TEST(SmkRace, FolderSwappedForALinkBetweenEntriesLeadsNothingOutside)
 // one, and the named one used where the file system has no unnamed files.
 TEST(SmkRace, NameThatAppearsWhileItsFileIsWrittenIsNeverReplaced)
 {
+    Scratch scratch;
+    WriteFileBytes(scratch / "r.smk",
+                   LayoutWriter::Gathered(kKey, SMK_HEADER_KEY,
+                                          {StoredFile(u"first", "1"), StoredFile(u"big", std::string(kLarge, 'b'))}));
     for (const bool named : {false, true}) {
         SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
-        Scratch scratch;
-        WriteFileBytes(scratch / "r.smk", LayoutWriter::Gathered(kKey, SMK_HEADER_KEY,
-                                                                 {StoredFile(u"first", "1"),
-                                                                  StoredFile(u"big", std::string(kLarge, 'b'))}));
-        fs::create_directories(scratch / "dest");
-        NameWatch watch(scratch / "dest");
+        const fs::path dest = scratch / (named ? "dest-named" : "dest-unnamed");
+        fs::create_directories(dest);
+        NameWatch watch(dest);
         RunSetting setting;
         if (named) setting.environment.push_back("SMK_TEST_NAMED_TEMPORARIES=1");
-        const int pid = StartSmk(scratch.Path(), {"extract", "-q", "-C", "dest", "r.smk"}, kKey, setting);
+        const int pid = StartSmk(scratch.Path(), {"extract", "-q", "-C", dest.string(), "r.smk"}, kKey, setting);
         ASSERT_TRUE(watch.WaitFor("first"));
-        const int user = ::open((scratch / "dest" / "big").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        const int user = ::open((dest / "big").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         ASSERT_GE(user, 0) << "smk placed big before the test could: the moment was missed";
         ASSERT_EQ(::write(user, "mine", 4), 4);
         ::close(user);
         const RunResult run = FinishSmk(pid);
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find("exists, skipped"), std::string::npos) << run.err;
-        EXPECT_EQ(TreeOf(scratch / "dest"), (std::map<std::string, std::string>{{"first", "1"}, {"big", "mine"}}));
+        EXPECT_EQ(TreeOf(dest), (std::map<std::string, std::string>{{"first", "1"}, {"big", "mine"}}));
     }
 }
 
@@ -184,28 +185,39 @@ TEST(SmkRace, FileInProgressIsPrivateAndGetsItsModeWhenComplete)
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
-// A closed terminal, a kill, Ctrl-C: the file in progress goes with the run, nothing
-// of it stays, and the status is 128 + the signal's number. A kill cannot be caught:
-// the unnamed temporary leaves nothing all the same.
+// A closed terminal, a termination, Ctrl-C: the file in progress goes with the run,
+// nothing of it stays, and the status is 128 + the signal's number; tried with both
+// forms of temporary (a named one stays behind unless the run removes it). A kill
+// cannot be caught: the unnamed temporary leaves nothing all the same.
 TEST(SmkRace, SignalsLeaveNoPartOfTheFileInProgress)
 {
     struct Case {
         int signal;
         int status;
+        bool named;
     };
-    for (const Case& c : std::vector<Case>{{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}, {SIGKILL, 137}}) {
-        SCOPED_TRACE(c.signal);
-        Scratch scratch;
-        WriteFileBytes(scratch / "r.smk", LayoutWriter::Gathered(kKey, SMK_HEADER_KEY,
-                                                                 {StoredFile(u"first", "1"),
-                                                                  StoredFile(u"big", std::string(kLarge, 'b'))}));
-        fs::create_directories(scratch / "dest");
-        NameWatch watch(scratch / "dest");
-        const int pid = StartSmk(scratch.Path(), {"extract", "-q", "-C", "dest", "r.smk"}, kKey);
+    const std::vector<Case> cases = {{SIGINT, 130, false},  {SIGTERM, 143, false}, {SIGHUP, 129, false},
+                                     {SIGKILL, 137, false}, {SIGINT, 130, true},   {SIGTERM, 143, true},
+                                     {SIGHUP, 129, true}};
+    Scratch scratch;
+    WriteFileBytes(scratch / "r.smk",
+                   LayoutWriter::Gathered(kKey, SMK_HEADER_KEY,
+                                          {StoredFile(u"first", "1"), StoredFile(u"big", std::string(kLarge, 'b'))}));
+    for (std::size_t at = 0; at < cases.size(); ++at) {
+        const Case& c = cases[at];
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << (c.named ? ", named temporary" : ""));
+        const fs::path dest = scratch / ("dest" + std::to_string(at));
+        fs::create_directories(dest);
+        NameWatch watch(dest);
+        RunSetting setting;
+        if (c.named) setting.environment.push_back("SMK_TEST_NAMED_TEMPORARIES=1");
+        const int pid = StartSmk(scratch.Path(), {"extract", "-q", "-C", dest.string(), "r.smk"}, kKey, setting);
         ASSERT_TRUE(watch.WaitFor("first"));
         ::kill(pid, c.signal);
-        EXPECT_EQ(WaitSmk(pid), c.status);
-        EXPECT_EQ(TreeOf(scratch / "dest"), (std::map<std::string, std::string>{{"first", "1"}}));
+        const RunResult run = FinishSmk(pid);
+        EXPECT_EQ(run.status, c.status);
+        if (c.signal != SIGKILL) EXPECT_NE(run.err.find("stopped by signal"), std::string::npos) << run.err;
+        EXPECT_EQ(TreeOf(dest), (std::map<std::string, std::string>{{"first", "1"}})) << run.err;
     }
 }
 
