@@ -111,11 +111,20 @@ bool RenameNoReplace(int folder, const char* from, const char* to)
     return true;
 }
 
-// The name of an open file descriptor that linkat can give a name from, where /proc
-// is mounted; an unnamed temporary is used only then.
-std::string DescriptorPath(int fd)
+// Gives the unnamed file `fd` the name `name` in `folder`; refused (EEXIST) when the
+// name is taken. Linking the descriptor itself (AT_EMPTY_PATH) needs a privilege on
+// older kernels; the path of the descriptor below /proc works for everyone, at the
+// cost of a longer lookup, and is used once the first fails that way.
+bool LinkUnnamed(int fd, int folder, const char* name)
 {
-    return "/proc/self/fd/" + std::to_string(fd);
+    static std::atomic<bool> emptyPathWorks{true};
+    if (emptyPathWorks.load()) {
+        if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return true;
+        if (errno != ENOENT && errno != EPERM) return false;
+        emptyPathWorks.store(false);
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0;
 }
 
 std::atomic<bool> g_unnamedAllowed{true};
@@ -441,13 +450,13 @@ bool OutputFile::Publish(const fs::path& name, bool replace, bool& existed, std:
     if (m_name.empty()) {
         // An unnamed file gets its name by a link, which is refused when the name is
         // taken. To replace, it is linked under a free temporary name and renamed.
-        const std::string self = DescriptorPath(static_cast<int>(m_handle));
+        const int fd = static_cast<int>(m_handle);
         if (!replace) {
-            placed = ::linkat(AT_FDCWD, self.c_str(), at, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            placed = LinkUnnamed(fd, at, name.c_str());
         } else {
             for (unsigned n = 0; n < 10000 && m_name.empty(); ++n) {
                 const std::string candidate = TemporaryName(n);
-                if (::linkat(AT_FDCWD, self.c_str(), at, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                if (LinkUnnamed(fd, at, candidate.c_str())) {
                     m_name = candidate;
                 } else if (errno != EEXIST) {
                     break;
