@@ -8,9 +8,18 @@
 #   bench/smk_bench.sh [ROUNDS]        (default 5; builds build/native/bin/smk first)
 #
 # Prints a Markdown table for the README. The figures are not checked by any test.
+# Extracting one large file reads and writes on two threads, so the figures mean little
+# on a machine that others keep busy: the load average is printed first, with a
+# warning when it is above half the number of cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds="${1:-5}"
+read -r load _ < /proc/loadavg
+cores="$(nproc)"
+echo "load average $load on $cores cores"
+if awk -v l="$load" -v c="$cores" 'BEGIN {exit !(l > c / 2)}'; then
+  echo "smk_bench: warning: the machine is busy (load $load on $cores cores); the figures will be noisy" >&2
+fi
 command -v 7z >/dev/null || { echo "smk_bench: 7z is missing (scripts/setup.sh installs p7zip-full)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "smk_bench: /usr/bin/time is missing" >&2; exit 1; }
 cmake --preset native >/dev/null

@@ -16,12 +16,24 @@ namespace smk {
 OpenResult ContainerReader::Open(const fs::path& path, const std::string& key, const std::string& headerKey,
                                  std::string& problem)
 {
+    if (!m_file.Open(path, problem)) return OpenResult::CannotRead;
+    return Start(key, headerKey, problem);
+}
+
+OpenResult ContainerReader::OpenStandardInput(const std::string& key, const std::string& headerKey,
+                                              std::string& problem)
+{
+    if (!m_file.OpenStandardInput(problem)) return OpenResult::CannotRead;
+    return Start(key, headerKey, problem);
+}
+
+OpenResult ContainerReader::Start(const std::string& key, const std::string& headerKey, std::string& problem)
+{
     cipher::WipeText(m_key);
     m_key = key;
     m_consumed = 0;
     m_contentLeft = 0;
     m_aheadBegin = m_aheadEnd = 0;
-    if (!m_file.Open(path, problem)) return OpenResult::CannotRead;
     m_size = m_file.Size();
     uint8_t bytes[cipher::kContainerHeaderBytes] = {};
     const int64_t got = m_file.Read(bytes, sizeof bytes, problem);

@@ -36,6 +36,8 @@ class ContainerReader {
 public:
     // Opens `path`, recognises the header and proves `key`. `problem` says why not.
     OpenResult Open(const fs::path& path, const std::string& key, const std::string& headerKey, std::string& problem);
+    // The same for a container on standard input.
+    OpenResult OpenStandardInput(const std::string& key, const std::string& headerKey, std::string& problem);
 
     char Kind() const { return m_header.Kind; }
     int32_t FileCount() const { return m_header.FileCount; }
@@ -48,12 +50,18 @@ public:
     // container can be read no further.
     NextItem Next(StoredItem& item, std::string& problem);
 
+    // After Next gave End: the bytes of a single-file container that follow its one
+    // entry (0 when there are none). In a gathered container they cannot be told from a
+    // damaged folder record, which Next reports.
+    int64_t TrailingBytes() const { return m_header.Kind == cipher::kGatheredKind ? 0 : m_size - m_consumed; }
+
     // The next chunk of the current file's content, deciphered into `buffer` (at least
     // cipher::kChunkSize bytes); its length in `length`, 0 after the last chunk.
     bool ReadChunk(uint8_t* buffer, uint32_t& length, std::string& problem);
     bool SkipContent(std::string& problem);
 
 private:
+    OpenResult Start(const std::string& key, const std::string& headerKey, std::string& problem);
     bool ReadSpan(void* buffer, std::size_t length, std::string& problem);
     // Up to `length` bytes of the file, fewer only at its end; -1 on failure. Small
     // reads (the records and the content of small files) are served from one read

@@ -1,7 +1,8 @@
 // create: one gathered container (-o) or one single-file container per file (--each).
-// A container is written under a temporary name beside its final place and moved
-// there only when it is complete; an existing one is never replaced without
-// --overwrite.
+// A container is written to a temporary in its folder (reached from the folder's
+// descriptor) and given its name only when it is complete; an existing one is never
+// replaced without --overwrite. A file that shrinks or cannot be read to its end while
+// it is stored is kept as far as it was read, with a warning, and the rest goes on.
 #include <string>
 
 #include "cipher/container_writing.h"
@@ -29,7 +30,19 @@ private:
     OutputFile& m_file;
 };
 
-enum class Step { Done, Skipped, Failed, Broken, Interrupted };
+// Collects the spans of one record in memory, for a record header written again.
+class MemorySink : public cipher::SpanSink {
+public:
+    bool Write(const void* bytes, std::size_t length) override
+    {
+        const auto* at = static_cast<const uint8_t*>(bytes);
+        this->bytes.insert(this->bytes.end(), at, at + length);
+        return true;
+    }
+    std::vector<uint8_t> bytes;
+};
+
+enum class Step { Done, Shrunk, Skipped, Failed, Broken, Interrupted };
 
 struct Writing {
     const std::string& key;
@@ -38,41 +51,73 @@ struct Writing {
     std::string problem;
 };
 
-// Writes the record and content of one file. Skipped: it could not be opened (nothing
-// of it was written). Broken: something was written and the container is no longer
-// whole (a write failed, or the file changed size while it was read).
-Step WriteFileRecord(Writing& run, FileSink& sink, const SourceItem& item, int64_t& size)
+cipher::SourceFacts FactsFor(const SourceItem& item, int64_t size)
 {
-    InputFile input;
-    std::string error;
-    if (!input.Open(item.path, error)) {
-        Tell(PathText(item.path) + ": " + error + ", left out");
-        return Step::Skipped;
-    }
     cipher::SourceFacts facts;
+    facts.folder = item.facts.type == NodeType::Folder;
     facts.attributes = item.facts.attributes;
-    facts.size = size = input.Size();
+    facts.size = size;
     facts.accessTime = item.facts.accessTime;
     facts.writeTime = item.facts.writeTime;
     facts.creationTime = item.facts.creationTime;
     facts.driveNumber = item.driveNumber;
-    if (!cipher::WriteRecordSpans(sink, cipher::MakeEntryHeader(item.names, facts), item.names, run.key.c_str())) {
+    return facts;
+}
+
+// The record header of `item` written again at `offset` with the size that was read.
+bool RewriteRecordHeader(Writing& run, OutputFile& output, const SourceItem& item, int64_t offset, int64_t size)
+{
+    MemorySink record;
+    std::string error;
+    if (cipher::WriteRecordSpans(record, cipher::MakeEntryHeader(item.names, FactsFor(item, size)), item.names,
+                                 run.key.c_str()) &&
+        output.WriteAt(offset, record.bytes.data(), cipher::kEntryHeaderBytes, error)) {
+        return true;
+    }
+    run.problem = error;
+    return false;
+}
+
+// Writes the record and content of one file. Skipped: it could not be opened (nothing
+// of it was written). Shrunk: stored as far as it could be read, its record's size
+// written again to match (`size` is what was stored). Broken: a write failed and the
+// container is no longer whole.
+Step WriteFileRecord(Writing& run, OutputFile& output, FileSink& sink, const SourceItem& item, int64_t& size)
+{
+    InputFile input;
+    std::string error;
+    if (!input.Open(item.path, error)) {
+        Tell(ShownPath(item.path) + ": " + error + ", left out");
+        return Step::Skipped;
+    }
+    const int64_t recordOffset = output.Position();
+    const int64_t planned = input.Size();
+    if (!cipher::WriteRecordSpans(sink, cipher::MakeEntryHeader(item.names, FactsFor(item, planned)), item.names,
+                                  run.key.c_str())) {
         run.problem = sink.error;
         return Step::Broken;
     }
-    for (int64_t left = size; left > 0;) {
+    size = 0;
+    for (int64_t left = planned; left > 0;) {
         if (Interrupted()) return Step::Interrupted;
         const uint32_t length = cipher::NextChunkLength(static_cast<uint64_t>(left));
         const int64_t got = input.Read(ChunkBuffer(), length, error);
-        if (got != length) {
-            run.problem = PathText(item.path) + ": " + (got < 0 ? error : "the file shrank while it was read");
-            return Step::Broken;
-        }
-        if (!cipher::WriteContentChunk(sink, ChunkBuffer(), length, run.key.c_str())) {
+        if (got > 0 && !cipher::WriteContentChunk(sink, ChunkBuffer(), static_cast<uint32_t>(got), run.key.c_str())) {
             run.problem = sink.error;
             return Step::Broken;
         }
-        run.progress.Advance(length);
+        if (got > 0) {
+            run.progress.Advance(got);
+            size += got;
+        }
+        if (got != length) {
+            const std::string why =
+                got < 0 ? "could not be read to its end (" + error + ")" : "shrank while it was read";
+            if (!RewriteRecordHeader(run, output, item, recordOffset, size)) return Step::Broken;
+            Tell("warning: " + ShownPath(item.path) + ": " + why + "; stored as read, " + std::to_string(size) +
+                 " of " + std::to_string(planned) + " bytes");
+            return Step::Shrunk;
+        }
         left -= length;
     }
     return Step::Done;
@@ -80,28 +125,22 @@ Step WriteFileRecord(Writing& run, FileSink& sink, const SourceItem& item, int64
 
 Step WriteFolderRecord(Writing& run, FileSink& sink, const SourceItem& item)
 {
-    cipher::SourceFacts facts;
-    facts.folder = true;
-    facts.attributes = item.facts.attributes;
-    facts.accessTime = item.facts.accessTime;
-    facts.writeTime = item.facts.writeTime;
-    facts.creationTime = item.facts.creationTime;
-    facts.driveNumber = item.driveNumber;
-    if (cipher::WriteRecordSpans(sink, cipher::MakeEntryHeader(item.names, facts), item.names, run.key.c_str())) {
+    if (cipher::WriteRecordSpans(sink, cipher::MakeEntryHeader(item.names, FactsFor(item, 0)), item.names,
+                                 run.key.c_str())) {
         return Step::Done;
     }
     run.problem = sink.error;
     return Step::Broken;
 }
 
-// Whether the container may be written at `target`; tells why not.
-bool MayWrite(const fs::path& target, bool overwrite)
+// Whether the container may be written as `name` in `folder`; tells why not.
+bool MayWrite(const OutputFolder& folder, const fs::path& name, bool overwrite)
 {
     std::string error;
-    const NodeFacts there = ReadNodeFacts(target, error);
+    const NodeFacts there = folder.FactsOf(name, error);
     if (there.type == NodeType::Missing && error.empty()) return true;
     if (there.type == NodeType::File && overwrite) return true;
-    Tell(PathText(target) + (error.empty() ? ": exists, skipped" : ": " + error));
+    Tell(ShownPath(folder.Path() / name) + (error.empty() ? ": exists, skipped" : ": " + error));
     return false;
 }
 
@@ -110,132 +149,170 @@ fs::path FolderOf(const fs::path& target)
     return target.parent_path().empty() ? fs::path(".") : target.parent_path();
 }
 
+// The header with the counts of what was stored: files left out or stored short make
+// them differ from the planned ones, and readers rely on them.
+bool RewriteHeader(Writing& run, OutputFile& output, char kind, int32_t files, int64_t bytes, std::string& error)
+{
+    uint8_t header[cipher::kContainerHeaderBytes];
+    if (!cipher::StoredHeaderBytes(run.key.c_str(), run.headerKey.c_str(), kind, files, bytes, header)) {
+        error = "the header cannot be written";
+        return false;
+    }
+    return output.WriteAt(0, header, sizeof header, error);
+}
+
 int CreateGathered(const Options& options, const SourceList& sources, Writing& run, Outcome& outcome)
 {
     const fs::path target = PathFromArgument(options.output);
-    if (!MayWrite(target, options.overwrite)) return kExitPartly;
+    if (sources.files.empty() && sources.folders.empty()) {
+        Tell(ShownPath(target) + ": nothing could be stored; no container written");
+        return kExitPartly;
+    }
+    OutputFolder folder;
+    std::string error;
+    if (!folder.Open(FolderOf(target), error)) {
+        Tell(ShownPath(target) + ": " + error);
+        return kExitPartly;
+    }
+    const fs::path name = target.filename();
+    if (!MayWrite(folder, name, options.overwrite)) return kExitPartly;
     OutputFile output;
     FileSink sink(output);
-    std::string error;
-    if (!output.CreateTemporary(FolderOf(target), "smk", error)) {
-        Tell(PathText(target) + ": " + error);
+    if (!output.CreateTemporary(folder, error)) {
+        Tell(ShownPath(target) + ": " + error);
         return kExitPartly;
     }
     const int32_t planned = static_cast<int32_t>(sources.files.size());
     if (!cipher::WriteHeaderSpan(sink, run.key.c_str(), run.headerKey.c_str(), cipher::kGatheredKind, planned,
                                  sources.totalBytes)) {
-        Tell(PathText(target) + ": " + sink.error);
+        Tell(ShownPath(target) + ": " + sink.error);
         return kExitPartly;
     }
     int32_t written = 0;
     int64_t total = 0;
     for (const SourceItem& item : sources.files) {
         int64_t size = 0;
-        const Step step = WriteFileRecord(run, sink, item, size);
+        const Step step = WriteFileRecord(run, output, sink, item, size);
         if (step == Step::Interrupted) return kExitInterrupted;
         if (step == Step::Broken) {
-            Tell(PathText(target) + ": " + run.problem + "; no container written");
+            Tell(ShownPath(target) + ": " + run.problem + "; no container written");
             return kExitPartly;
         }
         if (step == Step::Skipped) {
             outcome.Note(kExitPartly);
             continue;
         }
+        if (step == Step::Shrunk) outcome.Note(kExitPartly);
         ++written;
         total += size;
     }
     for (const SourceItem& item : sources.folders) {
         if (WriteFolderRecord(run, sink, item) != Step::Done) {
-            Tell(PathText(target) + ": " + run.problem + "; no container written");
+            Tell(ShownPath(target) + ": " + run.problem + "; no container written");
             return kExitPartly;
         }
     }
-    // Files left out make the counts of the header differ from what follows: the
-    // header is written again with the true ones, which readers rely on.
-    if (written != planned || total != sources.totalBytes) {
-        uint8_t header[cipher::kContainerHeaderBytes];
-        if (!cipher::StoredHeaderBytes(run.key.c_str(), run.headerKey.c_str(), cipher::kGatheredKind, written, total,
-                                       header) ||
-            !output.WriteAt(0, header, sizeof header, error)) {
-            Tell(PathText(target) + ": " + error + "; no container written");
-            return kExitPartly;
-        }
+    if (written == 0 && sources.folders.empty()) {
+        Tell(ShownPath(target) + ": nothing could be stored; no container written");
+        return kExitPartly;
+    }
+    if ((written != planned || total != sources.totalBytes) &&
+        !RewriteHeader(run, output, cipher::kGatheredKind, written, total, error)) {
+        Tell(ShownPath(target) + ": " + error + "; no container written");
+        return kExitPartly;
     }
     bool existed = false;
-    if (!output.Publish(target, options.overwrite, existed, error)) {
-        Tell(PathText(target) + (existed ? ": exists, skipped" : ": " + error));
+    if (!output.SetAttributes(cipher::kAttributeArchive, error) ||
+        !output.Publish(name, options.overwrite, existed, error)) {
+        Tell(ShownPath(target) + (existed ? ": exists, skipped" : ": " + error));
         return kExitPartly;
     }
     if (!options.quiet) {
-        Tell(PathText(target) + ": " + std::to_string(written) + " files, " + std::to_string(sources.folders.size()) +
+        Tell(ShownPath(target) + ": " + std::to_string(written) + " files, " + std::to_string(sources.folders.size()) +
              " folders");
     }
     return outcome.Status();
 }
 
-// One single-file container for `item` at `target`.
-Step CreateSingle(const Options& options, const SourceItem& item, const fs::path& target, Writing& run)
+// One single-file container for `item`, named `name` in `folder`.
+Step CreateSingle(const Options& options, const SourceItem& item, const OutputFolder& folder, const fs::path& name,
+                  Writing& run)
 {
-    if (!MayWrite(target, options.overwrite)) return Step::Skipped;
+    const fs::path target = folder.Path() / name;
+    if (!MayWrite(folder, name, options.overwrite)) return Step::Skipped;
     OutputFile output;
     FileSink sink(output);
     std::string error;
-    if (!output.CreateTemporary(FolderOf(target), "smk", error)) {
-        Tell(PathText(target) + ": " + error);
+    if (!output.CreateTemporary(folder, error)) {
+        Tell(ShownPath(target) + ": " + error);
         return Step::Failed;
     }
     if (!cipher::WriteHeaderSpan(sink, run.key.c_str(), run.headerKey.c_str(), cipher::kSingleFileKind, 1,
                                  item.facts.size)) {
-        Tell(PathText(target) + ": " + sink.error);
+        Tell(ShownPath(target) + ": " + sink.error);
         return Step::Failed;
     }
     int64_t size = 0;
-    const Step step = WriteFileRecord(run, sink, item, size);
-    if (step == Step::Broken) Tell(PathText(target) + ": " + run.problem + "; not written");
-    if (step != Step::Done) return step == Step::Broken ? Step::Failed : step;
-    if (size != item.facts.size) {
-        uint8_t header[cipher::kContainerHeaderBytes];
-        if (!cipher::StoredHeaderBytes(run.key.c_str(), run.headerKey.c_str(), cipher::kSingleFileKind, 1, size,
-                                       header) ||
-            !output.WriteAt(0, header, sizeof header, error)) {
-            Tell(PathText(target) + ": " + error);
-            return Step::Failed;
-        }
+    const Step step = WriteFileRecord(run, output, sink, item, size);
+    if (step == Step::Broken) Tell(ShownPath(target) + ": " + run.problem + "; not written");
+    if (step != Step::Done && step != Step::Shrunk) return step == Step::Broken ? Step::Failed : step;
+    if (size != item.facts.size && !RewriteHeader(run, output, cipher::kSingleFileKind, 1, size, error)) {
+        Tell(ShownPath(target) + ": " + error);
+        return Step::Failed;
     }
     bool existed = false;
-    if (!output.Publish(target, options.overwrite, existed, error)) {
-        Tell(PathText(target) + (existed ? ": exists, skipped" : ": " + error));
+    if (!output.SetAttributes(cipher::kAttributeArchive, error) ||
+        !output.Publish(name, options.overwrite, existed, error)) {
+        Tell(ShownPath(target) + (existed ? ": exists, skipped" : ": " + error));
         return existed ? Step::Skipped : Step::Failed;
     }
-    return Step::Done;
+    return step;
 }
 
 int CreateEach(const Options& options, const SourceList& sources, Writing& run, Outcome& outcome)
 {
     const fs::path root = PathFromArgument(options.eachFolder);
+    OutputTree tree;
     std::string error;
-    if (!MakeFolderChain(root, error)) {
+    if (!tree.Open(root, error)) {
         Tell(error);
         return kExitPartly;
     }
     int made = 0;
-    PlacedFolders placed;
     for (const SourceItem& item : sources.files) {
-        fs::path target;
-        if (!PlaceBelow(root, item.relative + u".smk", false, target, error, placed)) {
+        const std::vector<std::u16string> parts = SplitRelative(item.relative + u".smk");
+        const OutputFolder* folder = tree.Reach(parts, false, error);
+        if (folder == nullptr) {
             Tell(error);
             outcome.Note(kExitPartly);
             continue;
         }
-        const Step step = CreateSingle(options, item, target, run);
+        const Step step = CreateSingle(options, item, *folder, PathFromUtf16(parts.back()), run);
         if (step == Step::Interrupted) return kExitInterrupted;
-        if (step == Step::Done)
-            ++made;
-        else
-            outcome.Note(kExitPartly);
+        if (step == Step::Done || step == Step::Shrunk) ++made;
+        if (step != Step::Done) outcome.Note(kExitPartly);
     }
-    if (!options.quiet) Tell(PathText(root) + ": " + std::to_string(made) + " containers");
+    if (!options.quiet) Tell(ShownPath(root) + ": " + std::to_string(made) + " containers");
     return outcome.Status();
+}
+
+// A container named by -o that exists already is never stored in itself (an older
+// copy of it inside a given folder, replaced with --overwrite).
+void LeaveOutTheOutput(const Options& options, SourceList& sources)
+{
+    if (options.output.empty()) return;
+    std::string error;
+    const NodeFacts output = ReadFollowedFacts(PathFromArgument(options.output), error);
+    if (output.type != NodeType::File || !output.identity.Known()) return;
+    for (auto it = sources.files.begin(); it != sources.files.end();) {
+        if (it->facts.identity == output.identity) {
+            Tell(ShownPath(it->path) + ": the output container itself, left out");
+            sources.totalBytes -= it->facts.size;
+            it = sources.files.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 }  // namespace
@@ -246,6 +323,7 @@ int RunCreate(const Options& options, const std::string& key, const std::string&
     SourceList sources;
     CollectSources(options.operands, sources, outcome);
     if (outcome.Status() == kExitRefused) return kExitRefused;
+    LeaveOutTheOutput(options, sources);
     ProgressLine progress(!options.quiet, sources.totalBytes);
     Writing run{key, headerKey, progress, {}};
     const int status = options.output.empty() ? CreateEach(options, sources, run, outcome)

@@ -5,10 +5,14 @@
 
 namespace smk {
 
-inline constexpr int kExitDone = 0;           // everything was done
-inline constexpr int kExitPartly = 1;         // some entries were refused, skipped or failed
-inline constexpr int kExitRefused = 2;        // wrong key, not a container, wrong usage
-inline constexpr int kExitInterrupted = 130;  // Ctrl-C
+inline constexpr int kExitDone = 0;     // everything was done
+inline constexpr int kExitPartly = 1;   // some entries were refused, skipped or failed
+inline constexpr int kExitRefused = 2;  // wrong key, not a container, wrong usage, output lost
+// Stopped by a signal (SIGINT, SIGTERM, SIGHUP, SIGPIPE): inside the run this value
+// marks the stop; the tool itself ends with 128 + the signal's number.
+inline constexpr int kExitInterrupted = 130;
+// SIGPIPE's number on Linux: a reader that went away is no reason for a message.
+inline constexpr int kClosedPipeSignal = 13;
 
 class Outcome {
 public:

@@ -6,7 +6,9 @@
 #include "cipher/header_key.h"
 #include "cipher/key_check_text.h"
 #include "cipher/secure_clear.h"
+#include "smk/messages.h"
 #include "smk/platform.h"
+#include "smk/text_format.h"
 #include "smk/utf_text.h"
 
 namespace smk {
@@ -98,10 +100,23 @@ KeyResult ObtainKey(const std::string& keyFile, bool askTwice, std::string& key,
 {
     std::string text;
     const cipher::WipeOnExit wipeText(text);
-    if (EnvironmentText("SMK_KEY", text)) {
-        // set: it wins, even when empty (and then refused by the rules)
-    } else if (!keyFile.empty()) {
+    std::string fromEnvironment;
+    const cipher::WipeOnExit wipeEnvironment(fromEnvironment);
+    // An empty SMK_KEY counts as unset.
+    const bool inEnvironment = EnvironmentText("SMK_KEY", fromEnvironment) && !fromEnvironment.empty();
+    if (!keyFile.empty()) {
         if (!ReadKeyFile(keyFile, text, problem)) return KeyResult::Refused;
+        if (ReadableByOthers(PathFromArgument(keyFile))) {
+            Tell("warning: the key file " + TerminalText(keyFile) +
+                 " can be read by other accounts; make it private (chmod 600)");
+        }
+        // Two sources that disagree would make a container that one of them cannot open.
+        if (inEnvironment && fromEnvironment != text) {
+            problem = "SMK_KEY and --key-file give different keys; unset SMK_KEY or leave out --key-file";
+            return KeyResult::Refused;
+        }
+    } else if (inEnvironment) {
+        text = fromEnvironment;
     } else {
         const KeyResult asked = AskOnTerminal(askTwice, text, problem);
         if (asked != KeyResult::Ready) return asked;

@@ -1,6 +1,7 @@
-// Where the tool's key comes from, and the program's rules for it: the environment
-// variable SMK_KEY when it is set, else the first line of --key-file FILE, else the
-// terminal without echo (twice when a container is made). The key reaches the cipher
+// Where the tool's key comes from, and the program's rules for it: the first line of
+// --key-file FILE or the environment variable SMK_KEY (an empty one counts as unset;
+// both given are refused unless they agree), else the terminal without echo (twice
+// when a container is made). A key file that other accounts may read gets a warning. The key reaches the cipher
 // as code page 932 bytes, as the Windows program hands it over.
 #pragma once
 

@@ -1,29 +1,40 @@
 #include "smk/open_container.h"
 
 #include "smk/messages.h"
-#include "smk/utf_text.h"
+#include "smk/text_format.h"
 
 namespace smk {
 
 std::string About(const std::string& argument)
 {
-    return argument + ": ";
+    return (argument == "-" ? std::string("(standard input)") : TerminalText(argument)) + ": ";
 }
 
 std::string Shown(const std::u16string& text)
 {
-    std::string shown = Utf16ToUtf8(text);
-    for (char& ch : shown) {
-        if (static_cast<unsigned char>(ch) < 0x20) ch = '?';  // a name cannot break the line
-    }
-    return shown;
+    return TerminalText(text);
+}
+
+std::string ShownPath(const fs::path& path)
+{
+    return TerminalText(PathText(path));
+}
+
+void NoteTrailingBytes(const std::string& argument, const ContainerReader& reader, Outcome& outcome)
+{
+    const int64_t trailing = reader.TrailingBytes();
+    if (trailing <= 0) return;
+    Tell(About(argument) + "warning: " + std::to_string(trailing) +
+         " bytes after the entry are not part of the container");
+    outcome.Note(kExitPartly);
 }
 
 bool OpenContainerOrTell(const std::string& argument, ContainerReader& reader, const std::string& key,
                          const std::string& headerKey, Outcome& outcome)
 {
     std::string problem;
-    const OpenResult result = reader.Open(PathFromArgument(argument), key, headerKey, problem);
+    const OpenResult result = argument == "-" ? reader.OpenStandardInput(key, headerKey, problem)
+                                              : reader.Open(PathFromArgument(argument), key, headerKey, problem);
     if (result == OpenResult::Opened) return true;
     Tell(About(argument) + problem);
     outcome.Note(kExitRefused);

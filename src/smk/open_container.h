@@ -11,13 +11,18 @@
 
 namespace smk {
 
+// "-" names standard input.
 bool OpenContainerOrTell(const std::string& argument, ContainerReader& reader, const std::string& key,
                          const std::string& headerKey, Outcome& outcome);
 
 // "name: " prefix of the messages about a container.
 std::string About(const std::string& argument);
 
-// A stored path in UTF-8 for messages.
+// A stored path, and a path of this system, as messages show them (text_format.h).
 std::string Shown(const std::u16string& text);
+std::string ShownPath(const fs::path& path);
+
+// Bytes after a single-file container's entry: a warning, and status 1.
+void NoteTrailingBytes(const std::string& argument, const ContainerReader& reader, Outcome& outcome);
 
 }  // namespace smk

@@ -1,5 +1,6 @@
 #include "smk/options.h"
 
+#include <algorithm>
 #include <map>
 
 namespace smk {
@@ -8,6 +9,22 @@ namespace {
 
 const std::map<std::string, Command> kCommands = {
     {"list", Command::List}, {"test", Command::Test}, {"extract", Command::Extract}, {"create", Command::Create}};
+
+// The long or single-letter option that a letter of a group like "-qC" stands for.
+std::string ShortOption(char letter)
+{
+    switch (letter) {
+    case 'h':
+        return "-h";
+    case 'q':
+        return "-q";
+    case 'C':
+        return "-C";
+    case 'o':
+        return "-o";
+    }
+    return std::string("-") + letter;
+}
 
 bool Allows(Command command, const std::string& option)
 {
@@ -60,6 +77,11 @@ std::string MissingPiece(const Options& options)
     }
     if (options.command == Command::Create) {
         if (options.output.empty() == options.eachFolder.empty()) return "give either -o OUT.smk or --each DIR";
+        // A gathered container's header is written again at its end: it needs a file.
+        if (options.output == "-")
+            return "create cannot write to standard output: give -o OUT.smk (use ./- for a file named -)";
+    } else if (std::count(options.operands.begin(), options.operands.end(), "-") > 1) {
+        return "standard input (-) can be read only once";
     }
     return "";
 }
@@ -70,10 +92,24 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments)
 {
     if (arguments.empty()) return Refuse("no command given");
     const std::string& name = arguments[0];
+    if (name == "--version") {
+        ParsedArguments parsed;
+        parsed.ok = true;
+        parsed.version = true;
+        return parsed;
+    }
     if (name == "--help" || name == "-h" || name == "help") {
         ParsedArguments parsed;
         parsed.ok = true;
-        parsed.topLevelHelp = true;
+        if (name != "help" || arguments.size() == 1) {
+            parsed.topLevelHelp = true;
+            return parsed;
+        }
+        // "smk help COMMAND": that command's usage.
+        const auto command = kCommands.find(arguments[1]);
+        if (command == kCommands.end() || arguments.size() > 2) return Refuse("unknown command '" + arguments[1] + "'");
+        parsed.options.command = command->second;
+        parsed.options.help = true;
         return parsed;
     }
     const auto command = kCommands.find(name);
@@ -102,6 +138,21 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments)
             option = argument.substr(0, equals);
             value = argument.substr(equals + 1);
             hasValue = true;
+        } else if (argument.rfind("--", 0) != 0 && argument.size() > 2) {
+            // A group of single-letter options ("-qC DIR"): the letters before the last
+            // take no value; a letter that takes one takes the rest of the group, if any.
+            std::size_t letter = 1;
+            for (; letter + 1 < argument.size(); ++letter) {
+                option = ShortOption(argument[letter]);
+                if (TakesValue(option)) break;
+                if (!Allows(options.command, option)) return Refuse("unknown option '" + option + "' for " + name);
+                Apply(options, option, "");
+            }
+            option = ShortOption(argument[letter]);
+            if (letter + 1 < argument.size()) {
+                value = argument.substr(letter + 1);
+                hasValue = true;
+            }
         }
         if (!Allows(options.command, option)) return Refuse("unknown option '" + option + "' for " + name);
         if (TakesValue(option) && !hasValue) {
@@ -130,24 +181,35 @@ std::string ToolUsage()
            "  smk create  -o OUT.smk PATH...             one gathered container\n"
            "  smk create  --each DIR PATH...             one container per file below DIR\n"
            "\n"
-           "The key comes from the environment variable SMK_KEY, else from the first line of\n"
-           "--key-file FILE, else it is asked on the terminal. It is never an argument.\n"
+           "  smk help    [COMMAND]                      this text, or one command's\n"
+           "  smk --version                              the version\n"
+           "\n"
+           "A CONTAINER of - is read from standard input. The key comes from the environment\n"
+           "variable SMK_KEY or from the first line of --key-file FILE (not both, unless they\n"
+           "agree), else it is asked on the terminal. It is never an argument.\n"
            "Exit status: 0 all done, 1 some entries refused, skipped or failed, 2 wrong key,\n"
-           "no container or wrong usage, 130 interrupted.\n"
-           "'smk COMMAND --help' describes one command.\n";
+           "no container, wrong usage or standard output lost, 128+N after signal N\n"
+           "(130 Ctrl-C, 129 hang-up, 143 terminated, 141 closed pipe).\n"
+           "'smk help COMMAND' or 'smk COMMAND --help' describes one command.\n";
+}
+
+std::string VersionText()
+{
+    return "smk 1.03 (the .smk containers of Vornakel 1.03)\n";
 }
 
 std::string CommandUsage(Command command)
 {
-    const std::string common = "  --key-file FILE  read the key from the first line of FILE (SMK_KEY wins)\n"
+    const std::string common = "  --key-file FILE  read the key from the first line of FILE (mode 0600)\n"
                                "  -q, --quiet      no progress line and no summary\n"
                                "  -h, --help       this text\n";
     switch (command) {
     case Command::List:
         return "usage: smk list [--json] [--key-file FILE] CONTAINER...\n"
-               "Shows each container's kind and counts and, for every entry, its path, size,\n"
-               "times and attributes, on standard output.\n"
-               "  --json           one JSON document instead of text\n" +
+               "Shows each container's kind and counts and, for every entry, its size, times\n"
+               "(UTC), attributes, the path it would be extracted to and its stored path, on\n"
+               "standard output. Control and bidirectional characters are shown escaped.\n"
+               "  --json           one JSON document (always UTF-8; see smk(1)) instead of text\n" +
                common;
     case Command::Test:
         return "usage: smk test [--key-file FILE] CONTAINER...\n"
@@ -157,7 +219,8 @@ std::string CommandUsage(Command command)
         return "usage: smk extract [-C DIR] [--overwrite] [--key-file FILE] CONTAINER...\n"
                "Restores a gathered container below DIR (default: the current folder) with its\n"
                "folders, and a single-file container beside itself (or in DIR with -C).\n"
-               "Existing files are skipped; outputs appear only when complete.\n"
+               "Existing files are skipped, and a file this run restored is never replaced by a\n"
+               "later entry; outputs appear only when complete.\n"
                "  -C DIR           the folder to restore into (created when missing)\n"
                "  --overwrite      replace existing files\n" +
                common;

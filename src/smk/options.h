@@ -27,14 +27,17 @@ struct ParsedArguments {
     bool ok = false;
     std::string problem;        // why the command line was refused
     bool topLevelHelp = false;  // "smk --help" or "smk help"
+    bool version = false;       // "smk --version"
     Options options;
 };
 
-// Parses the arguments after the program name. "--" ends the options.
+// Parses the arguments after the program name. "--" ends the options; single-letter
+// options may be grouped ("-qC DIR", "-qCDIR"); "-" is an operand (standard input).
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments);
 
 // The usage texts: the whole tool, and one command.
 std::string ToolUsage();
 std::string CommandUsage(Command command);
+std::string VersionText();
 
 }  // namespace smk

@@ -1,18 +1,22 @@
 // The file and console layer on Linux (POSIX calls).
 #include "smk/platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "cipher/stored_entry.h"
 #include "smk/utf_text.h"
@@ -21,7 +25,9 @@ namespace smk {
 
 namespace {
 
-std::atomic<bool> g_interrupted{false};
+std::atomic<int> g_signal{0};
+std::atomic<bool> g_outputFailed{false};
+std::atomic<int> g_outputError{0};
 
 std::string ErrorText(int code)
 {
@@ -43,35 +49,26 @@ bool WriteAll(int fd, const void* bytes, std::size_t length)
     return true;
 }
 
-// Moves `from` to `to` only when nothing is at `to`: renameat2 with RENAME_NOREPLACE
-// where the kernel and file system offer it, else a hard link and an unlink (a link
-// is refused as well when the name exists).
-bool RenameNoReplace(const char* from, const char* to)
+// The permission bits a new file gets from the umask, read once (the umask can only
+// be read by setting it).
+mode_t NewFileMode()
 {
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-#endif
-    if (::link(from, to) != 0) return false;
-    ::unlink(from);
-    return true;
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(077);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
 }
 
-extern "C" void OnInterrupt(int)
+FileIdentity IdentityOf(const struct stat& info)
 {
-    g_interrupted.store(true);
+    return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
 }
 
-}  // namespace
-
-NodeFacts ReadNodeFacts(const fs::path& path, std::string& error)
+NodeFacts FactsOf(const struct stat& info)
 {
     NodeFacts facts;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR) error = ErrorText(errno);
-        return facts;
-    }
     if (S_ISREG(info.st_mode)) {
         facts.type = NodeType::File;
         facts.attributes = cipher::kAttributeArchive;
@@ -86,7 +83,79 @@ NodeFacts ReadNodeFacts(const fs::path& path, std::string& error)
     facts.accessTime = info.st_atim.tv_sec;
     facts.writeTime = info.st_mtim.tv_sec;
     facts.creationTime = info.st_mtim.tv_sec;
+    facts.identity = IdentityOf(info);
     return facts;
+}
+
+NodeFacts StatFacts(int folder, const char* path, int flags, std::string& error)
+{
+    struct stat info {};
+    if (::fstatat(folder, path, &info, flags) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) error = ErrorText(errno);
+        return NodeFacts{};
+    }
+    return FactsOf(info);
+}
+
+// Moves `from` to `to` in one folder only when nothing is at `to`: renameat2 with
+// RENAME_NOREPLACE where the kernel and file system offer it, else a hard link and an
+// unlink (a link is refused as well when the name exists).
+bool RenameNoReplace(int folder, const char* from, const char* to)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+#endif
+    if (::linkat(folder, from, folder, to, 0) != 0) return false;
+    ::unlinkat(folder, from, 0);
+    return true;
+}
+
+// Gives the unnamed file `fd` the name `name` in `folder`; refused (EEXIST) when the
+// name is taken. Linking the descriptor itself (AT_EMPTY_PATH) needs a privilege on
+// older kernels; the path of the descriptor below /proc works for everyone, at the
+// cost of a longer lookup, and is used once the first fails that way.
+bool LinkUnnamed(int fd, int folder, const char* name)
+{
+    static std::atomic<bool> emptyPathWorks{true};
+    if (emptyPathWorks.load()) {
+        if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return true;
+        if (errno != ENOENT && errno != EPERM) return false;
+        emptyPathWorks.store(false);
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0;
+}
+
+std::atomic<bool> g_unnamedAllowed{true};
+
+bool UnnamedTemporariesUsable()
+{
+    static const bool usable = ::access("/proc/self/fd", X_OK) == 0;
+    return usable && g_unnamedAllowed.load();
+}
+
+std::string TemporaryName(unsigned n)
+{
+    return ".smk." + std::to_string(ProcessId()) + "." + std::to_string(n) + ".smk-part";
+}
+
+extern "C" void OnSignal(int number)
+{
+    int none = 0;
+    g_signal.compare_exchange_strong(none, number);
+}
+
+}  // namespace
+
+NodeFacts ReadNodeFacts(const fs::path& path, std::string& error)
+{
+    return StatFacts(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, error);
+}
+
+NodeFacts ReadFollowedFacts(const fs::path& path, std::string& error)
+{
+    return StatFacts(AT_FDCWD, path.c_str(), 0, error);
 }
 
 InputFile::~InputFile()
@@ -113,6 +182,50 @@ bool InputFile::Open(const fs::path& path, std::string& error)
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     m_handle = fd;
     m_size = info.st_size;
+    return true;
+}
+
+bool InputFile::OpenStandardInput(std::string& error)
+{
+    Close();
+    struct stat info {};
+    if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && ::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0) {
+        m_handle = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+        m_size = info.st_size;
+        if (m_handle >= 0) return true;
+        error = ErrorText(errno);
+        return false;
+    }
+    // The reader needs the size and seeks: a copy in an unnamed file of the temporary
+    // folder, which disappears with the last descriptor.
+    const char* folder = std::getenv("TMPDIR");
+    if (folder == nullptr || *folder == '\0') folder = "/tmp";
+    int fd = ::open(folder, O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::string pattern = std::string(folder) + "/.smk-stdin.XXXXXX";
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd >= 0) ::unlink(pattern.c_str());
+    }
+    if (fd < 0) {
+        error = "no temporary file for standard input: " + ErrorText(errno);
+        return false;
+    }
+    static char buffer[1 << 16];
+    int64_t total = 0;
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR && !Interrupted()) continue;
+        if (got < 0 || (got > 0 && !WriteAll(fd, buffer, static_cast<std::size_t>(got)))) {
+            error = "standard input: " + ErrorText(errno);
+            ::close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        total += got;
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    m_handle = fd;
+    m_size = total;
     return true;
 }
 
@@ -146,23 +259,134 @@ void InputFile::Close()
     m_handle = -1;
 }
 
+OutputFolder::~OutputFolder()
+{
+    Close();
+}
+
+OutputFolder::OutputFolder(OutputFolder&& other) noexcept
+    : m_handle(std::exchange(other.m_handle, -1)), m_path(std::move(other.m_path))
+{}
+
+OutputFolder& OutputFolder::operator=(OutputFolder&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_handle = std::exchange(other.m_handle, -1);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+void OutputFolder::Close()
+{
+    if (m_handle >= 0) ::close(static_cast<int>(m_handle));
+    m_handle = -1;
+}
+
+bool OutputFolder::Open(const fs::path& path, std::string& error)
+{
+    Close();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = ErrorText(errno);
+        return false;
+    }
+    m_handle = fd;
+    m_path = path;
+    return true;
+}
+
+bool OutputFolder::OpenChild(const OutputFolder& parent, const fs::path& name, std::string& error)
+{
+    Close();
+    const int at = static_cast<int>(parent.m_handle);
+    if (::mkdirat(at, name.c_str(), 0777) != 0 && errno != EEXIST) {
+        error = ErrorText(errno);
+        return false;
+    }
+    // O_NOFOLLOW refuses a link under the name, O_DIRECTORY anything but a folder.
+    const int fd = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        struct stat info {};
+        if (::fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode)) {
+            error = S_ISLNK(info.st_mode) ? "a symbolic link is in the way" : "a file is in the way";
+        } else {
+            error = ErrorText(code);
+        }
+        return false;
+    }
+    m_handle = fd;
+    m_path = parent.m_path / name;
+    return true;
+}
+
+NodeFacts OutputFolder::FactsOf(const fs::path& name, std::string& error) const
+{
+    return StatFacts(static_cast<int>(m_handle), name.c_str(), AT_SYMLINK_NOFOLLOW, error);
+}
+
+std::vector<fs::path> OutputFolder::LeftoverTemporaries() const
+{
+    std::vector<fs::path> found;
+    const int fd = ::openat(static_cast<int>(m_handle), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return found;
+    DIR* listing = ::fdopendir(fd);
+    if (listing == nullptr) {
+        ::close(fd);
+        return found;
+    }
+    static const std::string kEnding = ".smk-part";
+    while (const struct dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.size() > kEnding.size() + 1 && name[0] == '.' &&
+            name.compare(name.size() - kEnding.size(), kEnding.size(), kEnding) == 0) {
+            found.emplace_back(name);
+        }
+    }
+    ::closedir(listing);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+FileIdentity OutputFolder::Identity() const
+{
+    struct stat info {};
+    return ::fstat(static_cast<int>(m_handle), &info) == 0 ? IdentityOf(info) : FileIdentity{};
+}
+
 OutputFile::~OutputFile()
 {
     Discard();
 }
 
-bool OutputFile::CreateTemporary(const fs::path& folder, const std::string& stem, std::string& error)
+bool OutputFile::CreateTemporary(const OutputFolder& folder, std::string& error)
 {
     Discard();
-    for (unsigned n = 0; n < 10000; ++n) {
-        fs::path candidate =
-            folder / ("." + stem + "." + std::to_string(ProcessId()) + "." + std::to_string(n) + ".smk-part");
-        // Created with the permissions of any new file (rw for everyone less the umask),
-        // which it keeps once published: no further call per file.
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    m_folder = folder.Handle();
+    m_folderPath = folder.Path();
+    m_position = 0;
+    const int at = static_cast<int>(m_folder);
+    // Private (0600) until it is complete; SetAttributes gives the final mode.
+    if (UnnamedTemporariesUsable()) {
+        const int fd = ::openat(at, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
         if (fd >= 0) {
             m_handle = fd;
-            m_path = std::move(candidate);
+            return true;
+        }
+        // Not offered by this file system (or kernel): a named temporary instead.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
+            error = ErrorText(errno);
+            return false;
+        }
+    }
+    for (unsigned n = 0; n < 10000; ++n) {
+        const std::string candidate = TemporaryName(n);
+        const int fd = ::openat(at, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            m_handle = fd;
+            m_name = candidate;
             return true;
         }
         if (errno != EEXIST) {
@@ -176,7 +400,10 @@ bool OutputFile::CreateTemporary(const fs::path& folder, const std::string& stem
 
 bool OutputFile::Write(const void* bytes, std::size_t length, std::string& error)
 {
-    if (WriteAll(static_cast<int>(m_handle), bytes, length)) return true;
+    if (WriteAll(static_cast<int>(m_handle), bytes, length)) {
+        m_position += static_cast<int64_t>(length);
+        return true;
+    }
     error = ErrorText(errno);
     return false;
 }
@@ -200,19 +427,55 @@ bool OutputFile::SetTimes(int64_t accessTime, int64_t writeTime, int64_t, std::s
     return false;
 }
 
-bool OutputFile::Publish(const fs::path& target, bool replace, bool& existed, std::string& error)
+bool OutputFile::SetAttributes(uint32_t attributes, std::string& error)
+{
+    mode_t mode = NewFileMode();
+    if (attributes & cipher::kAttributeReadOnly) mode &= static_cast<mode_t>(~0222);
+    if (::fchmod(static_cast<int>(m_handle), mode) == 0) return true;
+    error = ErrorText(errno);
+    return false;
+}
+
+FileIdentity OutputFile::Identity() const
+{
+    struct stat info {};
+    return ::fstat(static_cast<int>(m_handle), &info) == 0 ? IdentityOf(info) : FileIdentity{};
+}
+
+bool OutputFile::Publish(const fs::path& name, bool replace, bool& existed, std::string& error)
 {
     existed = false;
-    ::close(static_cast<int>(m_handle));
-    m_handle = -1;
-    const bool moved =
-        replace ? ::rename(m_path.c_str(), target.c_str()) == 0 : RenameNoReplace(m_path.c_str(), target.c_str());
-    if (!moved) {
+    const int at = static_cast<int>(m_folder);
+    bool placed = false;
+    if (m_name.empty()) {
+        // An unnamed file gets its name by a link, which is refused when the name is
+        // taken. To replace, it is linked under a free temporary name and renamed.
+        const int fd = static_cast<int>(m_handle);
+        if (!replace) {
+            placed = LinkUnnamed(fd, at, name.c_str());
+        } else {
+            for (unsigned n = 0; n < 10000 && m_name.empty(); ++n) {
+                const std::string candidate = TemporaryName(n);
+                if (LinkUnnamed(fd, at, candidate.c_str())) {
+                    m_name = candidate;
+                } else if (errno != EEXIST) {
+                    break;
+                }
+            }
+            placed = !m_name.empty() && ::renameat(at, m_name.c_str(), at, name.c_str()) == 0;
+        }
+    } else {
+        placed = replace ? ::renameat(at, m_name.c_str(), at, name.c_str()) == 0
+                         : RenameNoReplace(at, m_name.c_str(), name.c_str());
+    }
+    if (!placed) {
         existed = errno == EEXIST;
         error = ErrorText(errno);
         return false;
     }
-    m_path.clear();
+    m_name.clear();
+    ::close(static_cast<int>(m_handle));
+    m_handle = -1;
     return true;
 }
 
@@ -220,19 +483,13 @@ void OutputFile::Discard()
 {
     if (m_handle >= 0) ::close(static_cast<int>(m_handle));
     m_handle = -1;
-    if (!m_path.empty()) ::unlink(m_path.c_str());
-    m_path.clear();
+    if (!m_name.empty()) ::unlinkat(static_cast<int>(m_folder), m_name.c_str(), 0);
+    m_name.clear();
 }
 
-bool ApplyAttributes(const fs::path& path, uint32_t attributes, std::string& error)
+void AllowUnnamedTemporaries(bool allowed)
 {
-    if ((attributes & cipher::kAttributeReadOnly) == 0) return true;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || ::chmod(path.c_str(), info.st_mode & 07555) != 0) {
-        error = ErrorText(errno);
-        return false;
-    }
-    return true;
+    g_unnamedAllowed.store(allowed);
 }
 
 bool MakeFolder(const fs::path& path, std::string& error)
@@ -282,9 +539,26 @@ bool StandardErrorIsTerminal()
     return ::isatty(STDERR_FILENO) == 1;
 }
 
+int TerminalColumns()
+{
+    struct winsize size {};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
+}
+
 void WriteStandardOutput(const std::string& utf8)
 {
-    WriteAll(STDOUT_FILENO, utf8.data(), utf8.size());
+    if (g_outputFailed.load()) return;
+    if (WriteAll(STDOUT_FILENO, utf8.data(), utf8.size())) return;
+    g_outputError.store(errno);
+    g_outputFailed.store(true);
+}
+
+bool StandardOutputFailed(std::string& error)
+{
+    if (!g_outputFailed.load()) return false;
+    error = ErrorText(g_outputError.load());
+    return true;
 }
 
 void WriteStandardError(const std::string& utf8)
@@ -310,7 +584,7 @@ bool ReadSecretLine(const std::string& prompt, std::string& utf8)
     for (;;) {
         char ch = 0;
         const ssize_t got = ::read(fd, &ch, 1);
-        if (got < 0 && errno == EINTR && !g_interrupted.load()) continue;
+        if (got < 0 && errno == EINTR && !Interrupted()) continue;
         if (got <= 0) {
             ended = true;
             break;
@@ -326,15 +600,20 @@ bool ReadSecretLine(const std::string& prompt, std::string& utf8)
 void InstallInterruptHandler()
 {
     struct sigaction action {};
-    action.sa_handler = OnInterrupt;
+    action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::sigaction(number, &action, nullptr);
+    NewFileMode();  // read the umask now, before any other thread runs
 }
 
 bool Interrupted()
 {
-    return g_interrupted.load();
+    return g_signal.load() != 0;
+}
+
+int InterruptSignal()
+{
+    return g_signal.load();
 }
 
 fs::path PathFromArgument(const std::string& utf8)
@@ -348,6 +627,12 @@ bool EnvironmentText(const char* name, std::string& utf8)
     if (value == nullptr) return false;
     utf8 = value;
     return true;
+}
+
+bool ReadableByOthers(const fs::path& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
 }
 
 std::string PathText(const fs::path& path)

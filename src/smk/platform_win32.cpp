@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "cipher/stored_entry.h"
 #include "smk/utf_text.h"
@@ -15,7 +17,9 @@ namespace smk {
 
 namespace {
 
-std::atomic<bool> g_interrupted{false};
+std::atomic<int> g_signal{0};
+std::atomic<bool> g_outputFailed{false};
+std::atomic<unsigned long> g_outputError{0};
 
 // 100-nanosecond intervals between 1601-01-01 and 1970-01-01.
 constexpr int64_t kUnixEpochInFileTime = 116444736000000000LL;
@@ -53,6 +57,11 @@ HANDLE AsHandle(intptr_t value)
     return reinterpret_cast<HANDLE>(value);
 }
 
+std::string TemporaryName(unsigned n)
+{
+    return "~smk." + std::to_string(ProcessId()) + "." + std::to_string(n) + ".smk-part";
+}
+
 bool WriteAll(HANDLE handle, const void* bytes, std::size_t length)
 {
     const char* at = static_cast<const char*>(bytes);
@@ -66,7 +75,7 @@ bool WriteAll(HANDLE handle, const void* bytes, std::size_t length)
     return true;
 }
 
-void WriteConsoleText(DWORD which, const std::string& utf8)
+bool WriteConsoleText(DWORD which, const std::string& utf8)
 {
     const HANDLE handle = GetStdHandle(which);
     DWORD mode = 0;
@@ -74,22 +83,28 @@ void WriteConsoleText(DWORD which, const std::string& utf8)
         std::u16string wide;
         if (!Utf8ToUtf16(utf8, wide)) wide.assign(utf8.begin(), utf8.end());
         DWORD done = 0;
-        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
-        return;
+        return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr) != 0;
     }
-    WriteAll(handle, utf8.data(), utf8.size());
+    return WriteAll(handle, utf8.data(), utf8.size());
 }
 
 BOOL WINAPI OnConsoleBreak(DWORD event)
 {
-    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
-        g_interrupted.store(true);
+    // Ctrl-C and Ctrl-Break count as SIGINT, the closing of the console as SIGHUP.
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+        int none = 0;
+        g_signal.compare_exchange_strong(none, event == CTRL_CLOSE_EVENT ? 1 : 2);
         return TRUE;
     }
     return FALSE;
 }
 
 }  // namespace
+
+NodeFacts ReadFollowedFacts(const fs::path& path, std::string& error)
+{
+    return ReadNodeFacts(path, error);
+}
 
 NodeFacts ReadNodeFacts(const fs::path& path, std::string& error)
 {
@@ -142,6 +157,42 @@ bool InputFile::Open(const fs::path& path, std::string& error)
     return true;
 }
 
+bool InputFile::OpenStandardInput(std::string& error)
+{
+    Close();
+    // A copy in a temporary file that goes with its handle: the reader needs the size.
+    wchar_t folder[MAX_PATH + 1] = {};
+    wchar_t name[MAX_PATH + 1] = {};
+    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"smk", 0, name) == 0) {
+        error = ErrorText(GetLastError());
+        return false;
+    }
+    const HANDLE copy = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (copy == INVALID_HANDLE_VALUE) {
+        error = ErrorText(GetLastError());
+        return false;
+    }
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    static char buffer[1 << 16];
+    int64_t total = 0;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(input, buffer, sizeof buffer, &got, nullptr) || got == 0) break;
+        if (!WriteAll(copy, buffer, got)) {
+            error = ErrorText(GetLastError());
+            CloseHandle(copy);
+            return false;
+        }
+        total += got;
+    }
+    LARGE_INTEGER start{};
+    SetFilePointerEx(copy, start, nullptr, FILE_BEGIN);
+    m_handle = reinterpret_cast<intptr_t>(copy);
+    m_size = total;
+    return true;
+}
+
 int64_t InputFile::Read(void* buffer, std::size_t length, std::string& error)
 {
     std::size_t got = 0;
@@ -173,22 +224,91 @@ void InputFile::Close()
     m_handle = -1;
 }
 
+OutputFolder::~OutputFolder()
+{
+    Close();
+}
+
+OutputFolder::OutputFolder(OutputFolder&& other) noexcept
+    : m_handle(std::exchange(other.m_handle, -1)), m_path(std::move(other.m_path))
+{}
+
+OutputFolder& OutputFolder::operator=(OutputFolder&& other) noexcept
+{
+    if (this != &other) {
+        m_handle = std::exchange(other.m_handle, -1);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+void OutputFolder::Close()
+{
+    m_handle = -1;
+}
+
+bool OutputFolder::Open(const fs::path& path, std::string& error)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        error = attributes == INVALID_FILE_ATTRIBUTES ? ErrorText(GetLastError()) : "not a folder";
+        return false;
+    }
+    m_path = path;
+    return true;
+}
+
+bool OutputFolder::OpenChild(const OutputFolder& parent, const fs::path& name, std::string& error)
+{
+    const fs::path path = parent.m_path / name;
+    if (!MakeFolder(path, error)) return false;
+    m_path = path;
+    return true;
+}
+
+NodeFacts OutputFolder::FactsOf(const fs::path& name, std::string& error) const
+{
+    return ReadNodeFacts(m_path / name, error);
+}
+
+std::vector<fs::path> OutputFolder::LeftoverTemporaries() const
+{
+    std::vector<fs::path> found;
+    WIN32_FIND_DATAW data{};
+    const HANDLE listing = FindFirstFileW((m_path / L"~smk.*.smk-part").c_str(), &data);
+    if (listing == INVALID_HANDLE_VALUE) return found;
+    do {
+        found.emplace_back(data.cFileName);
+    } while (FindNextFileW(listing, &data));
+    FindClose(listing);
+    return found;
+}
+
+FileIdentity OutputFolder::Identity() const
+{
+    // Folders are told apart by their paths here.
+    const std::wstring& text = m_path.native();
+    return FileIdentity{1, std::hash<std::wstring>{}(text)};
+}
+
 OutputFile::~OutputFile()
 {
     Discard();
 }
 
-bool OutputFile::CreateTemporary(const fs::path& folder, const std::string& stem, std::string& error)
+bool OutputFile::CreateTemporary(const OutputFolder& folder, std::string& error)
 {
     Discard();
+    m_folderPath = folder.Path();
+    m_position = 0;
     for (unsigned n = 0; n < 10000; ++n) {
-        fs::path candidate = folder / fs::path(L"~" + std::wstring(stem.begin(), stem.end()) + L"." +
-                                               std::to_wstring(ProcessId()) + L"." + std::to_wstring(n) + L".smk-part");
+        const std::string name = TemporaryName(n);
+        const fs::path candidate = m_folderPath / fs::path(std::wstring(name.begin(), name.end()));
         const HANDLE handle = CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             m_handle = reinterpret_cast<intptr_t>(handle);
-            m_path = std::move(candidate);
+            m_name = candidate.filename();
             return true;
         }
         const DWORD code = GetLastError();
@@ -203,7 +323,10 @@ bool OutputFile::CreateTemporary(const fs::path& folder, const std::string& stem
 
 bool OutputFile::Write(const void* bytes, std::size_t length, std::string& error)
 {
-    if (WriteAll(AsHandle(m_handle), bytes, length)) return true;
+    if (WriteAll(AsHandle(m_handle), bytes, length)) {
+        m_position += static_cast<int64_t>(length);
+        return true;
+    }
     error = ErrorText(GetLastError());
     return false;
 }
@@ -237,18 +360,40 @@ bool OutputFile::SetTimes(int64_t accessTime, int64_t writeTime, int64_t creatio
     return false;
 }
 
-bool OutputFile::Publish(const fs::path& target, bool replace, bool& existed, std::string& error)
+bool OutputFile::SetAttributes(uint32_t attributes, std::string&)
+{
+    m_attributes = attributes;
+    return true;
+}
+
+FileIdentity OutputFile::Identity() const
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(AsHandle(m_handle), &information)) return FileIdentity{};
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
+bool OutputFile::Publish(const fs::path& name, bool replace, bool& existed, std::string& error)
 {
     existed = false;
     CloseHandle(AsHandle(m_handle));
     m_handle = -1;
-    if (!MoveFileExW(m_path.c_str(), target.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
+    const fs::path from = m_folderPath / m_name;
+    const fs::path target = m_folderPath / name;
+    if (!MoveFileExW(from.c_str(), target.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
         const DWORD code = GetLastError();
         existed = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
         error = ErrorText(code);
         return false;
     }
-    m_path.clear();
+    m_name.clear();
+    const DWORD kept = m_attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    if (!SetFileAttributesW(target.c_str(), kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept)) {
+        error = "attributes not restored: " + ErrorText(GetLastError());
+        return false;
+    }
     return true;
 }
 
@@ -256,18 +401,11 @@ void OutputFile::Discard()
 {
     if (m_handle != -1) CloseHandle(AsHandle(m_handle));
     m_handle = -1;
-    if (!m_path.empty()) DeleteFileW(m_path.c_str());
-    m_path.clear();
+    if (!m_name.empty()) DeleteFileW((m_folderPath / m_name).c_str());
+    m_name.clear();
 }
 
-bool ApplyAttributes(const fs::path& path, uint32_t attributes, std::string& error)
-{
-    const DWORD kept = attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-    if (SetFileAttributesW(path.c_str(), kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept)) return true;
-    error = ErrorText(GetLastError());
-    return false;
-}
+void AllowUnnamedTemporaries(bool) {}
 
 bool MakeFolder(const fs::path& path, std::string& error)
 {
@@ -316,9 +454,26 @@ bool StandardErrorIsTerminal()
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
+int TerminalColumns()
+{
+    CONSOLE_SCREEN_BUFFER_INFO information{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &information)) return 0;
+    return information.srWindow.Right - information.srWindow.Left + 1;
+}
+
 void WriteStandardOutput(const std::string& utf8)
 {
-    WriteConsoleText(STD_OUTPUT_HANDLE, utf8);
+    if (g_outputFailed.load()) return;
+    if (WriteConsoleText(STD_OUTPUT_HANDLE, utf8)) return;
+    g_outputError.store(GetLastError());
+    g_outputFailed.store(true);
+}
+
+bool StandardOutputFailed(std::string& error)
+{
+    if (!g_outputFailed.load()) return false;
+    error = ErrorText(g_outputError.load());
+    return true;
 }
 
 void WriteStandardError(const std::string& utf8)
@@ -344,7 +499,7 @@ bool ReadSecretLine(const std::string& prompt, std::string& utf8)
     for (;;) {
         wchar_t ch = 0;
         DWORD got = 0;
-        if (!ReadConsoleW(input, &ch, 1, &got, nullptr) || got == 0 || g_interrupted.load()) {
+        if (!ReadConsoleW(input, &ch, 1, &got, nullptr) || got == 0 || Interrupted()) {
             ended = true;
             break;
         }
@@ -366,7 +521,12 @@ void InstallInterruptHandler()
 
 bool Interrupted()
 {
-    return g_interrupted.load();
+    return g_signal.load() != 0;
+}
+
+int InterruptSignal()
+{
+    return g_signal.load();
 }
 
 unsigned long ProcessId()
@@ -389,6 +549,11 @@ bool EnvironmentText(const char* name, std::string& utf8)
     utf8 = Utf16ToUtf8(std::u16string(value.begin(), value.end()));
     SecureZeroMemory(value.data(), value.size() * sizeof(wchar_t));
     return true;
+}
+
+bool ReadableByOthers(const fs::path&)
+{
+    return false;  // access lists are not looked at
 }
 
 fs::path PathFromArgument(const std::string& utf8)

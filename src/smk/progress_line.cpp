@@ -51,7 +51,8 @@ void ProgressLine::Advance(int64_t bytes)
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastDraw < std::chrono::milliseconds(200)) return;
     m_lastDraw = now;
-    const std::string text = Compose(m_done, m_total, std::chrono::duration<double>(now - m_start).count());
+    const std::string text =
+        Compose(m_done, m_total, std::chrono::duration<double>(now - m_start).count(), TerminalColumns());
     std::string line = "\r" + text;
     if (text.size() < g_shownWidth) line += std::string(g_shownWidth - text.size(), ' ');
     WriteStandardError(line);
@@ -59,13 +60,24 @@ void ProgressLine::Advance(int64_t bytes)
     g_shownWidth = text.size();
 }
 
-std::string ProgressLine::Compose(int64_t done, int64_t total, double seconds)
+std::string ProgressLine::Compose(int64_t done, int64_t total, double seconds, int columns)
 {
     const double rate = seconds > 0 ? done / seconds : 0;
     const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
-    std::string text = std::to_string(percent) + "%  " + Bytes(static_cast<double>(done)) + " / " +
-                       Bytes(static_cast<double>(total)) + "  " + Bytes(rate) + "/s  ";
-    text += rate > 0 ? Duration((total - done) / rate) + " left" : "--:-- left";
+    // From the most to the least needed; a part is shown only with all before it.
+    const std::string parts[] = {
+        std::to_string(percent) + "%",
+        "  " + Bytes(static_cast<double>(done)) + " / " + Bytes(static_cast<double>(total)),
+        "  " + Bytes(rate) + "/s",
+        "  " + (rate > 0 ? Duration((total - done) / rate) : std::string("--:--")) + " left",
+    };
+    // The last column stays free: a line that fills it wraps on some terminals.
+    const std::size_t room = columns > 0 ? static_cast<std::size_t>(columns - 1) : std::string::npos;
+    std::string text;
+    for (const std::string& part : parts) {
+        if (text.size() + part.size() > room) break;
+        text += part;
+    }
     return text;
 }
 

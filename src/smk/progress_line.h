@@ -15,8 +15,10 @@ public:
     ~ProgressLine();
 
     void Advance(int64_t bytes);
-    // The line text for `done` of `total` bytes after `seconds`; pure, for tests.
-    static std::string Compose(int64_t done, int64_t total, double seconds);
+    // The line text for `done` of `total` bytes after `seconds`, shorter than `columns`
+    // (the terminal's width; 0 when unknown): the time left, then the rate, then the
+    // byte counts are dropped as the width asks. Pure, for tests.
+    static std::string Compose(int64_t done, int64_t total, double seconds, int columns);
     // Removes a line that is shown, so that a message starts at the left edge.
     static void ClearShown();
 

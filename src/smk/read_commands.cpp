@@ -7,6 +7,7 @@
 #include "smk/commands.h"
 #include "smk/messages.h"
 #include "smk/open_container.h"
+#include "smk/output_tree.h"
 #include "smk/progress_line.h"
 #include "smk/text_format.h"
 #include "smk/utf_text.h"
@@ -26,6 +27,7 @@ struct Listing {
     int32_t fileCount = 0;
     std::vector<StoredItem> items;
     std::string damage;  // why the reading stopped early; empty when it did not
+    int64_t trailingBytes = 0;
 };
 
 void ReadListing(ContainerReader& reader, Listing& listing)
@@ -35,14 +37,20 @@ void ReadListing(ContainerReader& reader, Listing& listing)
     StoredItem item;
     for (;;) {
         const NextItem next = reader.Next(item, listing.damage);
+        if (next == NextItem::End) listing.trailingBytes = reader.TrailingBytes();
         if (next != NextItem::Item) break;
         listing.items.push_back(item);
     }
 }
 
-std::string EntryPath(const StoredItem& item)
+// The path an entry would be restored to, below the destination, in this system's
+// form; empty for a refused entry.
+fs::path ExtractPath(const StoredItem& item)
 {
-    return Shown(item.Confined() ? item.relative : item.storedPath);
+    fs::path path;
+    if (!item.Confined()) return path;
+    for (const std::u16string& part : SplitRelative(item.relative)) path /= PathFromUtf16(part);
+    return path;
 }
 
 void Counts(const Listing& listing, int& files, int& folders, int64_t& bytes)
@@ -61,15 +69,16 @@ void Counts(const Listing& listing, int& files, int& folders, int64_t& bytes)
 
 std::string TextListing(const std::string& argument, const Listing& listing)
 {
+    const std::string shownArgument = argument == "-" ? "(standard input)" : TerminalText(argument);
     int files = 0, folders = 0;
     int64_t bytes = 0;
     Counts(listing, files, folders, bytes);
-    std::string text = argument + ": " + KindText(listing.kind) + " container (kind " + listing.kind + "), " +
-                       std::to_string(files) + " files, " + std::to_string(folders) + " folders, " +
-                       std::to_string(bytes) + " bytes\n";
-    char line[160];
-    std::snprintf(line, sizeof line, "  %-6s %14s  %-19s  %-19s  %-19s  %-7s  %s\n", "type", "size", "modified",
-                  "created", "accessed", "attr", "path");
+    std::string text = shownArgument + ": " + KindText(listing.kind) + " container (kind " +
+                       TerminalText(std::string(1, listing.kind)) + "), " + std::to_string(files) + " files, " +
+                       std::to_string(folders) + " folders, " + std::to_string(bytes) + " bytes\n";
+    char line[200];
+    std::snprintf(line, sizeof line, "  %-6s %14s  %-19s  %-19s  %-19s  %-7s  %s\n", "type", "size", "modified (UTC)",
+                  "created (UTC)", "accessed (UTC)", "attr", "path (as extracted)  <=  stored path");
     text += line;
     for (const StoredItem& item : listing.items) {
         const auto& stat = item.header.Stat;
@@ -77,9 +86,9 @@ std::string TextListing(const std::string& argument, const Listing& listing)
                       item.kind == cipher::RecordKind::File ? "file" : "folder", static_cast<long long>(item.Size()),
                       UtcTimeText(stat.WriteTime).c_str(), UtcTimeText(stat.CreationTime).c_str(),
                       UtcTimeText(stat.AccessTime).c_str(), AttributeLetters(item.header.Attributes).c_str());
-        text += line + EntryPath(item);
-        if (!item.Confined()) text += "  (refused: " + RefusalText(item.refusal) + ")";
-        text += "\n";
+        text += line;
+        text += item.Confined() ? ShownPath(ExtractPath(item)) : "(refused: " + RefusalText(item.refusal) + ")";
+        text += "  <=  " + Shown(item.storedPath) + "\n";
     }
     return text;
 }
@@ -89,9 +98,10 @@ std::string JsonItem(const StoredItem& item)
     const auto& stat = item.header.Stat;
     std::string json = "{\"type\":";
     json += item.kind == cipher::RecordKind::File ? "\"file\"" : "\"folder\"";
-    json += ",\"path\":" + JsonString(item.Confined() ? Utf16ToUtf8(item.relative) : "");
-    json += ",\"storedPath\":" + JsonString(Utf16ToUtf8(item.storedPath));
-    json += ",\"storedBase\":" + JsonString(Utf16ToUtf8(item.storedBase));
+    json += ",\"path\":" + JsonString(item.Confined() ? item.relative : u"");
+    json += ",\"extractPath\":" + JsonString(PathText(ExtractPath(item)));
+    json += ",\"storedPath\":" + JsonString(item.storedPath);
+    json += ",\"storedBase\":" + JsonString(item.storedBase);
     json += ",\"wideNames\":" + std::string(item.header.WideNames ? "true" : "false");
     json += ",\"size\":" + std::to_string(item.Size());
     json += ",\"attributes\":" + std::to_string(item.header.Attributes);
@@ -111,19 +121,22 @@ std::string JsonListing(const std::string& argument, const Listing& listing)
     int files = 0, folders = 0;
     int64_t bytes = 0;
     Counts(listing, files, folders, bytes);
-    std::string json = "{\"container\":" + JsonString(argument) + ",\"kind\":\"" + listing.kind + "\"";
+    std::string json =
+        "{\"container\":" + JsonString(argument) + ",\"kind\":" + JsonString(std::string(1, listing.kind));
     json += ",\"kindName\":" + JsonString(KindText(listing.kind));
     json += ",\"headerFileCount\":" + std::to_string(listing.fileCount);
     json += ",\"files\":" + std::to_string(files) + ",\"folders\":" + std::to_string(folders);
     json += ",\"bytes\":" + std::to_string(bytes);
     json += ",\"damage\":" + (listing.damage.empty() ? std::string("null") : JsonString(listing.damage));
+    json += ",\"trailingBytes\":" + std::to_string(listing.trailingBytes);
     json += ",\"entries\":[";
     for (std::size_t at = 0; at < listing.items.size(); ++at) json += (at ? "," : "") + JsonItem(listing.items[at]);
     return json + "]}";
 }
 
-void NoteTrouble(const std::string& argument, const Listing& listing, Outcome& outcome)
+void NoteTrouble(const std::string& argument, const Listing& listing, ContainerReader& reader, Outcome& outcome)
 {
+    NoteTrailingBytes(argument, reader, outcome);
     for (const StoredItem& item : listing.items) {
         if (!item.Confined()) {
             Tell(About(argument) + "refused " + Shown(item.storedPath) + ": " + RefusalText(item.refusal));
@@ -152,7 +165,7 @@ int RunList(const Options& options, const std::string& key, const std::string& h
         } else {
             WriteStandardOutput(TextListing(argument, listing));
         }
-        NoteTrouble(argument, listing, outcome);
+        NoteTrouble(argument, listing, reader, outcome);
     }
     if (options.json) {
         std::string json = "{\"containers\":[";
@@ -197,9 +210,12 @@ int RunTest(const Options& options, const std::string& key, const std::string& h
         if (next == NextItem::Damaged) {
             Tell(About(argument) + problem);
             outcome.Note(kExitPartly);
-        } else if (refused != 0) {
+            continue;
+        }
+        NoteTrailingBytes(argument, reader, outcome);
+        if (refused != 0) {
             outcome.Note(kExitPartly);
-        } else if (!options.quiet) {
+        } else if (!options.quiet && reader.TrailingBytes() == 0) {
             Tell(About(argument) + "OK, " + std::to_string(files) + " files, " + std::to_string(folders) + " folders");
         }
     }

@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include "cipher/buffer_cipher.h"
@@ -27,6 +28,24 @@ int RunCommand(const Options& options, const std::string& key, const std::string
     return kExitRefused;
 }
 
+// The exit status of the run: 128 + the signal's number after a signal (the file in
+// progress was removed by then), 2 when standard output could not be written,
+// else the run's own.
+int Finish(int status)
+{
+    if (const int signal = InterruptSignal(); signal != 0) {
+        if (signal != kClosedPipeSignal)
+            Tell("stopped by signal " + std::to_string(signal) + "; the file in progress was removed");
+        return 128 + signal;
+    }
+    std::string error;
+    if (StandardOutputFailed(error)) {
+        Tell("standard output: " + error);
+        return kExitRefused;
+    }
+    return status;
+}
+
 }  // namespace
 
 int RunTool(const std::vector<std::string>& arguments)
@@ -37,35 +56,30 @@ int RunTool(const std::vector<std::string>& arguments)
         WriteStandardError("Try 'smk --help'.\n");
         return kExitRefused;
     }
-    if (parsed.topLevelHelp) {
-        WriteStandardOutput(ToolUsage());
-        return kExitDone;
+    InstallInterruptHandler();
+    // For the tests of the named temporaries that file systems without unnamed files get.
+    if (std::string named; EnvironmentText("SMK_TEST_NAMED_TEMPORARIES", named) && named == "1") {
+        AllowUnnamedTemporaries(false);
+    }
+    if (parsed.topLevelHelp || parsed.version || parsed.options.help) {
+        WriteStandardOutput(parsed.version        ? VersionText()
+                            : parsed.topLevelHelp ? ToolUsage()
+                                                  : CommandUsage(parsed.options.command));
+        return Finish(kExitDone);
     }
     const Options& options = parsed.options;
-    if (options.help) {
-        WriteStandardOutput(CommandUsage(options.command));
-        return kExitDone;
-    }
-    InstallInterruptHandler();
     std::string key;
     const cipher::WipeOnExit wipeKey(key);
     std::string problem;
     const KeyResult obtained = ObtainKey(options.keyFile, options.command == Command::Create, key, problem);
-    if (obtained == KeyResult::Interrupted) {
-        Tell("interrupted");
-        return kExitInterrupted;
-    }
+    if (obtained == KeyResult::Interrupted) return Finish(kExitInterrupted);
     if (obtained == KeyResult::Refused) {
         Tell(problem);
         return kExitRefused;
     }
     const int status = RunCommand(options, key, EffectiveHeaderKey());
     cipher::ForgetKeyStreams();
-    if (status == kExitInterrupted || Interrupted()) {
-        Tell("interrupted; the file in progress was removed");
-        return kExitInterrupted;
-    }
-    return status;
+    return Finish(status);
 }
 
 }  // namespace smk

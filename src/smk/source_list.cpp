@@ -6,6 +6,7 @@
 #include "cipher/entry_record.h"
 #include "smk/messages.h"
 #include "smk/open_container.h"
+#include "smk/text_format.h"
 
 namespace smk {
 
@@ -51,7 +52,7 @@ void AddChildren(Walk& walk, const fs::path& folder, const std::u16string& relat
         children.push_back(it->path());
     }
     if (error) {
-        Tell(PathText(folder) + ": " + error.message());
+        Tell(ShownPath(folder) + ": " + error.message());
         walk.outcome.Note(kExitPartly);
         return;
     }
@@ -59,7 +60,7 @@ void AddChildren(Walk& walk, const fs::path& folder, const std::u16string& relat
     for (const fs::path& child : children) {
         std::u16string name;
         if (!NameToUtf16(child.filename(), name) || name.find(u'\\') != std::u16string::npos) {
-            Tell(PathText(child) + ": the name is no UTF-8 text or holds a backslash, left out");
+            Tell(ShownPath(child) + ": the name is no UTF-8 text or holds a backslash, left out");
             walk.outcome.Note(kExitPartly);
             continue;
         }
@@ -73,18 +74,20 @@ void Add(Walk& walk, const fs::path& path, const std::u16string& relative, const
 {
     std::string problem;
     if (facts.type == NodeType::Other || facts.type == NodeType::Missing) {
-        Tell(PathText(path) + (facts.type == NodeType::Missing ? ": not found" : ": not a file or folder, left out"));
+        Tell(ShownPath(path) + (facts.type == NodeType::Missing ? ": not found"
+                                                                : ": not a file or folder (a link inside a folder "
+                                                                  "is not followed), left out"));
         walk.outcome.Note(kExitPartly);
         return;
     }
     if (!Restorable(relative, problem)) {
-        Tell(PathText(path) + ": cannot be stored (" + problem + "), left out");
+        Tell(ShownPath(path) + ": cannot be stored (" + problem + "), left out");
         walk.outcome.Note(kExitPartly);
         return;
     }
     SourceItem item{path, relative, {}, facts};
     if (!ComposeNames(walk.base, relative, item)) {
-        Tell(PathText(path) + ": the path is too long for a container, left out");
+        Tell(ShownPath(path) + ": the path is too long for a container, left out");
         walk.outcome.Note(kExitPartly);
         return;
     }
@@ -109,20 +112,26 @@ void CollectSources(const std::vector<std::string>& operands, SourceList& list, 
         std::u16string name;
         if (!path.has_relative_path() || !NameToUtf16(path.filename(), name) || name.empty() ||
             name.find(u'\\') != std::u16string::npos) {
-            Tell(operand + ": cannot be stored by its name, left out");
+            Tell(TerminalText(operand) + ": cannot be stored by its name, left out");
             outcome.Note(kExitPartly);
             continue;
         }
         if (!topNames.insert(name).second) {
-            Tell(operand + ": another given path has the same name " + Shown(name));
+            Tell(TerminalText(operand) + ": another given path has the same name " + Shown(name));
             outcome.Note(kExitRefused);
             list = SourceList{};
             return;
         }
+        // A link named on the command line is followed (what lies below it keeps the
+        // link's name); links met inside a tree are left out.
         std::string problem;
-        const NodeFacts facts = ReadNodeFacts(path, problem);
+        const NodeFacts facts = ReadFollowedFacts(path, problem);
+        fs::path readFrom = path;
+        if (ReadNodeFacts(path, problem).type == NodeType::Other && facts.type != NodeType::Other) {
+            readFrom = fs::canonical(path, error);
+        }
         Walk walk{list, outcome, StoredFolderText(path.parent_path())};
-        Add(walk, path, name, facts);
+        Add(walk, readFrom, name, facts);
     }
 }
 

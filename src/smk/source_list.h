@@ -29,10 +29,10 @@ struct SourceList {
     int64_t totalBytes = 0;
 };
 
-// Walks `operands`. A path that is missing, a name that cannot be stored or restored,
-// and anything but files and folders (links, devices) get a message and are left out
-// (status 1). Two given paths of the same name are wrong usage (status 2, nothing
-// collected).
+// Walks `operands`. A given path that is a symbolic link is followed; inside a folder
+// a path that is missing, a name that cannot be stored or restored, and anything but
+// files and folders (links, devices) get a message and are left out (status 1). Two given paths of the same name are
+// wrong usage (status 2, nothing collected).
 void CollectSources(const std::vector<std::string>& operands, SourceList& list, Outcome& outcome);
 
 }  // namespace smk

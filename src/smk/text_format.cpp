@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "smk/utf_text.h"
+
 namespace smk {
 
 namespace {
@@ -45,7 +47,107 @@ std::string Format(int64_t seconds, const char* pattern)
     return text;
 }
 
+// Characters that must not reach a terminal as they are.
+bool NeedsEscape(char32_t value)
+{
+    return value < 0x20 || (value >= 0x7F && value <= 0x9F) || value == 0x061C || value == 0x200E || value == 0x200F ||
+           (value >= 0x2028 && value <= 0x202E) || (value >= 0x2066 && value <= 0x2069);
+}
+
+std::string Hex(const char* pattern, unsigned value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+// One character of terminal text.
+void AppendShown(std::string& out, char32_t value)
+{
+    if (!NeedsEscape(value)) {
+        AppendUtf8(out, value);
+    } else {
+        out += Hex(value < 0x100 ? "\\x%02X" : "\\u%04X", static_cast<unsigned>(value));
+    }
+}
+
+// One character of a JSON string.
+void AppendJson(std::string& out, char32_t value)
+{
+    if (value == '"' || value == '\\') {
+        out.push_back('\\');
+        out.push_back(static_cast<char>(value));
+    } else if (NeedsEscape(value)) {
+        out += Hex("\\u%04x", static_cast<unsigned>(value));
+    } else {
+        AppendUtf8(out, value);
+    }
+}
+
+// Walks UTF-16 text: `character` for each character, `lone` for each lone surrogate.
+template <typename Character, typename Lone> void WalkUtf16(std::u16string_view text, Character character, Lone lone)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at];
+        if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 &&
+            text[at + 1] <= 0xDFFF) {
+            character(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[at + 1] - 0xDC00));
+            ++at;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            lone(unit);
+        } else {
+            character(unit);
+        }
+    }
+}
+
 }  // namespace
+
+std::string TerminalText(std::string_view utf8)
+{
+    std::string out;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t start = at;
+        char32_t value = 0;
+        if (NextUtf8Character(utf8, at, value))
+            AppendShown(out, value);
+        else
+            out += Hex("\\x%02X", static_cast<uint8_t>(utf8[start]));
+    }
+    return out;
+}
+
+std::string TerminalText(std::u16string_view text)
+{
+    std::string out;
+    WalkUtf16(
+        text, [&out](char32_t value) { AppendShown(out, value); },
+        [&out](char16_t unit) { out += Hex("\\u%04X", unit); });
+    return out;
+}
+
+std::string JsonString(std::string_view bytes)
+{
+    std::string out = "\"";
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t start = at;
+        char32_t value = 0;
+        if (NextUtf8Character(bytes, at, value))
+            AppendJson(out, value);
+        else
+            out += Hex("\\udc%02x", static_cast<uint8_t>(bytes[start]));
+    }
+    return out + "\"";
+}
+
+std::string JsonString(std::u16string_view text)
+{
+    std::string out = "\"";
+    WalkUtf16(
+        text, [&out](char32_t value) { AppendJson(out, value); },
+        [&out](char16_t unit) { out += Hex("\\u%04x", unit); });
+    return out + "\"";
+}
 
 std::string UtcTimeText(int64_t seconds)
 {
@@ -68,25 +170,6 @@ std::string AttributeLetters(uint32_t attributes)
         if (attributes & entry.bit) letters.push_back(entry.letter);
     }
     return letters.empty() ? "-" : letters;
-}
-
-std::string JsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char ch : text) {
-        const unsigned char byte = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            out.push_back('\\');
-            out.push_back(ch);
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out.push_back(ch);
-        }
-    }
-    return out + "\"";
 }
 
 }  // namespace smk

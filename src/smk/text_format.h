@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace smk {
 
@@ -16,7 +17,20 @@ std::string IsoTimeText(int64_t seconds);
 // A archive, C compressed, E encrypted; "-" for none of them.
 std::string AttributeLetters(uint32_t attributes);
 
-// `text` (UTF-8) as a JSON string literal, quotes included.
-std::string JsonString(const std::string& text);
+// Text for a terminal or a log: control characters (C0, DEL, C1), the bidirectional
+// formatting characters and the line and paragraph separators become \xHH (below
+// U+0100) or \uHHHH, and so does a byte that is no UTF-8 (\xHH) and a lone surrogate
+// (\uHHHH), so that a name can neither break the line, nor drive the terminal, nor
+// turn the text around it.
+std::string TerminalText(std::string_view utf8);
+std::string TerminalText(std::u16string_view text);
+
+// A JSON string literal, quotes included, that is always valid UTF-8. Besides the
+// escapes JSON asks for, the characters TerminalText escapes are written \uHHHH; a
+// byte that is no UTF-8 is written \udcHH (HH its value: the low surrogate U+DC00 +
+// byte that some decoders use to carry such bytes), and a lone surrogate of UTF-16
+// text \uHHHH.
+std::string JsonString(std::string_view bytes);
+std::string JsonString(std::u16string_view text);
 
 }  // namespace smk

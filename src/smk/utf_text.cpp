@@ -16,6 +16,8 @@ int SequenceLength(uint8_t lead)
     return 0;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t value)
 {
     if (value < 0x80) {
@@ -35,29 +37,38 @@ void AppendUtf8(std::string& out, char32_t value)
     }
 }
 
-}  // namespace
+bool NextUtf8Character(std::string_view utf8, std::size_t& at, char32_t& value)
+{
+    const uint8_t lead = static_cast<uint8_t>(utf8[at]);
+    const int length = SequenceLength(lead);
+    if (length == 0 || at + length > utf8.size()) {
+        ++at;
+        return false;
+    }
+    value = length == 1 ? lead : (lead & (0x7F >> length));
+    for (int k = 1; k < length; ++k) {
+        const uint8_t next = static_cast<uint8_t>(utf8[at + k]);
+        if ((next & 0xC0) != 0x80) {
+            ++at;
+            return false;
+        }
+        value = (value << 6) | (next & 0x3F);
+    }
+    const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
+    if (overlong || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        ++at;
+        return false;
+    }
+    at += length;
+    return true;
+}
 
 bool Utf8ToUtf16(std::string_view utf8, std::u16string& wide)
 {
     wide.clear();
     for (std::size_t at = 0; at < utf8.size();) {
-        const uint8_t lead = static_cast<uint8_t>(utf8[at]);
-        const int length = SequenceLength(lead);
-        if (length == 0 || at + length > utf8.size()) {
-            wide.clear();
-            return false;
-        }
-        char32_t value = length == 1 ? lead : (lead & (0x7F >> length));
-        for (int k = 1; k < length; ++k) {
-            const uint8_t next = static_cast<uint8_t>(utf8[at + k]);
-            if ((next & 0xC0) != 0x80) {
-                wide.clear();
-                return false;
-            }
-            value = (value << 6) | (next & 0x3F);
-        }
-        const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
-        if (overlong || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        char32_t value = 0;
+        if (!NextUtf8Character(utf8, at, value)) {
             wide.clear();
             return false;
         }
@@ -68,7 +79,6 @@ bool Utf8ToUtf16(std::string_view utf8, std::u16string& wide)
         } else {
             wide.push_back(static_cast<char16_t>(value));
         }
-        at += length;
     }
     return true;
 }

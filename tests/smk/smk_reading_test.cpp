@@ -2,10 +2,6 @@
 // ones in both name forms, hostile ones whose stored paths would lead anywhere but
 // below the destination, damaged and cut ones, wrong keys and files that are no
 // container, with the exit status of each.
-#include <sys/inotify.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "cipher/code_page_932.h"
@@ -207,21 +203,41 @@ TEST(SmkReading, TruncatedContainerKeepsWhatCameBeforeAndLeavesNoPartialFile)
     }
 }
 
-TEST(SmkReading, CtrlCRemovesTheTemporaryOfTheFileInProgressAndEndsWith130)
+// One name, one file per run: a later entry that leads to a file this run restored
+// (the same stored name again, names that become one on this system, the same name in
+// a later container of the run) never replaces it, with --overwrite or without; it
+// gets a line and status 1.
+TEST(SmkReading, LaterEntryNeverReplacesAFileTheSameRunRestored)
 {
-    Scratch scratch;
-    WriteFileBytes(scratch / "big.smk",
-                   LayoutWriter::Gathered(kKey, SMK_HEADER_KEY, {StoredFile(u"big.bin", std::string(96 << 20, 'z'))}));
-    fs::create_directories(scratch / "out");
-    const int watch = ::inotify_init1(0);
-    ::inotify_add_watch(watch, (scratch / "out").c_str(), IN_CREATE);
-    const int pid = StartSmk(scratch.Path(), {"extract", "-q", "-C", "out", "big.smk"}, kKey);
-    alignas(inotify_event) char events[4096];
-    ASSERT_GT(::read(watch, events, sizeof events), 0);  // the temporary of big.bin was created
-    ::kill(pid, SIGINT);
-    EXPECT_EQ(WaitSmk(pid), 130);
-    ::close(watch);
-    EXPECT_TRUE(fs::is_empty(scratch / "out"));
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Record>> containers;
+        std::string restoredName;
+    };
+    const std::vector<Case> cases = {
+        {"unpaired surrogates that both become U+FFFD",
+         {{StoredFile(u"x\xD800", "first", true), StoredFile(u"x\xD801", "second", true)}},
+         "x\xEF\xBF\xBD"},
+        {"the same record twice", {{StoredFile(u"x", "first"), StoredFile(u"x", "second")}}, "x"},
+        {"a later container of the run", {{StoredFile(u"x", "first")}, {StoredFile(u"x", "second")}}, "x"},
+    };
+    for (const Case& c : cases) {
+        for (const bool overwrite : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (overwrite ? ", --overwrite" : ""));
+            Scratch scratch;
+            std::vector<std::string> arguments = {"extract", "-q", "-C", "out"};
+            if (overwrite) arguments.push_back("--overwrite");
+            for (std::size_t at = 0; at < c.containers.size(); ++at) {
+                const std::string name = "c" + std::to_string(at) + ".smk";
+                WriteFileBytes(scratch / name, LayoutWriter::Gathered(kKey, SMK_HEADER_KEY, c.containers[at]));
+                arguments.push_back(name);
+            }
+            const RunResult run = RunSmk(scratch.Path(), arguments, kKey);
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_NE(run.err.find("already restored from another entry of this run"), std::string::npos) << run.err;
+            EXPECT_EQ(TreeOf(scratch / "out"), (std::map<std::string, std::string>{{c.restoredName, "first"}}));
+        }
+    }
 }
 
 }  // namespace

@@ -63,25 +63,27 @@ std::map<std::string, std::string> TreeOf(const fs::path& root)
 
 namespace {
 
-std::vector<std::string> Environment(const std::string& key)
+std::vector<std::string> Environment(const std::string& key, const std::vector<std::string>& extra)
 {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         if (std::string(*entry).rfind("SMK_KEY=", 0) != 0) environment.emplace_back(*entry);
     }
     if (!key.empty()) environment.push_back("SMK_KEY=" + key);
+    environment.insert(environment.end(), extra.begin(), extra.end());
     return environment;
 }
 
 int Spawn(const fs::path& folder, const std::vector<std::string>& arguments, const std::string& key,
-          const fs::path& out, const fs::path& err)
+          const RunSetting& setting, const fs::path& out, const fs::path& err)
 {
-    std::vector<std::string> argv = {SMK_EXE};
+    const std::string executable = SmkExecutable();
+    std::vector<std::string> argv = {executable};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> argvPointers;
     for (std::string& argument : argv) argvPointers.push_back(argument.data());
     argvPointers.push_back(nullptr);
-    std::vector<std::string> environment = Environment(key);
+    std::vector<std::string> environment = Environment(key, setting.environment);
     std::vector<char*> environmentPointers;
     for (std::string& entry : environment) environmentPointers.push_back(entry.data());
     environmentPointers.push_back(nullptr);
@@ -89,15 +91,19 @@ int Spawn(const fs::path& folder, const std::vector<std::string>& arguments, con
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 0, setting.input.c_str(), O_RDONLY, 0);
+    if (setting.outputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, setting.outputFd, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, setting.output.empty() ? out.c_str() : setting.output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // No controlling terminal: the key can come only from SMK_KEY or --key-file.
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t pid = -1;
-    posix_spawn(&pid, SMK_EXE, &actions, &attributes, argvPointers.data(), environmentPointers.data());
+    posix_spawn(&pid, executable.c_str(), &actions, &attributes, argvPointers.data(), environmentPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return pid;
@@ -110,9 +116,31 @@ fs::path OutputFile(const char* stream)
 
 }  // namespace
 
-int StartSmk(const fs::path& folder, const std::vector<std::string>& arguments, const std::string& key)
+std::string SmkExecutable()
 {
-    return Spawn(folder, arguments, key, OutputFile("out"), OutputFile("err"));
+    const char* other = std::getenv("SMK_TEST_EXE");
+    return other != nullptr && *other != '\0' ? other : SMK_EXE;
+}
+
+int StartSmk(const fs::path& folder, const std::vector<std::string>& arguments, const std::string& key,
+             const RunSetting& setting)
+{
+    return Spawn(folder, arguments, key, setting, OutputFile("out"), OutputFile("err"));
+}
+
+RunResult FinishSmk(int pid)
+{
+    RunResult result;
+    result.status = WaitSmk(pid);
+    result.out = ReadFileBytes(OutputFile("out"));
+    result.err = ReadFileBytes(OutputFile("err"));
+    return result;
+}
+
+RunResult RunSmkWith(const fs::path& folder, const std::vector<std::string>& arguments, const std::string& key,
+                     const RunSetting& setting)
+{
+    return FinishSmk(StartSmk(folder, arguments, key, setting));
 }
 
 int WaitSmk(int pid)
@@ -125,11 +153,7 @@ int WaitSmk(int pid)
 
 RunResult RunSmk(const fs::path& folder, const std::vector<std::string>& arguments, const std::string& key)
 {
-    RunResult result;
-    result.status = WaitSmk(StartSmk(folder, arguments, key));
-    result.out = ReadFileBytes(OutputFile("out"));
-    result.err = ReadFileBytes(OutputFile("err"));
-    return result;
+    return FinishSmk(StartSmk(folder, arguments, key));
 }
 
 }  // namespace smk_test

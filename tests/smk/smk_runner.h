@@ -39,8 +39,27 @@ std::map<std::string, std::string> TreeOf(const fs::path& root);
 // (then SMK_KEY is unset).
 RunResult RunSmk(const fs::path& folder, const std::vector<std::string>& arguments, const std::string& key);
 
+// What a run may have besides the defaults (standard input /dev/null, standard output
+// and error collected in files).
+struct RunSetting {
+    std::vector<std::string> environment;  // added variables ("NAME=value"; "NAME=" sets it empty)
+    fs::path input = "/dev/null";
+    fs::path output;    // instead of the collecting file ("/dev/full")
+    int outputFd = -1;  // instead of either: a descriptor of the test (the end of a pipe)
+};
+
 // Starts smk without waiting; returns its process id.
-int StartSmk(const fs::path& folder, const std::vector<std::string>& arguments, const std::string& key);
+int StartSmk(const fs::path& folder, const std::vector<std::string>& arguments, const std::string& key,
+             const RunSetting& setting = {});
 int WaitSmk(int pid);
+// Waits for a started smk and collects what it wrote.
+RunResult FinishSmk(int pid);
+
+RunResult RunSmkWith(const fs::path& folder, const std::vector<std::string>& arguments, const std::string& key,
+                     const RunSetting& setting);
+
+// The smk under test: SMK_TEST_EXE when set (to try these tests on another build),
+// else the one built beside the tests.
+std::string SmkExecutable();
 
 }  // namespace smk_test

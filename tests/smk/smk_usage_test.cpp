@@ -43,15 +43,14 @@ TEST(SmkUsage, HelpForTheToolAndEachCommand)
     }
 }
 
-TEST(SmkUsage, KeyComesFromTheEnvironmentElseTheKeyFileAndFollowsTheRules)
+TEST(SmkUsage, KeyComesFromTheKeyFileOrTheEnvironmentAndFollowsTheRules)
 {
     Scratch scratch;
     WriteFileBytes(scratch / "a.txt", "a");
     WriteFileBytes(scratch / "key", "日本語キー\r\nsecond line\n");
+    fs::permissions(scratch / "key", fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(RunSmk(scratch.Path(), {"create", "-q", "--key-file", "key", "-o", "a.smk", "a.txt"}, "").status, 0);
     EXPECT_EQ(RunSmk(scratch.Path(), {"test", "-q", "a.smk"}, "日本語キー").status, 0);
-    // SMK_KEY wins over the key file.
-    EXPECT_EQ(RunSmk(scratch.Path(), {"test", "-q", "--key-file", "key", "a.smk"}, "abcd1234").status, 2);
     // No terminal, no variable, no file: no key.
     const RunResult none = RunSmk(scratch.Path(), {"test", "a.smk"}, "");
     EXPECT_EQ(none.status, 2);
@@ -77,6 +76,49 @@ TEST(SmkUsage, KeyComesFromTheEnvironmentElseTheKeyFileAndFollowsTheRules)
         const RunResult run = RunSmk(scratch.Path(), {"create", "-q", "-o", container, "a.txt"}, c.key);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(fs::exists(scratch / container), run.status == 0);
+    }
+}
+
+// SMK_KEY and --key-file together must agree, or the run is refused before anything
+// is written: a container made under the one that wins would not open under the
+// other. An empty SMK_KEY counts as unset. A key file that others may read is named.
+TEST(SmkUsage, KeySourcesThatDisagreeAreRefusedAndAnEmptyVariableIsUnset)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        fs::perms keyFileMode;
+        int status;
+        const char* message;  // expected on standard error; empty: no line at all
+    };
+    const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+    const std::vector<Case> cases = {
+        {"variable and file differ", {"SMK_KEY=OldKey11"}, privateMode, 2, "different keys"},
+        {"variable and file agree", {"SMK_KEY=NewKey22"}, privateMode, 0, ""},
+        {"empty variable", {"SMK_KEY="}, privateMode, 0, ""},
+        {"file readable by others",
+         {},
+         privateMode | fs::perms::group_read | fs::perms::others_read,
+         0,
+         "can be read by other accounts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        WriteFileBytes(scratch / "a.txt", "a");
+        WriteFileBytes(scratch / "new.key", "NewKey22\n");
+        fs::permissions(scratch / "new.key", c.keyFileMode);
+        RunSetting setting;
+        setting.environment = c.environment;
+        const RunResult run =
+            RunSmkWith(scratch.Path(), {"create", "-q", "--key-file", "new.key", "-o", "a.smk", "a.txt"}, "", setting);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (*c.message == '\0')
+            EXPECT_EQ(run.err, "");
+        else
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(fs::exists(scratch / "a.smk"), c.status == 0);
+        if (c.status == 0) EXPECT_EQ(RunSmk(scratch.Path(), {"test", "-q", "a.smk"}, "NewKey22").status, 0);
     }
 }
 
