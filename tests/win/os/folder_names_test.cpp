@@ -69,3 +69,20 @@ TEST(FolderNames, AFolderThatCannotBeListedIsAskedAboutByPath)
         EXPECT_EQ(guard.Calls(os::Op::Exists), 3);
     }
 }
+
+// The file system finds a file by its short name too: a restored "LONGFI~1.TXT" would
+// land on "longfilename.txt". The listing's short names count as taken, as the
+// system gave them (read back here, not guessed).
+TEST(FolderNames, TheShortNameOfAFileThereIsTaken)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"longfilename.txt", "x");
+    wchar_t shortPath[MAX_PATH] = {};
+    ASSERT_NE(GetShortPathNameW(file.c_str(), shortPath, MAX_PATH), 0u);
+    const std::wstring shortName = std::wstring(shortPath).substr(std::wstring(shortPath).find_last_of(L'\\') + 1);
+    ASSERT_NE(shortName, L"longfilename.txt") << "the file system gave the file no short name";
+    os::FolderNames names;
+
+    EXPECT_TRUE(names.Taken(scratch / shortName));
+    EXPECT_FALSE(names.Taken(scratch / (shortName.substr(0, shortName.find(L'~')) + L"~9.TXT")));
+}

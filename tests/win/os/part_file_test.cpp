@@ -270,7 +270,11 @@ TEST(PartFile, AnOpenPartFileTakesItsFinalNameThroughItsHandleAndNeverReplaces)
         EXPECT_EQ(os::PutOpenFileInPlace(file.Get(), part, final), c.expected);
 
         if (c.expected == os::Placement::Failed) EXPECT_EQ(os::LastError(), c.failure);
-        EXPECT_TRUE(file.IsOpen());
+        // The handle still reads the file, whatever name it now has.
+        char back[5] = {};
+        DWORD read = 0;
+        EXPECT_TRUE(os::SeekTo(file.Get(), 0) && os::Read(file.Get(), back, sizeof back, &read));
+        EXPECT_EQ(std::string(back, read), "whole");
         file.Reset();
         const bool placed = c.expected == os::Placement::Placed;
         EXPECT_EQ(ScratchFolder::Exists(part), !placed);
