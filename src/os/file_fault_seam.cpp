@@ -25,6 +25,7 @@ struct SeamState {
     std::map<HANDLE, std::wstring> handlePaths;
     std::vector<DWORD> writtenAttributes;
     std::vector<std::pair<std::wstring, std::string>> writtenZoneMarks;
+    std::vector<HandedTimes> writtenTimes;
 };
 
 namespace {
@@ -218,6 +219,12 @@ std::vector<std::pair<std::wstring, std::string>> FaultGuard::WrittenZoneMarks()
     return m_state->writtenZoneMarks;
 }
 
+std::vector<HandedTimes> FaultGuard::WrittenTimes() const
+{
+    std::lock_guard lock(g_lock);
+    return m_state->writtenTimes;
+}
+
 namespace seam {
 
 bool Armed()
@@ -265,6 +272,23 @@ void RememberWrittenAttributes(DWORD attributes)
     if (state != nullptr) {
         state->writtenAttributes.push_back(attributes);
     }
+}
+
+void RememberWrittenTimes(const wchar_t* path, HANDLE handle, const FILETIME* creation, const FILETIME* access,
+                          const FILETIME* write)
+{
+    const auto given = [](const FILETIME* time) {
+        return time != nullptr ? std::optional<FILETIME>(*time) : std::optional<FILETIME>();
+    };
+    std::lock_guard lock(g_lock);
+    SeamState* state = g_active.load();
+    if (state == nullptr) return;
+    HandedTimes handed{path != nullptr ? path : L"", given(creation), given(access), given(write)};
+    if (path == nullptr) {
+        const auto known = state->handlePaths.find(handle);
+        if (known != state->handlePaths.end()) handed.path = known->second;
+    }
+    state->writtenTimes.push_back(std::move(handed));
 }
 
 void RememberWrittenZoneMark(const wchar_t* path, const std::string& text)

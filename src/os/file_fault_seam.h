@@ -36,7 +36,10 @@
 //   its own numbering whether or not it fired.
 // - Calls and CalledPaths report every call of a kind while the guard lives, so a
 //   guard without faults records which files a piece of code touched, in order;
-//   WrittenAttributes the attributes each WriteAttributes call asked for.
+//   WrittenAttributes the attributes each WriteAttributes call asked for;
+//   WrittenTimes the times each SetTimes or SetTimesOf call handed to the system, so
+//   that a test sees the creation times a restore gives even where the file system
+//   (Linux under Wine) keeps none.
 //
 // What an injected fault does:
 // - Fail: the platform is not called; the thread's last error is set to the code and
@@ -60,10 +63,10 @@
 //   looks that a sync client manages (online-only, pinned), whose bits the local
 //   file system here cannot set.
 // - ZoneMark (ReadZoneMark, WriteZoneMark): for a read, the platform is not called; the file reads as
-//   carrying the given mark of the web. WriteZoneMark calls are recorded
-//   (WrittenZoneMarks) and, when a ZoneMark fault is armed for Op::WriteZoneMark,
-//   succeed without the platform: the file systems tests run on keep no named
-//   streams.
+//   carrying the given mark of the web. WriteZoneMark calls are recorded with the
+//   path of the stream the real write opens (WrittenZoneMarks) and, when a ZoneMark
+//   fault is armed for Op::WriteZoneMark, succeed without the platform: the file
+//   systems tests run on keep no named streams.
 //
 // - Hold (any kind): the call is held for the given time on the thread that makes it,
 //   then goes to the platform as if no fault were armed. That is how a call that
@@ -80,6 +83,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -181,6 +185,15 @@ private:
 
 struct SeamState;
 
+// The times one SetTimes or SetTimesOf call handed to the system; an absent time was
+// null (left as it is).
+struct HandedTimes {
+    std::wstring path;  // the call's path, or the path its handle was opened with
+    std::optional<FILETIME> creation;
+    std::optional<FILETIME> access;
+    std::optional<FILETIME> write;
+};
+
 // Arms the seam for its lifetime; removes every fault and recorded handle when it ends.
 class FaultGuard {
 public:
@@ -202,8 +215,11 @@ public:
     // The attributes the WriteAttributes calls asked for, in order, as the caller
     // passed them (by path or on a handle), also for calls a fault failed.
     std::vector<DWORD> WrittenAttributes() const;
-    // The marks of the web the WriteZoneMark calls asked for, in order: the file's
-    // path and the stream's text.
+    // The times the SetTimes and SetTimesOf calls handed to the system, in order, also
+    // for calls a fault failed.
+    std::vector<HandedTimes> WrittenTimes() const;
+    // The marks of the web the WriteZoneMark calls asked for, in order: the path of
+    // the stream the write opens ("<file>:Zone.Identifier") and the stream's text.
     std::vector<std::pair<std::wstring, std::string>> WrittenZoneMarks() const;
 
 private:
@@ -239,6 +255,10 @@ FaultDecision DecideForHandle(Op op, HANDLE handle, const wchar_t* path2 = nullp
 void RememberWrittenAttributes(DWORD attributes);
 // Records the mark of the web a WriteZoneMark call asks for.
 void RememberWrittenZoneMark(const wchar_t* path, const std::string& text);
+// Records the times a SetTimes call (`path`) or SetTimesOf call (`handle`, when `path`
+// is null) hands to the system.
+void RememberWrittenTimes(const wchar_t* path, HANDLE handle, const FILETIME* creation, const FILETIME* access,
+                          const FILETIME* write);
 
 // Records the path behind a handle just opened, and forgets it when it is closed.
 void RememberHandle(HANDLE handle, const wchar_t* path);

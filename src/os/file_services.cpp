@@ -408,6 +408,7 @@ bool WriteAttributes(const wchar_t* path, DWORD attributes)
 
 bool SetTimes(const wchar_t* path, const FILETIME* creation, const FILETIME* access, const FILETIME* write)
 {
+    if (seam::Armed()) seam::RememberWrittenTimes(path, nullptr, creation, access, write);
     if (Injected(Check(Op::SetTimes, path))) {
         return false;
     }
@@ -427,6 +428,7 @@ bool SetTimes(const wchar_t* path, const FILETIME* creation, const FILETIME* acc
 
 bool SetTimesOf(HANDLE file, const FILETIME* creation, const FILETIME* access, const FILETIME* write)
 {
+    if (seam::Armed()) seam::RememberWrittenTimes(nullptr, file, creation, access, write);
     if (Injected(CheckHandle(Op::SetTimes, file))) {
         return false;
     }

@@ -194,8 +194,8 @@ TEST_F(RestoreCompleteTest, EveryFileRestoredFromAMarkedContainerGetsTheSameMark
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Log(), After({L"Success >>> a.txt\r\n", L"Success >>> b.bin\r\n"}));
     EXPECT_EQ(guard.WrittenZoneMarks(), (std::vector<std::pair<std::wstring, std::string>>{
-                                            {m_out + L"\\a.txt.vkpart", kMark},
-                                            {m_out + L"\\sub\\b.bin.vkpart", kMark},
+                                            {m_out + L"\\a.txt.vkpart:Zone.Identifier", kMark},
+                                            {m_out + L"\\sub\\b.bin.vkpart:Zone.Identifier", kMark},
                                         }));
     // The times are given after the mark, by the temporary's path.
     EXPECT_EQ(guard.CalledPaths(Op::SetTimes),

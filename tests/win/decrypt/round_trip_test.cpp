@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "creation_times.h"
 #include "decrypt_fixture.h"
+#include "os/file_fault_seam.h"
 
 using namespace test_support;
 
@@ -185,6 +188,49 @@ TEST_F(RoundTripTest, ContainersOfTheTestsOwnWriterRestoreExactly)
         }
     }
     EXPECT_TRUE(ScratchFolder::IsFolder(m_out + L"\\A\\S"));
+}
+
+// What the restore hands to the system for each file: the stored creation, access and
+// write times, each in its own field. This is seen through the seam, as Wine keeps no
+// creation times of its own (the test below is skipped there); a restore that passed
+// no creation time, or the wrong one, fails here on every platform.
+TEST_F(RoundTripTest, TheStoredCreationTimeIsHandedToTheSystem)
+{
+    const auto fileTime = [](int64_t seconds) {
+        const uint64_t ticks = static_cast<uint64_t>(seconds) * 10000000ULL + 116444736000000000ULL;
+        return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    };
+    const auto same = [](const std::optional<FILETIME>& handed, FILETIME expected) {
+        return handed && CompareFileTime(&*handed, &expected) == 0;
+    };
+    WrittenEntry a = StoredFile(L"a.txt", "alpha");
+    a.creationTime = 1262304000;  // 2010-01-01
+    a.accessTime = 1300000000;
+    a.writeTime = 1400000000;
+    WrittenEntry b = StoredFile(L"sub\\b.txt", "beta");
+    b.creationTime = 1500000017;
+    b.accessTime = 1500000000;
+    b.writeTime = 1500000009;
+    const std::wstring container =
+        PutContainer(L"times.smk", ContainerWriter::Gathered(kKey, HeaderKey(), {a, b}, {StoredFolder(L"sub")}));
+    AnswerKey();
+    questions.folders.push_back(m_out);
+    os::FaultGuard guard;  // no faults: records the times handed over
+
+    ASSERT_EQ(Decrypt(container), 0);
+
+    for (const auto& [relative, entry] : {std::pair{L"a.txt", a}, std::pair{L"sub\\b.txt", b}}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(relative)));
+        const std::wstring part = m_out + L"\\" + relative + L".vkpart";
+        std::vector<os::HandedTimes> handed;
+        for (const os::HandedTimes& times : guard.WrittenTimes()) {
+            if (times.path == part) handed.push_back(times);
+        }
+        ASSERT_EQ(handed.size(), 1u);
+        EXPECT_TRUE(same(handed[0].creation, fileTime(entry.creationTime)));
+        EXPECT_TRUE(same(handed[0].access, fileTime(entry.accessTime)));
+        EXPECT_TRUE(same(handed[0].write, fileTime(entry.writeTime)));
+    }
 }
 
 // The creation time goes through the encryption into the container and back onto the

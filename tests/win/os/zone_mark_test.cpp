@@ -61,7 +61,8 @@ TEST(ZoneMark, WrittenMarksAreRecordedAndAFailureKeepsItsError)
         os::FaultGuard guard;
         guard.Add(Fault::ZoneMark(Op::WriteZoneMark, ""));
         EXPECT_TRUE(os::WriteZoneMark(file.c_str(), mark));
-        EXPECT_EQ(guard.WrittenZoneMarks(), (std::vector<std::pair<std::wstring, std::string>>{{file, mark}}));
+        EXPECT_EQ(guard.WrittenZoneMarks(),
+                  (std::vector<std::pair<std::wstring, std::string>>{{file + L":Zone.Identifier", mark}}));
     }
     {
         os::FaultGuard guard;
@@ -71,4 +72,25 @@ TEST(ZoneMark, WrittenMarksAreRecordedAndAFailureKeepsItsError)
     }
     // The file's own content is never touched by its mark.
     EXPECT_EQ(ScratchFolder::ReadFile(file), "restored");
+}
+
+// The real write and read, without the seam's answers: the mark goes to the stream the
+// system names "Zone.Identifier" (under Wine, which keeps no named streams, a file of
+// the stream's full name beside the file) and reads back as written.
+TEST(ZoneMark, ARealMarkIsWrittenToItsStreamAndReadBack)
+{
+    ScratchFolder scratch;
+    const std::wstring file = scratch.WriteFile(L"a.txt", "restored");
+    const std::string mark = "[ZoneTransfer]\r\nZoneId=3\r\n";
+    os::FaultGuard guard;  // no faults: records the write
+
+    ASSERT_TRUE(os::WriteZoneMark(file.c_str(), mark)) << os::LastError();
+
+    EXPECT_EQ(guard.WrittenZoneMarks(),
+              (std::vector<std::pair<std::wstring, std::string>>{{file + L":Zone.Identifier", mark}}));
+    std::string back;
+    EXPECT_TRUE(os::ReadZoneMark(file.c_str(), &back));
+    EXPECT_EQ(back, mark);
+    EXPECT_EQ(ScratchFolder::ReadFile(file), "restored");
+    DeleteFileW((file + L":Zone.Identifier").c_str());
 }
