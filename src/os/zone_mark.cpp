@@ -58,13 +58,15 @@ bool ReadZoneMark(const wchar_t* path, std::string* text)
 bool WriteZoneMark(const wchar_t* path, const std::string& text)
 {
     const FaultDecision decision = Check(Op::WriteZoneMark, path);
-    if (seam::Armed()) seam::RememberWrittenZoneMark(path, text);
+    // The seam is told the stream the real write opens, so a test sees its name even
+    // where the file system keeps no named streams.
+    const std::wstring stream = StreamOf(path);
+    if (seam::Armed()) seam::RememberWrittenZoneMark(stream.c_str(), text);
     if (decision.action == FaultDecision::Action::Fail) {
         SetLastError(decision.errorCode);
         return false;
     }
     if (decision.action == FaultDecision::Action::ZoneMark) return true;
-    const std::wstring stream = StreamOf(path);
     HANDLE file = CreateFileW(stream.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
