@@ -119,7 +119,7 @@ enum class Op : uint8_t {
     Move,      // MoveFileTo, RenameOpenFile
     Seek,      // SeekTo
     Size,      // SizeOf
-    Identity,  // IdentityOf, IdentityOfOpen
+    Identity,  // IdentityOf, FileIndexOfOpen
     LongPath,  // LongPathOf
     ReadReparseData,
     ReadZoneMark,   // ReadZoneMark

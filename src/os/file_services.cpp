@@ -1,6 +1,7 @@
 #include "os/file_services.h"
 
 #include <winioctl.h>
+#include <winternl.h>
 
 #include <sys/stat.h>
 
@@ -285,17 +286,25 @@ bool IdentityOf(const wchar_t* path, FileIdentity* identity)
     return known;
 }
 
-bool IdentityOfOpen(HANDLE file, FileIdentity* identity)
+bool FileIndexOfOpen(HANDLE file, uint64_t* index)
 {
-    *identity = FileIdentity{};
+    *index = 0;
     if (Injected(CheckHandle(Op::Identity, file))) {
         return false;
     }
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (GetFileInformationByHandle(file, &information) == FALSE) {
+    // FileInternalInformation: the index alone, which the system reads without the
+    // volume query that GetFileInformationByHandle makes.
+    using QueryInformationFile = LONG(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
+    static const auto query = reinterpret_cast<QueryInformationFile>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+    constexpr int kFileInternalInformation = 6;
+    IO_STATUS_BLOCK status{};
+    LARGE_INTEGER internal{};
+    if (query == nullptr || query(file, &status, &internal, sizeof internal, kFileInternalInformation) < 0) {
+        SetLastError(ERROR_INVALID_FUNCTION);
         return false;
     }
-    *identity = FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+    *index = static_cast<uint64_t>(internal.QuadPart);
     return true;
 }
 

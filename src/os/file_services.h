@@ -123,8 +123,11 @@ struct FileIdentity {
 // still be told.
 bool IdentityOf(const wchar_t* path, FileIdentity* identity);
 
-// The same for the file open under `file`, without a second look-up of its path.
-bool IdentityOfOpen(HANDLE file, FileIdentity* identity);
+// The file index of the file open under `file`: unique on its volume (on NTFS with the
+// sequence number that tells a reused record from the file that had it). Far cheaper
+// than IdentityOf, which also asks for the volume's serial number. The seam counts it
+// as an identity call.
+bool FileIndexOfOpen(HANDLE file, uint64_t* index);
 
 // Existing file, to be judged and perhaps removed through the handle: delete,
 // attribute-read and attribute-write access, shared with nobody, so that a file another

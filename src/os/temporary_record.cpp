@@ -12,16 +12,18 @@ namespace {
 constexpr wchar_t kRecordKey[] = L"Software\\Vornakel\\Temporaries";
 constexpr DWORD kRecordVersion = 1;
 
-// One value of the record, stored as it stands (REG_BINARY).
+// One value of the record, stored as it stands (REG_BINARY, 32 bytes).
 struct RecordedTemporary {
     DWORD version = kRecordVersion;
-    // The file. NTFS gives no two files one index (a reused record gets a new
-    // sequence number in the index's high part).
-    FileIdentity identity;
     DWORD processId = 0;
+    // The file: its index on the volume that the value's path names. NTFS gives no two
+    // files one index (a reused record gets a new sequence number in the index).
+    uint64_t fileIndex = 0;
     FILETIME processStart{};  // with the id, names one process even when ids are reused
     DWORD era = 0;            // TreatRecordedRunsAsEnded's count when it was written
+    DWORD reserved = 0;
 };
+static_assert(sizeof(RecordedTemporary) == 32);
 
 DWORD theEra = 0;
 
@@ -54,13 +56,22 @@ bool StartOf(HANDLE process, FILETIME* start)
     return GetProcessTimes(process, start, &exit, &kernel, &user) != FALSE;
 }
 
+// This process's start, asked for once: every temporary's record holds it.
+const FILETIME& OwnStart()
+{
+    static const FILETIME start = [] {
+        FILETIME own{};
+        StartOf(GetCurrentProcess(), &own);
+        return own;
+    }();
+    return start;
+}
+
 // True while the process that wrote the record runs. A process that exists but cannot
 // be asked about (another account's) is taken for running: its file is not removed.
 bool CreatorRuns(const RecordedTemporary& recorded)
 {
-    FILETIME ownStart{};
-    if (recorded.processId == GetCurrentProcessId() && StartOf(GetCurrentProcess(), &ownStart) &&
-        CompareFileTime(&ownStart, &recorded.processStart) == 0) {
+    if (recorded.processId == GetCurrentProcessId() && CompareFileTime(&OwnStart(), &recorded.processStart) == 0) {
         return recorded.era == theEra;
     }
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, recorded.processId);
@@ -92,9 +103,8 @@ bool RecordTemporary(const std::wstring& partPath, HANDLE file)
     RecordedTemporary recorded;
     recorded.processId = GetCurrentProcessId();
     recorded.era = theEra;
-    if (!IdentityOfOpen(file, &recorded.identity) || !StartOf(GetCurrentProcess(), &recorded.processStart)) {
-        return false;
-    }
+    recorded.processStart = OwnStart();
+    if (!FileIndexOfOpen(file, &recorded.fileIndex)) return false;
     const HKEY key = RecordKey();
     if (key == nullptr || InjectedFailure(partPath)) return false;
     return RegSetValueExW(key, partPath.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&recorded),
@@ -112,9 +122,9 @@ LeftoverOwner OwnerOfLeftover(const std::wstring& partPath, HANDLE file)
 {
     RecordedTemporary recorded;
     if (!ReadRecord(partPath, &recorded)) return LeftoverOwner::Unproven;
-    FileIdentity identity;
-    if (!IdentityOfOpen(file, &identity)) return LeftoverOwner::Unproven;
-    if (identity != recorded.identity) {
+    uint64_t fileIndex = 0;
+    if (!FileIndexOfOpen(file, &fileIndex)) return LeftoverOwner::Unproven;
+    if (fileIndex != recorded.fileIndex) {
         // The recorded file is gone; whatever stands there now is someone else's.
         if (!CreatorRuns(recorded)) ForgetTemporary(partPath);
         return LeftoverOwner::Unproven;

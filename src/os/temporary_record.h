@@ -5,8 +5,8 @@
 // "report.docx" would give its temporary. And a temporary of a restore holds the
 // user's own content, so no mark can go inside it. The proof is kept outside, in the
 // registry under HKEY_CURRENT_USER\Software\Vornakel\Temporaries: one value per
-// temporary, named by its path, holding the file's identity (volume and file index)
-// and the process that created it. The value is written right after the file is
+// temporary, named by its path, holding the file's index on its volume and the
+// process that created it. The value is written right after the file is
 // created, before anything goes into it, and removed when the file takes its final
 // name or is removed. A run that ends in the middle (a kill, a crash, a power cut)
 // leaves the value behind; the next run that meets a file under that name with that

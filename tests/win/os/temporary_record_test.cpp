@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "os/file_services.h"
@@ -17,12 +18,22 @@ namespace {
 // The stored value, as the program writes it (REG_BINARY, 32 bytes).
 struct StoredValue {
     DWORD version = 1;
-    os::FileIdentity identity;
     DWORD processId = 0;
+    uint64_t fileIndex = 0;
     FILETIME processStart{};
     DWORD era = 0;
+    DWORD reserved = 0;
 };
 static_assert(sizeof(StoredValue) == 32);
+
+// The index of the file at `path`, as the record holds it.
+uint64_t IndexOf(const std::wstring& path)
+{
+    os::FileHandle file(os::OpenForRemoval(path.c_str()));
+    uint64_t index = 0;
+    EXPECT_TRUE(os::FileIndexOfOpen(file.Get(), &index)) << os::LastError();
+    return index;
+}
 
 void WriteValue(const std::wstring& path, const StoredValue& value)
 {
@@ -87,7 +98,7 @@ TEST(TemporaryRecord, AnotherProcesssTemporaryIsALeftoverOnlyOnceThatProcessEnde
     OtherProcess other;
     ASSERT_TRUE(other.Started()) << GetLastError();
     StoredValue value;
-    ASSERT_TRUE(os::IdentityOf(part.c_str(), &value.identity));
+    value.fileIndex = IndexOf(part);
     value.processId = other.Id();
     value.processStart = other.Start();
     WriteValue(part, value);
@@ -100,7 +111,7 @@ TEST(TemporaryRecord, AnotherProcesssTemporaryIsALeftoverOnlyOnceThatProcessEnde
 }
 
 // What does not prove a file the program's: no record, a record of another file
-// (another identity), a record of another layout.
+// (another file index), a record of another layout.
 TEST(TemporaryRecord, OnlyTheRecordedFileIsProven)
 {
     ScratchFolder scratch;
@@ -109,11 +120,11 @@ TEST(TemporaryRecord, OnlyTheRecordedFileIsProven)
     EXPECT_EQ(OwnerOf(part), os::LeftoverOwner::Unproven);
 
     StoredValue value;  // of a process long gone: id 0 never names a running program
-    ASSERT_TRUE(os::IdentityOf(other.c_str(), &value.identity));
+    value.fileIndex = IndexOf(other);
     WriteValue(part, value);
     EXPECT_EQ(OwnerOf(part), os::LeftoverOwner::Unproven);
 
-    ASSERT_TRUE(os::IdentityOf(part.c_str(), &value.identity));
+    value.fileIndex = IndexOf(part);
     value.version = 2;
     WriteValue(part, value);
     EXPECT_EQ(OwnerOf(part), os::LeftoverOwner::Unproven);
