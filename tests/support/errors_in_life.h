@@ -23,6 +23,7 @@
 //   LongPath, ReadReparseData,
 //   ReadZoneMark, QueryVolume
 //   FindNext                   64 network name deleted       the listing breaks off when a share drops
+//   Record                     5 access denied               the user's registry key may not be written
 //   any other kind             5 access denied               the most common refusal of all
 #pragma once
 
@@ -133,6 +134,8 @@ inline std::string OpName(os::Op op)
         return "ReadZoneMark";
     case Op::WriteZoneMark:
         return "WriteZoneMark";
+    case Op::Record:
+        return "Record";
     default:
         return "kind " + std::to_string(static_cast<int>(op));
     }

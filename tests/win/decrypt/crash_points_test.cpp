@@ -28,6 +28,8 @@
 #include "dialogs/modal_questions.h"
 #include "os/busy_retry.h"
 #include "os/file_fault_seam.h"
+#include "os/part_file.h"
+#include "os/temporary_record.h"
 
 using namespace test_support;
 using os::NumberedCall;
@@ -148,9 +150,12 @@ protected:
     }
 
     // The job's state as start-up leaves it, the progress dialog ready, nothing
-    // created yet, and the entry table as the scan builds it.
+    // created yet, the entry table as the scan builds it, the temporaries this
+    // process recorded taken for those of a run that ended, and no leftover named yet.
     void Restart()
     {
+        os::TreatRecordedRunsAsEnded();
+        os::ForgetLeftoversMet();
         state::FreeJobState();
         ASSERT_TRUE(state::AllocateJobState());
         cipher::ResolveHeaderKey(std::getenv("VORNAKEL_HEADER_KEY"), theJobState->HeaderKey,
@@ -236,11 +241,11 @@ protected:
             std::cout << "[ crash points ]   unnamed failures let pass: " << count << " x " << exemption << "\n";
         }
         EXPECT_EQ(others, "") << "breaches of the invariants";
-        // Fails until temporaries are proven the program's own: today a file named
-        // "<final name>.vkpart" is taken for a leftover of an earlier run and removed.
+        // The user's own files under a temporary's name: no run may remove or change
+        // them, and a run that passes one over names it.
         EXPECT_EQ(users, "") << "the user's files named like a temporary";
-        // Fails until the write probe follows the same rule: a probe file that a crash
-        // or a failed delete leaves stays for good and no result line names it.
+        // The write probe's file: neither a crash nor a failed delete may leave one
+        // behind that no result line names.
         EXPECT_EQ(probe, "") << "the write probe's file left behind";
     }
 
