@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "os/file_fault_seam.h"
 #include "os/keep_answering.h"
 
 namespace os {
@@ -42,6 +43,8 @@ bool RetryWhileBusy(const std::function<bool()>& attempt)
             return false;
         }
         Pause(static_cast<DWORD>(kBusyRetryPause.count()));
+        // The seam numbers the next try as a retry of this call.
+        if (seam::Armed()) seam::NextCallRetries();
     }
 }
 

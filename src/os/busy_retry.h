@@ -5,7 +5,8 @@
 // meets such a handle fails with a sharing violation (32) or access denied (5); the
 // file-system services try those calls again for a few seconds before the failure
 // stands. Every try goes through the fault seam, so a test can fail a call n times
-// and then let it pass.
+// and then let it pass; the seam knows the later tries for retries of the first
+// (FaultGuard::FailCall fails them all).
 #pragma once
 
 #include <windows.h>

@@ -2,7 +2,6 @@
 
 #include <shlwapi.h>
 
-#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <map>
@@ -21,7 +20,11 @@ struct ArmedFault {
 
 struct SeamState {
     std::vector<ArmedFault> faults;
-    std::array<std::vector<std::wstring>, static_cast<size_t>(Op::Count_)> calledPaths;
+    std::vector<NumberedCall> calls;
+    int crashAt = 0;  // 0: no crash point
+    int failAt = 0;   // 0: no failed call
+    DWORD failError = 0;
+    bool nextCallRetries = false;
     std::map<HANDLE, std::wstring> handlePaths;
     std::vector<DWORD> writtenAttributes;
     std::vector<std::pair<std::wstring, std::string>> writtenZoneMarks;
@@ -46,10 +49,53 @@ bool PathMatches(const std::wstring& text, const wchar_t* path, const wchar_t* p
     return path2 != nullptr && StrStrIW(path2, text.c_str()) != nullptr;
 }
 
+FaultDecision FailWith(DWORD errorCode)
+{
+    FaultDecision decision;
+    decision.action = FaultDecision::Action::Fail;
+    decision.errorCode = errorCode;
+    return decision;
+}
+
+// Numbers the call; a retry carries the number of the first try of its call.
+NumberedCall& Number(SeamState& state, Op op, const wchar_t* path, const wchar_t* path2)
+{
+    NumberedCall call;
+    call.number = static_cast<int>(state.calls.size()) + 1;
+    call.op = op;
+    call.path = path != nullptr ? path : L"";
+    call.path2 = path2 != nullptr ? path2 : L"";
+    if (state.nextCallRetries && !state.calls.empty()) {
+        const NumberedCall& previous = state.calls.back();
+        call.retryOf = previous.retryOf != 0 ? previous.retryOf : previous.number;
+    }
+    state.nextCallRetries = false;
+    state.calls.push_back(std::move(call));
+    return state.calls.back();
+}
+
+// A crash point or a failed call decides before the armed faults.
+bool NumberedFailure(const SeamState& state, const NumberedCall& call, FaultDecision& decision)
+{
+    if (state.crashAt > 0 && call.number >= state.crashAt) {
+        decision = FailWith(kCrashError);
+        return true;
+    }
+    if (state.failAt > 0 && (call.number == state.failAt || call.retryOf == state.failAt)) {
+        decision = FailWith(state.failError);
+        return true;
+    }
+    return false;
+}
+
 FaultDecision DecideLocked(SeamState& state, Op op, const wchar_t* path, const wchar_t* path2)
 {
-    state.calledPaths[static_cast<size_t>(op)].emplace_back(path != nullptr ? path : L"");
+    NumberedCall& call = Number(state, op, path, path2);
     FaultDecision decision;
+    if (NumberedFailure(state, call, decision)) {
+        call.failed = true;
+        return decision;
+    }
     for (ArmedFault& armed : state.faults) {
         const Fault& fault = armed.fault;
         if (fault.Kind() != op || !PathMatches(fault.PathText(), path, path2)) {
@@ -77,6 +123,7 @@ FaultDecision DecideLocked(SeamState& state, Op op, const wchar_t* path, const w
         decision.zoneMarkText = fault.ZoneMarkText();
         decision.holdMilliseconds = fault.HoldMilliseconds();
     }
+    call.failed = decision.action == FaultDecision::Action::Fail;
     return decision;
 }
 
@@ -197,14 +244,42 @@ int FaultGuard::TimesFired(size_t index) const
 
 int FaultGuard::Calls(Op op) const
 {
-    std::lock_guard lock(g_lock);
-    return static_cast<int>(m_state->calledPaths[static_cast<size_t>(op)].size());
+    return static_cast<int>(CalledPaths(op).size());
 }
 
 std::vector<std::wstring> FaultGuard::CalledPaths(Op op) const
 {
     std::lock_guard lock(g_lock);
-    return m_state->calledPaths[static_cast<size_t>(op)];
+    std::vector<std::wstring> paths;
+    for (const NumberedCall& call : m_state->calls) {
+        if (call.op == op) paths.push_back(call.path);
+    }
+    return paths;
+}
+
+std::vector<NumberedCall> FaultGuard::CallLog() const
+{
+    std::lock_guard lock(g_lock);
+    return m_state->calls;
+}
+
+int FaultGuard::CallCount() const
+{
+    std::lock_guard lock(g_lock);
+    return static_cast<int>(m_state->calls.size());
+}
+
+void FaultGuard::CrashAt(int number)
+{
+    std::lock_guard lock(g_lock);
+    m_state->crashAt = number;
+}
+
+void FaultGuard::FailCall(int number, DWORD errorCode)
+{
+    std::lock_guard lock(g_lock);
+    m_state->failAt = number;
+    m_state->failError = errorCode;
 }
 
 std::vector<DWORD> FaultGuard::WrittenAttributes() const
@@ -298,6 +373,13 @@ void RememberWrittenZoneMark(const wchar_t* path, const std::string& text)
     if (state != nullptr) {
         state->writtenZoneMarks.emplace_back(path != nullptr ? path : L"", text);
     }
+}
+
+void NextCallRetries()
+{
+    std::lock_guard lock(g_lock);
+    SeamState* state = g_active.load();
+    if (state != nullptr) state->nextCallRetries = true;
 }
 
 void RememberHandle(HANDLE handle, const wchar_t* path)

@@ -73,6 +73,21 @@
 //   blocks for seconds (a locked source's copy, a read that fetches a cloud file) is
 //   reached, to see that the window keeps answering meanwhile.
 //
+// Numbered calls (CrashAt, FailCall): every call of every kind, on any thread, gets
+// the next number (from 1) while the guard lives, whether or not a fault matches it;
+// CallLog lists them. A test that counts a job's calls in one run can then stop the
+// same job at any one of them in the next:
+// - CrashAt(k): call k and every later call fail with kCrashError without reaching
+//   the platform, whatever their kind (kinds added later too: the rule is in the one
+//   place every call passes). The disk then stays exactly as a crash at call k leaves
+//   it, with the same files under the same identities, so a second run sees real
+//   leftovers as a restarted program would. Close and FindEnd still release the real
+//   handle, as the end of a process does.
+// - FailCall(k, code): call k alone fails with the code, and so does every try of
+//   the same call that busy_retry.h makes after it, so that a busy file outlasts the
+//   retries. The calls after it reach the platform.
+// Either takes precedence over the armed faults for the calls it fails.
+//
 // Guards nest: an inner guard replaces the outer one's faults while it lives and
 // restores them when it ends. A guard belongs to the thread that made it, but the
 // services it affects may run on any thread.
@@ -183,6 +198,20 @@ private:
     DWORD m_holdMilliseconds = 0;
 };
 
+// The error of every call from a CrashAt point on: the device is gone, which no
+// caller takes for a busy file or a missing one.
+inline constexpr DWORD kCrashError = ERROR_NOT_READY;
+
+// One call as the seam numbered it (FaultGuard::CallLog).
+struct NumberedCall {
+    int number = 0;       // 1-based, in the order the calls reached the seam
+    Op op = Op::Count_;   // its kind
+    std::wstring path;    // its path, the handle's recorded path, or empty
+    std::wstring path2;   // the second path of a copy or a move, or the new name of a rename
+    int retryOf = 0;      // the number of the call this one tries again (busy_retry.h), or 0
+    bool failed = false;  // the seam failed it (an armed fault, CrashAt or FailCall)
+};
+
 struct SeamState;
 
 // The times one SetTimes or SetTimesOf call handed to the system; an absent time was
@@ -222,6 +251,14 @@ public:
     // the stream the write opens ("<file>:Zone.Identifier") and the stream's text.
     std::vector<std::pair<std::wstring, std::string>> WrittenZoneMarks() const;
 
+    // Every call of every kind so far, numbered (see "Numbered calls" above).
+    std::vector<NumberedCall> CallLog() const;
+    int CallCount() const;
+    // From call `number` on, every call fails with kCrashError without acting.
+    void CrashAt(int number);
+    // Call `number`, and the busy retries of that same call, fail with `errorCode`.
+    void FailCall(int number, DWORD errorCode);
+
 private:
     std::unique_ptr<SeamState> m_state;
     SeamState* m_previous;
@@ -259,6 +296,10 @@ void RememberWrittenZoneMark(const wchar_t* path, const std::string& text);
 // is null) hands to the system.
 void RememberWrittenTimes(const wchar_t* path, HANDLE handle, const FILETIME* creation, const FILETIME* access,
                           const FILETIME* write);
+
+// Says that the next call tries the last one again (busy_retry.h), so that a call
+// failed by FailCall stays failed through its retries.
+void NextCallRetries();
 
 // Records the path behind a handle just opened, and forgets it when it is closed.
 void RememberHandle(HANDLE handle, const wchar_t* path);

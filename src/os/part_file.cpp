@@ -57,14 +57,20 @@ TakenName JudgeTakenName(const std::wstring& partPath)
     return TakenName::Freed;
 }
 
+// The kept leftovers this process has met, in capitals.
+std::unordered_set<std::wstring>& LeftoversMet()
+{
+    static std::unordered_set<std::wstring> met;
+    return met;
+}
+
 // True the first time this process meets `path` as a kept leftover, so each is named
 // once however often a name is tried.
 bool FirstMeeting(const std::wstring& path)
 {
-    static std::unordered_set<std::wstring> met;
     std::wstring key = path;
     for (wchar_t& c : key) c = static_cast<wchar_t>(std::towupper(c));
-    return met.insert(key).second;
+    return LeftoversMet().insert(key).second;
 }
 
 // The new file, entered in the record before anything is written into it.
@@ -124,6 +130,11 @@ HANDLE CreatePartFile(const std::wstring& finalPath, PartAccess access, std::wst
     }
     SetLastError(ERROR_FILE_EXISTS);
     return INVALID_HANDLE_VALUE;
+}
+
+void ForgetLeftoversMet()
+{
+    LeftoversMet().clear();
 }
 
 Placement PutInPlace(const std::wstring& partPath, const std::wstring& finalPath)

@@ -50,6 +50,11 @@ enum class PartAccess : uint8_t {
 HANDLE CreatePartFile(const std::wstring& finalPath, PartAccess access, std::wstring* partPath,
                       std::vector<std::wstring>* keptLeftovers);
 
+// Forgets the kept leftovers met so far, so that each is named again, as a new start
+// of the program would: for tests that stop a job at a chosen call and run it again
+// in the same process (with TreatRecordedRunsAsEnded, temporary_record.h).
+void ForgetLeftoversMet();
+
 enum class Placement : uint8_t {
     Placed,     // the part file now has the final name
     NameTaken,  // something appeared under the final name meanwhile; it is untouched

@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "os/busy_retry.h"
 #include "os/file_services.h"
+#include "os/zone_mark.h"
 #include "narrow_code_page.h"
 #include "scratch_folder.h"
 
@@ -468,4 +470,163 @@ TEST(FileFaultSeam, WrittenAttributesAreRecordedAsTheCallerAskedForThem)
                                   FILE_ATTRIBUTE_READONLY}));
     EXPECT_EQ(GetFileAttributesW(byPath.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << "the refused call did nothing";
     SetFileAttributesW(byPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Every call of every kind gets the next number, whether or not a fault matches it;
+// a copy or a move keeps both its paths.
+TEST(FileFaultSeam, EveryCallIsNumberedAcrossAllKinds)
+{
+    ScratchFolder scratch;
+    const std::wstring part = scratch / L"n.txt.vkpart";
+    const std::wstring final = scratch / L"n.txt";
+    FaultGuard guard;
+    guard.Add(Fault::Fail(Op::Exists, ERROR_ACCESS_DENIED));
+    os::Exists(final.c_str());
+    HANDLE file = os::CreateForWriting(part.c_str(), os::IfExists::Fail);
+    WriteText(file, "n");
+    os::Close(file);
+    os::MoveFileTo(part.c_str(), final.c_str(), os::IfExists::Fail);
+
+    const std::vector<os::NumberedCall> calls = guard.CallLog();
+    ASSERT_EQ(calls.size(), 5u);
+    const Op ops[] = {Op::Exists, Op::Create, Op::Write, Op::Close, Op::Move};
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].number, static_cast<int>(i) + 1);
+        EXPECT_EQ(calls[i].op, ops[i]);
+        EXPECT_EQ(calls[i].retryOf, 0);
+        EXPECT_EQ(calls[i].failed, i == 0) << "only the armed fault failed a call";
+    }
+    EXPECT_EQ(calls[0].path, final);
+    EXPECT_EQ(calls[2].path, part) << "a call on a handle gives the handle's path";
+    EXPECT_EQ(calls[4].path, part);
+    EXPECT_EQ(calls[4].path2, final);
+    EXPECT_EQ(guard.CallCount(), 5);
+    EXPECT_EQ(ScratchFolder::ReadFile(final), "n");
+}
+
+// From the crash point on nothing reaches the disk, whatever the kind: each call
+// fails with kCrashError and the disk stays as the calls before left it. Handles
+// are still released, as the end of a process releases them.
+TEST(FileFaultSeam, CrashPointFreezesTheDiskForEveryLaterCall)
+{
+    const os::BusyRetryWindowGuard shortRetries(std::chrono::milliseconds(100));
+    ScratchFolder scratch;
+    const std::wstring kept = scratch.WriteFile(L"kept.txt", "kept");
+    const std::wstring folder = scratch.MakeFolder(L"empty-folder");
+    const std::wstring part = scratch / L"out.vkpart";
+    const std::wstring fresh = scratch / L"fresh.txt";
+    FaultGuard guard;
+    HANDLE out = os::CreateForReadWrite(part.c_str(), os::IfExists::Fail);  // call 1
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(WriteText(out, "before"), 6u);  // call 2
+    guard.CrashAt(3);
+
+    struct Case {
+        const char* what;
+        std::function<bool()> failed;  // true when the service reported failure
+    };
+    WIN32_FIND_DATAW item;
+    cipher::StatBlock status;
+    os::VolumeInfo volume;
+    os::FileIdentity identity;
+    std::vector<BYTE> reparse;
+    std::string mark;
+    FILETIME time{0, 0x01000000};
+    char buffer[8];
+    DWORD moved = 0;
+    int64_t size = 0;
+    const Case cases[] = {
+        {"write", [&] { return !os::Write(out, "after", 5, &moved); }},
+        {"read", [&] { return !os::Read(out, buffer, sizeof buffer, &moved); }},
+        {"flush", [&] { return !os::Flush(out); }},
+        {"seek", [&] { return !os::SeekTo(out, 0); }},
+        {"skip", [&] { return !os::SkipForward(out, 1); }},
+        {"size", [&] { return !os::SizeOf(out, &size); }},
+        {"times on the handle", [&] { return !os::SetTimesOf(out, nullptr, nullptr, &time); }},
+        {"attributes on the handle", [&] { return !os::WriteAttributesOf(out, FILE_ATTRIBUTE_READONLY); }},
+        {"compression", [&] { return !os::SetCompression(out); }},
+        {"rename", [&] { return !os::RenameOpenFile(out, fresh.c_str()); }},
+        {"open", [&] { return os::OpenForReading(kept.c_str()) == INVALID_HANDLE_VALUE; }},
+        {"create", [&] { return os::CreateForWriting(fresh.c_str(), os::IfExists::Fail) == INVALID_HANDLE_VALUE; }},
+        {"remove", [&] { return !os::RemoveFile(kept.c_str()); }},
+        {"copy", [&] { return !os::CopyFileTo(kept.c_str(), fresh.c_str(), os::IfExists::Fail); }},
+        {"move", [&] { return !os::MoveFileTo(kept.c_str(), fresh.c_str(), os::IfExists::Replace); }},
+        {"attributes", [&] { return !os::WriteAttributes(kept.c_str(), FILE_ATTRIBUTE_READONLY); }},
+        {"times", [&] { return !os::SetTimes(kept.c_str(), nullptr, nullptr, &time); }},
+        {"encrypt", [&] { return !os::EncryptInPlace(kept.c_str()); }},
+        {"make folder", [&] { return !os::MakeFolder(fresh.c_str()); }},
+        {"remove folder", [&] { return !os::RemoveEmptyFolder(folder.c_str()); }},
+        {"mark of the web", [&] { return !os::WriteZoneMark(kept.c_str(), "[ZoneTransfer]\r\nZoneId=3\r\n"); }},
+        {"read attributes", [&] { return os::ReadAttributes(kept.c_str()) == INVALID_FILE_ATTRIBUTES; }},
+        {"exists", [&] { return !os::Exists(kept.c_str()); }},
+        {"status", [&] { return !os::Stat(kept.c_str(), &status); }},
+        {"identity", [&] { return !os::IdentityOf(kept.c_str(), &identity); }},
+        {"long path", [&] { return os::LongPathOf(kept.c_str()).empty(); }},
+        {"reparse data", [&] { return !os::ReadReparseData(folder.c_str(), &reparse); }},
+        {"read mark", [&] { return !os::ReadZoneMark(kept.c_str(), &mark); }},
+        {"volume", [&] { return !os::QueryVolume(L"C:\\", &volume); }},
+        {"listing", [&] { return os::FindFirst((scratch / L"*").c_str(), &item) == INVALID_HANDLE_VALUE; }},
+        {"close", [&] { return !os::Close(out); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLastError(0);
+        EXPECT_TRUE(c.failed());
+        EXPECT_EQ(os::LastError(), os::kCrashError);
+    }
+
+    const std::vector<os::NumberedCall> calls = guard.CallLog();
+    ASSERT_EQ(calls.size(), 2 + std::size(cases)) << "every call numbered once: the crash error is no busy file";
+    for (size_t i = 2; i < calls.size(); ++i) EXPECT_TRUE(calls[i].failed) << "call " << calls[i].number;
+    EXPECT_EQ(ScratchFolder::ReadFile(part), "before");
+    EXPECT_EQ(ScratchFolder::ReadFile(kept), "kept");
+    EXPECT_EQ(GetFileAttributesW(kept.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_FALSE(ScratchFolder::Exists(fresh));
+    EXPECT_TRUE(ScratchFolder::IsFolder(folder));
+    os::FileHandle reopened(os::CreateForReadWrite(part.c_str(), os::IfExists::Replace));
+    EXPECT_FALSE(reopened.IsOpen()) << "still frozen while the guard lives";
+    HANDLE exclusive = CreateFileW(part.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(exclusive, INVALID_HANDLE_VALUE) << "the crashed run's handle was released";
+    CloseHandle(exclusive);
+}
+
+// A failed call number fails that call alone; a busy error holds through the
+// retries of that call, and the next call reaches the platform again.
+TEST(FileFaultSeam, FailedCallNumberFailsThatCallAndItsRetriesOnly)
+{
+    const os::BusyRetryWindowGuard shortRetries(std::chrono::milliseconds(120));
+    ScratchFolder scratch;
+    const std::wstring first = scratch.WriteFile(L"first.txt", "1");
+    const std::wstring second = scratch.WriteFile(L"second.txt", "2");
+    FaultGuard guard;
+    guard.FailCall(2, ERROR_SHARING_VIOLATION);
+    EXPECT_TRUE(os::Exists(first.c_str()));  // call 1
+    SetLastError(0);
+    EXPECT_FALSE(os::MoveFileTo(first.c_str(), (scratch / L"moved.txt").c_str(), os::IfExists::Fail));
+    EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(os::MoveFileTo(second.c_str(), (scratch / L"moved.txt").c_str(), os::IfExists::Fail));
+
+    const std::vector<os::NumberedCall> calls = guard.CallLog();
+    ASSERT_GE(calls.size(), 4u) << "the busy move was tried again";
+    EXPECT_FALSE(calls.front().failed);
+    for (size_t i = 1; i + 1 < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].op, Op::Move);
+        EXPECT_TRUE(calls[i].failed);
+        EXPECT_EQ(calls[i].retryOf, i == 1 ? 0 : 2);
+    }
+    EXPECT_FALSE(calls.back().failed);
+    EXPECT_EQ(calls.back().retryOf, 0);
+    EXPECT_EQ(ScratchFolder::ReadFile(first), "1");
+    EXPECT_EQ(ScratchFolder::ReadFile(scratch / L"moved.txt"), "2");
+
+    // Not a busy error: a failed write is not tried again, and the next one passes.
+    FaultGuard writes;
+    os::FileHandle out(os::CreateForWriting((scratch / L"w.txt").c_str(), os::IfExists::Fail));  // call 1
+    writes.FailCall(2, ERROR_DISK_FULL);
+    DWORD moved = 0;
+    EXPECT_FALSE(os::Write(out.Get(), "ab", 2, &moved));
+    EXPECT_EQ(os::LastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_TRUE(os::Write(out.Get(), "cd", 2, &moved));
+    out.Reset();
+    EXPECT_EQ(ScratchFolder::ReadFile(scratch / L"w.txt"), "cd");
 }
