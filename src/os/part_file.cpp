@@ -30,17 +30,22 @@ HANDLE CreateNew(const std::wstring& path, PartAccess access)
 
 enum class TakenName : uint8_t {
     Freed,    // a proven leftover of an ended run, now removed
-    InUse,    // a temporary of a running run, a folder, or a file another program holds
+    InUse,    // a temporary of a running run, or a folder
     Unknown,  // a file nothing proves the program's: it stays
 };
 
 // Judges the file under a taken temporary name through one handle, so that the file
-// judged is the file removed. A file that cannot be opened that way (a folder, a file
-// someone holds open) is not the program's to judge.
+// judged is the file removed. A folder of that name is nobody's temporary; a file that
+// cannot be opened that way (another program holds it) cannot be proven the program's,
+// so it stays and is named like any other.
 TakenName JudgeTakenName(const std::wstring& partPath)
 {
     FileHandle standing(OpenForRemoval(partPath.c_str()));
-    if (!standing.IsOpen()) return TakenName::InUse;
+    if (!standing.IsOpen()) {
+        const DWORD attributes = ReadAttributes(partPath.c_str());
+        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & kAttrFolder) != 0;
+        return folder ? TakenName::InUse : TakenName::Unknown;
+    }
     switch (OwnerOfLeftover(partPath, standing.Get())) {
     case LeftoverOwner::RunningRun:
         return TakenName::InUse;

@@ -122,7 +122,7 @@ TEST(PartFile, AFileThatNothingProvesTheProgramsStaysAndANumberedNameIsTaken)
     for (const Case& c : {Case{"a user's file", true}, Case{"a user's read-only file", true},
                           Case{"a running run's temporary, closed for a step by path", false},
                           Case{"a recorded temporary replaced by another file", true},
-                          Case{"a file another program holds", false}, Case{"a folder", false}}) {
+                          Case{"a file another program holds", true}, Case{"a folder", false}}) {
         SCOPED_TRACE(c.what);
         ScratchFolder scratch;
         const std::wstring final = scratch / L"a.txt";
