@@ -200,6 +200,18 @@ TEST_F(RestoreCompleteTest, EveryFileRestoredFromAMarkedContainerGetsTheSameMark
     // The times are given after the mark, by the temporary's path.
     EXPECT_EQ(guard.CalledPaths(Op::SetTimes),
               (std::vector<std::wstring>{m_out + L"\\a.txt.vkpart", m_out + L"\\sub\\b.bin.vkpart"}));
+    for (const std::wstring& part : {m_out + L"\\a.txt.vkpart", m_out + L"\\sub\\b.bin.vkpart"}) {
+        SCOPED_TRACE(testing::PrintToString(part));
+        int marked = 0;
+        int timed = 0;
+        for (const os::NumberedCall& call : guard.CallLog()) {
+            if (call.path != part) continue;
+            if (call.op == Op::WriteZoneMark && marked == 0) marked = call.number;
+            if (call.op == Op::SetTimes) timed = call.number;
+        }
+        EXPECT_GT(marked, 0);
+        EXPECT_GT(timed, marked) << "the times were given before the mark, which would change them";
+    }
 }
 
 TEST_F(RestoreCompleteTest, AnUnmarkedContainerGivesNoMarkAndAMarkRefusedIsAWarning)
