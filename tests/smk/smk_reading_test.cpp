@@ -171,16 +171,14 @@ TEST(SmkReading, WrongKeyAndFilesThatAreNoContainerEndWithStatusTwoAndWriteNothi
                                            {"missing.smk", kKey, "missing.smk: "}}) {
         for (const std::string command : {"list", "test", "extract"}) {
             SCOPED_TRACE(c.container + " " + command);
-            const RunResult run = RunSmk(scratch.Path(), {command, "-q", "-C", "out", c.container}, c.key);
-            if (command != "extract") continue;
+            const std::vector<std::string> arguments =
+                command == "extract" ? std::vector<std::string>{command, "-q", "-C", "out", c.container}
+                                     : std::vector<std::string>{command, c.container};
+            const RunResult run = RunSmk(scratch.Path(), arguments, c.key);
             EXPECT_EQ(run.status, 2);
             EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-            EXPECT_FALSE(fs::exists(scratch / "out" / "x.txt"));
         }
-        for (const std::string command : {"list", "test"}) {
-            const RunResult run = RunSmk(scratch.Path(), {command, c.container}, c.key);
-            EXPECT_EQ(run.status, 2) << command << " " << c.container;
-        }
+        EXPECT_FALSE(fs::exists(scratch / "out" / "x.txt"));
     }
 }
 
