@@ -16,8 +16,9 @@
 namespace test_support {
 
 inline constexpr const char* kCreationTimesNotKept =
-    "creation times not checked: this file system keeps no creation time of its own "
-    "(it reports the write time, whatever was set), as under Wine on a Linux file system";
+    "creation times not read back: this file system keeps no creation time of its own "
+    "(it reports the write time, whatever was set), as under Wine on a Linux file system; "
+    "RoundTripTest.TheStoredCreationTimeIsHandedToTheSystem checks what the restore hands to the system";
 
 // The file time of a count of seconds since 1970-01-01 00:00:00 UTC.
 inline FILETIME FileTimeOfUnixSeconds(int64_t seconds)

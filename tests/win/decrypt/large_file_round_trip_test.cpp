@@ -157,7 +157,9 @@ protected:
     void SetUp() override
     {
         const char* wanted = std::getenv("VORNAKEL_LARGE_FILE_TEST");
-        if (wanted == nullptr || std::string(wanted) != "1") GTEST_SKIP() << "set VORNAKEL_LARGE_FILE_TEST=1 to run";
+        if (wanted == nullptr || std::string(wanted) != "1")
+            GTEST_SKIP() << "a file over 4 GiB needs about 10 GiB of disk and many minutes: "
+                            "scripts/large-file-test.sh runs it (VORNAKEL_LARGE_FILE_TEST=1)";
         DecryptTest::SetUp();
     }
 
