@@ -15,7 +15,7 @@ namespace e2e {
 
 namespace {
 
-constexpr wchar_t kProbeName[] = L"vornakel-e2e-write-check.tmp";
+constexpr wchar_t kProbeName[] = L"vornakel-e2e-write-check-";
 
 // Starts a Unix program (Wine runs those too; "Z:\bin\chmod" is /bin/chmod). Wine
 // hands back a process that has already ended: the caller waits for the effect.
@@ -52,11 +52,16 @@ std::string UnixPathOf(const std::wstring& winePath)
 
 bool RefusesNewFiles(const std::wstring& folder)
 {
-    const std::wstring probe = folder + (folder.back() == L'\\' ? L"" : L"\\") + kProbeName;
+    // A name of its own for every try: a probe that an earlier run left (Wine does not
+    // always delete it on close) would otherwise make the folder look writable for good.
+    static int serial = 0;
+    const std::wstring probe = folder + (folder.back() == L'\\' ? L"" : L"\\") + kProbeName +
+                               std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial) + L".tmp";
     HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
+        DeleteFileW(probe.c_str());
         return false;
     }
     return GetLastError() == ERROR_ACCESS_DENIED;
