@@ -1,24 +1,17 @@
 #include "cipher/container_writing.h"
 
-#include <string>
+#include <vector>
 
-#include "cipher/buffer_cipher.h"
 #include "cipher/container_header.h"
 #include "cipher/content_spans.h"
+#include "cipher/key_stream_layer.h"
 #include "cipher/secure_clear.h"
 
 namespace cipher {
 
 namespace {
 
-bool WriteEnciphered(SpanSink& sink, uint8_t* bytes, std::size_t length, const char* key)
-{
-    if (EncipherBuffer(bytes, static_cast<uint32_t>(length), key) != 0) return false;
-    return sink.Write(bytes, length);
-}
-
-}  // namespace
-
+// The stored form of a header; false when it cannot record the key.
 bool StoredHeaderBytes(const char* key, const char* headerKey, char kind, int32_t fileCount, int64_t byteTotal,
                        uint8_t (&bytes)[kContainerHeaderBytes])
 {
@@ -29,29 +22,64 @@ bool StoredHeaderBytes(const char* key, const char* headerKey, char kind, int32_
     return true;
 }
 
-bool WriteHeaderSpan(SpanSink& sink, const char* key, const char* headerKey, char kind, int32_t fileCount,
-                     int64_t byteTotal)
+}  // namespace
+
+bool ContainerWriter::Refuse()
 {
+    m_refused = true;
+    return false;
+}
+
+bool ContainerWriter::WriteSpan(SpanSink& sink, uint8_t* bytes, std::size_t length)
+{
+    KeyStreamSpanWriter spans(sink, m_key);
+    if (spans.Write(bytes, length)) return true;
+    m_refused = spans.CipherRefused();
+    return false;
+}
+
+bool ContainerWriter::WriteHeader(char kind, int32_t fileCount, int64_t byteTotal)
+{
+    return RestateHeader(m_sink, kind, fileCount, byteTotal);
+}
+
+bool ContainerWriter::RestateHeader(SpanSink& atStart, char kind, int32_t fileCount, int64_t byteTotal)
+{
+    m_refused = false;
     uint8_t bytes[kContainerHeaderBytes];
-    if (!StoredHeaderBytes(key, headerKey, kind, fileCount, byteTotal, bytes)) return false;
-    return sink.Write(bytes, sizeof bytes);
+    if (!StoredHeaderBytes(m_key, m_headerKey, kind, fileCount, byteTotal, bytes)) return Refuse();
+    return atStart.Write(bytes, sizeof bytes);
 }
 
-bool WriteRecordSpans(SpanSink& sink, const EntryHeader& header, const StoredNames& names, const char* key)
+bool ContainerWriter::RestateEntryHeader(SpanSink& atRecord, const EntryHeader& header)
 {
-    uint8_t headerBytes[kEntryHeaderBytes];
-    EncodeEntryHeader(header, headerBytes);
-    if (!WriteEnciphered(sink, headerBytes, sizeof headerBytes, key)) return false;
-    std::string path = names.path;
-    std::string base = names.base;
-    return WriteEnciphered(sink, reinterpret_cast<uint8_t*>(path.data()), path.size(), key) &&
-           WriteEnciphered(sink, reinterpret_cast<uint8_t*>(base.data()), base.size(), key);
+    m_refused = false;
+    uint8_t bytes[kEntryHeaderBytes];
+    EncodeEntryHeader(header, bytes);
+    return WriteSpan(atRecord, bytes, sizeof bytes);
 }
 
-bool WriteContentChunk(SpanSink& sink, uint8_t* chunk, uint32_t length, const char* key)
+bool ContainerWriter::WriteRecord(const EntryHeader& header, std::span<const uint8_t> path,
+                                  std::span<const uint8_t> base)
 {
-    if (length > kChunkSize) return false;
-    return WriteEnciphered(sink, chunk, length, key);
+    if (!RestateEntryHeader(m_sink, header)) return false;
+    std::vector<uint8_t> pathCopy(path.begin(), path.end());
+    std::vector<uint8_t> baseCopy(base.begin(), base.end());
+    return WriteSpan(m_sink, pathCopy.data(), pathCopy.size()) && WriteSpan(m_sink, baseCopy.data(), baseCopy.size());
+}
+
+bool ContainerWriter::WriteRecord(const EntryHeader& header, const StoredNames& names)
+{
+    const auto* path = reinterpret_cast<const uint8_t*>(names.path.data());
+    const auto* base = reinterpret_cast<const uint8_t*>(names.base.data());
+    return WriteRecord(header, {path, names.path.size()}, {base, names.base.size()});
+}
+
+bool ContainerWriter::WriteChunk(uint8_t* chunk, uint32_t length)
+{
+    m_refused = false;
+    if (length > kChunkSize) return Refuse();
+    return WriteSpan(m_sink, chunk, length);
 }
 
 }  // namespace cipher

@@ -1,14 +1,17 @@
-// Reading a container from the start: the header recognised under the header key and
-// the key proven against its check text, then record after record (the file records
-// the header counts, then in a gathered container the folder records up to the end),
-// every record checked (cipher/entry_record.h) before any of it is used, and a file's
-// content deciphered chunk by chunk as the writer enciphered it.
+// Reading a container for smk's commands through the format's one reader
+// (cipher/container_reader.h): the header recognised and the key proven, then record
+// after record, each checked and confined by the reader, and a file's content
+// deciphered chunk by chunk. This file gives the reader its source (a file, or
+// standard input) and turns its verdicts into smk's messages.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "cipher/byte_source.h"
+#include "cipher/container_reader.h"
 #include "cipher/container_records.h"
 #include "cipher/entry_record.h"
 #include "smk/platform.h"
@@ -32,17 +35,47 @@ struct StoredItem {
 
 enum class NextItem { Item, End, Damaged };
 
+// A container file as the source of the format's reader. Small reads (the records and
+// the content of small files) are served from one read ahead of kReadAheadBytes, so
+// that a container of many small files costs few calls; a chunk that would fill it
+// anyway is read directly into the caller's buffer.
+class ContainerFileSource : public cipher::ByteSource {
+public:
+    InputFile& File() { return m_file; }
+    std::ptrdiff_t Read(void* bytes, std::size_t length) override;
+    std::int64_t Skip(std::int64_t count) override;
+    // Drops what was read ahead: the file is read from where it stands.
+    void Restart() { m_aheadBegin = m_aheadEnd = 0; }
+    const std::string& Error() const { return m_error; }
+
+private:
+    static constexpr std::size_t kReadAheadBytes = 256 * 1024;
+
+    InputFile m_file;
+    std::unique_ptr<uint8_t[]> m_ahead;  // kReadAheadBytes, allocated on first use
+    std::size_t m_aheadBegin = 0;        // the bytes not yet taken: [m_aheadBegin, m_aheadEnd)
+    std::size_t m_aheadEnd = 0;
+    std::string m_error;
+};
+
+// smk's side of the format's one reader (cipher/container_reader.h): a container file
+// or standard input as its source, and the reader's verdicts as smk's messages.
 class ContainerReader {
 public:
+    ContainerReader() = default;
+    ~ContainerReader();
+    ContainerReader(const ContainerReader&) = delete;
+    ContainerReader& operator=(const ContainerReader&) = delete;
+
     // Opens `path`, recognises the header and proves `key`. `problem` says why not.
     OpenResult Open(const fs::path& path, const std::string& key, const std::string& headerKey, std::string& problem);
     // The same for a container on standard input.
     OpenResult OpenStandardInput(const std::string& key, const std::string& headerKey, std::string& problem);
 
-    char Kind() const { return m_header.Kind; }
-    int32_t FileCount() const { return m_header.FileCount; }
-    int64_t ContainerSize() const { return m_size; }
-    int64_t Consumed() const { return m_consumed; }
+    char Kind() const { return m_reader->Kind(); }
+    int32_t FileCount() const { return m_reader->FileCount(); }
+    int64_t ContainerSize() const { return m_reader->ContainerSize(); }
+    int64_t Consumed() const { return m_reader->Records().Consumed(); }
 
     // The next record. After Item with a file, its content must be read with
     // ReadChunk or passed over with SkipContent before the next call. Damaged: a
@@ -53,7 +86,7 @@ public:
     // After Next gave End: the bytes of a single-file container that follow its one
     // entry (0 when there are none). In a gathered container they cannot be told from a
     // damaged folder record, which Next reports.
-    int64_t TrailingBytes() const { return m_header.Kind == cipher::kGatheredKind ? 0 : m_size - m_consumed; }
+    int64_t TrailingBytes() const { return Kind() == cipher::kGatheredKind ? 0 : ContainerSize() - Consumed(); }
 
     // The next chunk of the current file's content, deciphered into `buffer` (at least
     // cipher::kChunkSize bytes); its length in `length`, 0 after the last chunk.
@@ -62,25 +95,12 @@ public:
 
 private:
     OpenResult Start(const std::string& key, const std::string& headerKey, std::string& problem);
-    bool ReadSpan(void* buffer, std::size_t length, std::string& problem);
-    // Up to `length` bytes of the file, fewer only at its end; -1 on failure. Small
-    // reads (the records and the content of small files) are served from one read
-    // ahead of kReadAheadBytes, so that a container of many small files costs few calls.
-    int64_t ReadBytes(uint8_t* buffer, std::size_t length, std::string& problem);
-    bool SkipBytes(int64_t count, std::string& problem);
+    std::string Problem(cipher::RecordVerdict verdict) const;
+    std::string Problem(cipher::ContentVerdict verdict) const;
 
-    static constexpr std::size_t kReadAheadBytes = 256 * 1024;
-
-    InputFile m_file;
-    std::unique_ptr<uint8_t[]> m_ahead;  // kReadAheadBytes, allocated on first use
-    std::size_t m_aheadBegin = 0;        // the bytes not yet taken: [m_aheadBegin, m_aheadEnd)
-    std::size_t m_aheadEnd = 0;
+    ContainerFileSource m_source;
     std::string m_key;
-    cipher::ContainerHeader m_header{};
-    int64_t m_size = 0;
-    int64_t m_consumed = 0;
-    int32_t m_filesLeft = 0;
-    int64_t m_contentLeft = 0;
+    std::optional<cipher::ContainerReader> m_reader;
 };
 
 // Why a record was refused, as a message text.

@@ -19,7 +19,7 @@ namespace smk {
 
 namespace {
 
-// The container file as the sink of the span writer; remembers why a write failed.
+// The container file as the sink of the format's writer; remembers why a write failed.
 class FileSink : public cipher::SpanSink {
 public:
     explicit FileSink(OutputFile& file) : m_file(file) {}
@@ -30,16 +30,21 @@ private:
     OutputFile& m_file;
 };
 
-// Collects the spans of one record in memory, for a record header written again.
-class MemorySink : public cipher::SpanSink {
+// The container file from a given offset on, for a header the writer restates.
+class FileSinkAt : public cipher::SpanSink {
 public:
+    FileSinkAt(OutputFile& file, int64_t offset) : m_file(file), m_offset(offset) {}
     bool Write(const void* bytes, std::size_t length) override
     {
-        const auto* at = static_cast<const uint8_t*>(bytes);
-        this->bytes.insert(this->bytes.end(), at, at + length);
+        if (!m_file.WriteAt(m_offset, bytes, length, error)) return false;
+        m_offset += static_cast<int64_t>(length);
         return true;
     }
-    std::vector<uint8_t> bytes;
+    std::string error;
+
+private:
+    OutputFile& m_file;
+    int64_t m_offset;
 };
 
 enum class Step { Done, Shrunk, Skipped, Failed, Broken, Interrupted };
@@ -50,6 +55,12 @@ struct Writing {
     ProgressLine& progress;
     std::string problem;
 };
+
+// The format's writer over `sink`, under the run's keys.
+cipher::ContainerWriter WriterOf(const Writing& run, cipher::SpanSink& sink)
+{
+    return cipher::ContainerWriter(sink, run.key.c_str(), run.headerKey.c_str());
+}
 
 cipher::SourceFacts FactsFor(const SourceItem& item, int64_t size)
 {
@@ -67,14 +78,11 @@ cipher::SourceFacts FactsFor(const SourceItem& item, int64_t size)
 // The record header of `item` written again at `offset` with the size that was read.
 bool RewriteRecordHeader(Writing& run, OutputFile& output, const SourceItem& item, int64_t offset, int64_t size)
 {
-    MemorySink record;
-    std::string error;
-    if (cipher::WriteRecordSpans(record, cipher::MakeEntryHeader(item.names, FactsFor(item, size)), item.names,
-                                 run.key.c_str()) &&
-        output.WriteAt(offset, record.bytes.data(), cipher::kEntryHeaderBytes, error)) {
+    FileSinkAt record(output, offset);
+    if (WriterOf(run, record).RestateEntryHeader(record, cipher::MakeEntryHeader(item.names, FactsFor(item, size)))) {
         return true;
     }
-    run.problem = error;
+    run.problem = record.error;
     return false;
 }
 
@@ -92,8 +100,8 @@ Step WriteFileRecord(Writing& run, OutputFile& output, FileSink& sink, const Sou
     }
     const int64_t recordOffset = output.Position();
     const int64_t planned = input.Size();
-    if (!cipher::WriteRecordSpans(sink, cipher::MakeEntryHeader(item.names, FactsFor(item, planned)), item.names,
-                                  run.key.c_str())) {
+    cipher::ContainerWriter writer = WriterOf(run, sink);
+    if (!writer.WriteRecord(cipher::MakeEntryHeader(item.names, FactsFor(item, planned)), item.names)) {
         run.problem = sink.error;
         return Step::Broken;
     }
@@ -102,7 +110,7 @@ Step WriteFileRecord(Writing& run, OutputFile& output, FileSink& sink, const Sou
         if (Interrupted()) return Step::Interrupted;
         const uint32_t length = cipher::NextChunkLength(static_cast<uint64_t>(left));
         const int64_t got = input.Read(ChunkBuffer(), length, error);
-        if (got > 0 && !cipher::WriteContentChunk(sink, ChunkBuffer(), static_cast<uint32_t>(got), run.key.c_str())) {
+        if (got > 0 && !writer.WriteChunk(ChunkBuffer(), static_cast<uint32_t>(got))) {
             run.problem = sink.error;
             return Step::Broken;
         }
@@ -125,8 +133,7 @@ Step WriteFileRecord(Writing& run, OutputFile& output, FileSink& sink, const Sou
 
 Step WriteFolderRecord(Writing& run, FileSink& sink, const SourceItem& item)
 {
-    if (cipher::WriteRecordSpans(sink, cipher::MakeEntryHeader(item.names, FactsFor(item, 0)), item.names,
-                                 run.key.c_str())) {
+    if (WriterOf(run, sink).WriteRecord(cipher::MakeEntryHeader(item.names, FactsFor(item, 0)), item.names)) {
         return Step::Done;
     }
     run.problem = sink.error;
@@ -153,12 +160,11 @@ fs::path FolderOf(const fs::path& target)
 // them differ from the planned ones, and readers rely on them.
 bool RewriteHeader(Writing& run, OutputFile& output, char kind, int32_t files, int64_t bytes, std::string& error)
 {
-    uint8_t header[cipher::kContainerHeaderBytes];
-    if (!cipher::StoredHeaderBytes(run.key.c_str(), run.headerKey.c_str(), kind, files, bytes, header)) {
-        error = "the header cannot be written";
-        return false;
-    }
-    return output.WriteAt(0, header, sizeof header, error);
+    FileSinkAt start(output, 0);
+    cipher::ContainerWriter writer = WriterOf(run, start);
+    if (writer.RestateHeader(start, kind, files, bytes)) return true;
+    error = writer.Refused() ? "the header cannot be written" : start.error;
+    return false;
 }
 
 int CreateGathered(const Options& options, const SourceList& sources, Writing& run, Outcome& outcome)
@@ -183,8 +189,7 @@ int CreateGathered(const Options& options, const SourceList& sources, Writing& r
         return kExitPartly;
     }
     const int32_t planned = static_cast<int32_t>(sources.files.size());
-    if (!cipher::WriteHeaderSpan(sink, run.key.c_str(), run.headerKey.c_str(), cipher::kGatheredKind, planned,
-                                 sources.totalBytes)) {
+    if (!WriterOf(run, sink).WriteHeader(cipher::kGatheredKind, planned, sources.totalBytes)) {
         Tell(ShownPath(target) + ": " + sink.error);
         return kExitPartly;
     }
@@ -247,8 +252,7 @@ Step CreateSingle(const Options& options, const SourceItem& item, const OutputFo
         Tell(ShownPath(target) + ": " + error);
         return Step::Failed;
     }
-    if (!cipher::WriteHeaderSpan(sink, run.key.c_str(), run.headerKey.c_str(), cipher::kSingleFileKind, 1,
-                                 item.facts.size)) {
+    if (!WriterOf(run, sink).WriteHeader(cipher::kSingleFileKind, 1, item.facts.size)) {
         Tell(ShownPath(target) + ": " + sink.error);
         return Step::Failed;
     }

@@ -111,6 +111,17 @@ void EncipherRecords(const cipher::ContainerHeader& plain, StoredForm& form)
     }
 }
 
+// Takes the one header the writer writes.
+struct HeaderBytes : cipher::SpanSink {
+    uint8_t bytes[cipher::kContainerHeaderBytes] = {};
+    bool Write(const void* data, std::size_t length) override
+    {
+        if (length != sizeof bytes) return false;
+        std::memcpy(bytes, data, length);
+        return true;
+    }
+};
+
 // False when the plain header names a kind that no stored header can hold.
 bool MakeStoredForm(const uint8_t* data, std::size_t size, StoredForm& form)
 {
@@ -118,12 +129,13 @@ bool MakeStoredForm(const uint8_t* data, std::size_t size, StoredForm& form)
     uint8_t plainHeader[cipher::kContainerHeaderBytes];
     std::memcpy(plainHeader, data, sizeof plainHeader);
     const cipher::ContainerHeader plain = cipher::DecodeContainerHeader(plainHeader);
-    uint8_t storedHeader[cipher::kContainerHeaderBytes];
-    if (!cipher::StoredHeaderBytes(kKey, kHeaderKey, plain.Kind, plain.FileCount, plain.ByteTotal, storedHeader)) {
+    HeaderBytes storedHeader;
+    if (!cipher::ContainerWriter(storedHeader, kKey, kHeaderKey)
+             .WriteHeader(plain.Kind, plain.FileCount, plain.ByteTotal)) {
         return false;
     }
     form.bytes.assign(data, data + size);
-    std::memcpy(form.bytes.data(), storedHeader, sizeof storedHeader);
+    std::memcpy(form.bytes.data(), storedHeader.bytes, sizeof storedHeader.bytes);
     EncipherRecords(plain, form);
     return true;
 }

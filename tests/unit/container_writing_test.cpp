@@ -95,17 +95,18 @@ TEST(StoredEntry, StatusBlockIsFilledAsTheRunTimeLibraryDoes)
 TEST(ContainerWriting, SpansReadBackUnderTheKeysThatWroteThem)
 {
     MemorySink sink;
-    ASSERT_TRUE(cipher::WriteHeaderSpan(sink, "abcd", "VornaKey", 'N', 1, 1048577));
+    cipher::ContainerWriter writer(sink, "abcd", "VornaKey");
+    ASSERT_TRUE(writer.WriteHeader('N', 1, 1048577));
     cipher::StoredNames names;
     ASSERT_EQ(cipher::ComposeStoredNames(u"C:\\d\\x.txt", u"C:\\d", names), cipher::NameComposition::Composed);
     cipher::SourceFacts facts;
     facts.size = 1048577;
-    ASSERT_TRUE(cipher::WriteRecordSpans(sink, cipher::MakeEntryHeader(names, facts), names, "abcd"));
+    ASSERT_TRUE(writer.WriteRecord(cipher::MakeEntryHeader(names, facts), names));
     std::vector<uint8_t> chunk(1048576, 0x41);
-    ASSERT_TRUE(cipher::WriteContentChunk(sink, chunk.data(), 1048576, "abcd"));
+    ASSERT_TRUE(writer.WriteChunk(chunk.data(), 1048576));
     uint8_t last = 0x42;
-    ASSERT_TRUE(cipher::WriteContentChunk(sink, &last, 1, "abcd"));
-    EXPECT_FALSE(cipher::WriteContentChunk(sink, chunk.data(), 1048577, "abcd"));
+    ASSERT_TRUE(writer.WriteChunk(&last, 1));
+    EXPECT_FALSE(writer.WriteChunk(chunk.data(), 1048577));
 
     std::string bytes = sink.data;
     ASSERT_EQ(bytes.size(), 49u + 69u + 10u + 4u + 1048577u);
@@ -131,8 +132,8 @@ TEST(ContainerWriting, SpansReadBackUnderTheKeysThatWroteThem)
 
     MemorySink failing;
     failing.failAfter = 0;
-    EXPECT_FALSE(cipher::WriteHeaderSpan(failing, "abcd", "VornaKey", 'Y', 0, 0));
-    EXPECT_FALSE(cipher::WriteHeaderSpan(sink, "abcd", "VornaKey", 'X', 0, 0));
+    EXPECT_FALSE(cipher::ContainerWriter(failing, "abcd", "VornaKey").WriteHeader('Y', 0, 0));
+    EXPECT_FALSE(writer.WriteHeader('X', 0, 0));
 }
 
 }  // namespace
