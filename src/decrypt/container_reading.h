@@ -1,23 +1,53 @@
-// One container while the decryption job reads it: the open handle, its name for the
-// result lines, the header's facts, and how far into the file the reading has come,
-// which bounds every length and size that a record states.
+// One container while the decryption job reads it: the open handle, the format's
+// reader over it (cipher/container_reader.h), its name for the result lines and the
+// header's facts.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "cipher/byte_source.h"
+#include "cipher/container_reader.h"
 #include "os/file_services.h"
 
 namespace decrypt {
 
+// The container file as the reader's source: one file read per span, as the format's
+// reader asks for them, and a move of the file position to pass over content.
+class ContainerFileSource : public cipher::ByteSource {
+public:
+    explicit ContainerFileSource(const os::FileHandle& handle) : m_handle(handle) {}
+    std::ptrdiff_t Read(void* bytes, std::size_t length) override;
+    std::int64_t Skip(std::int64_t count) override;
+
+    // The system's error of the read or move that failed, for its Error line.
+    DWORD Error() const { return m_error; }
+    // True while content is read from a container whose data may first have to come
+    // from a server or a cloud (os::ReadsMayWait): those reads run off the window's
+    // thread, which keeps answering.
+    bool answering = false;
+
+private:
+    const os::FileHandle& m_handle;
+    DWORD m_error = 0;
+};
+
 struct ContainerReading {
+    ContainerReading() = default;
+    ContainerReading(const ContainerReading&) = delete;
+    ContainerReading& operator=(const ContainerReading&) = delete;
+
     os::FileHandle handle;  // read access, others may read; closed on every way out
+    ContainerFileSource source{handle};
+    // The format's reader over `source`, made when the container is opened; its
+    // records may be read once the key is proven.
+    std::optional<cipher::ContainerReader> reader;
     std::wstring path;
     std::wstring fileName;  // name and extension, for the result lines
     char kind = 0;          // 'Y' gathered, 'N' single-file
     int32_t fileCount = 0;  // the header's count of file records
     int64_t size = 0;       // bytes of the container when it was opened
-    int64_t consumed = 0;   // bytes read or skipped so far
     // The container's mark of the web (os/zone_mark.h), empty when it has none; every
     // file restored from it gets the same mark.
     std::string zoneMark;
@@ -25,7 +55,7 @@ struct ContainerReading {
     // the content is read off the window's thread.
     bool readsMayWait = false;
 
-    int64_t BytesLeft() const { return size - consumed; }
+    cipher::RecordWalk& Records() { return reader->Records(); }
 };
 
 }  // namespace decrypt

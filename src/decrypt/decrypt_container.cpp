@@ -7,12 +7,12 @@
 #include <string>
 
 #include "state/job_state.h"
-#include "cipher/container_header.h"
 #include "cipher/secure_clear.h"
 #include "decrypt/container_reading.h"
 #include "decrypt/decrypt_codes.h"
 #include "decrypt/decrypt_log.h"
 #include "decrypt/restore_entries.h"
+#include "decrypt/stored_record.h"
 #include "decrypt/stored_sizes.h"
 #include "os/code_page.h"
 #include "os/file_size_limit.h"
@@ -50,11 +50,29 @@ bool AskKey(const std::wstring& containerPath)
 
 enum class KeyCheck { Proven, Mismatch, Failed };
 
+// Why a container's header was not recognised: the line and the code that ends the
+// call.
+KeyCheck Unrecognised(ContainerReading& container, cipher::HeaderVerdict verdict, int* code)
+{
+    if (verdict == cipher::HeaderVerdict::SourceFailed) {
+        dialogs::LogError(container.source.Error(), container.fileName);
+        *code = kHeaderReadFailed;
+    } else {
+        const bool tooShort = verdict == cipher::HeaderVerdict::TooShort;
+        LogNotAContainer(tooShort ? kTooShortTextNumber : kKindUnknownTextNumber, container.fileName);
+        *code = tooShort ? kHeaderTooShort : kHeaderKindUnknown;
+    }
+    container.reader.reset();
+    container.handle.Reset();
+    return KeyCheck::Failed;
+}
+
 // Opens the container, reads and recognises its header and proves CurrentKey
 // against it. Failed: the line is logged and `code` says which. The container stays
 // open only when the key is proven.
 KeyCheck CheckHeaderAndKey(ContainerReading& container, int* code)
 {
+    container.reader.reset();
     container.handle = os::FileHandle(os::OpenForReading(container.path.c_str()));
     if (!container.handle.IsOpen()) {
         dialogs::LogError(os::LastError(), container.fileName);
@@ -62,32 +80,24 @@ KeyCheck CheckHeaderAndKey(ContainerReading& container, int* code)
         return KeyCheck::Failed;
     }
     cipher::StatBlock status{};
-    uint8_t bytes[cipher::kContainerHeaderBytes] = {};
-    DWORD got = 0;
-    if (!os::Stat(container.path.c_str(), &status) || !os::Read(container.handle.Get(), bytes, sizeof bytes, &got)) {
+    if (!os::Stat(container.path.c_str(), &status)) {
         dialogs::LogError(os::LastError(), container.fileName);
         container.handle.Reset();
         *code = kHeaderReadFailed;
         return KeyCheck::Failed;
     }
-    cipher::ContainerHeader header{};
-    const cipher::HeaderCheck recognised = cipher::ReadContainerHeader(bytes, got, theJobState->HeaderKey, header);
-    if (recognised != cipher::HeaderCheck::Container) {
-        const bool tooShort = recognised == cipher::HeaderCheck::TooShort;
-        LogNotAContainer(tooShort ? kTooShortTextNumber : kKindUnknownTextNumber, container.fileName);
-        container.handle.Reset();
-        *code = tooShort ? kHeaderTooShort : kHeaderKindUnknown;
-        return KeyCheck::Failed;
-    }
-    if (!cipher::KeyMatchesHeader(header, theJobState->CurrentKey)) {
+    container.reader.emplace(container.source, status.Size, StoredNarrowToUtf16);
+    const cipher::HeaderVerdict recognised = container.reader->ReadHeader(theJobState->HeaderKey);
+    if (recognised != cipher::HeaderVerdict::Container) return Unrecognised(container, recognised, code);
+    if (!container.reader->ProveKey(theJobState->CurrentKey)) {
+        container.reader.reset();
         container.handle.Reset();
         return KeyCheck::Mismatch;
     }
     container.readsMayWait = os::ReadsMayWait(container.path.c_str(), os::ReadAttributes(container.path.c_str()));
-    container.kind = header.Kind;
-    container.fileCount = header.FileCount;
+    container.kind = container.reader->Kind();
+    container.fileCount = container.reader->FileCount();
     container.size = status.Size;
-    container.consumed = cipher::kContainerHeaderBytes;
     return KeyCheck::Proven;
 }
 

@@ -36,10 +36,10 @@ int Ended(ContainerReading& container, int code)
 bool HandleFileRecord(ContainerReading& container, const std::wstring& destination, FileRecordsState& state)
 {
     StoredRecord record;
-    if (ReadStoredRecord(container, cipher::RecordKind::File, record) != RecordRead::Read) return false;
+    if (ReadStoredRecord(container, record) != RecordRead::Read) return false;
     if (!record.Confined()) {
         LogRefusedPath(record.refusal, record.storedPath);
-        if (!SkipContent(container, record.Size())) return false;
+        if (!PassOverContent(container)) return false;
     } else if (RestoreFile(container, record, destination, state) == FileOutcome::Stop) {
         return false;
     }
@@ -52,7 +52,7 @@ enum class FolderStep { Next, End, Stop };
 FolderStep HandleFolderRecord(ContainerReading& container, const std::wstring& destination, OutputVolumes& volumes)
 {
     StoredRecord record;
-    switch (ReadStoredRecord(container, cipher::RecordKind::Folder, record)) {
+    switch (ReadStoredRecord(container, record)) {
     case RecordRead::EndOfData:
         return FolderStep::End;
     case RecordRead::Stop:

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "state/job_state.h"
-#include "cipher/buffer_cipher.h"
-#include "cipher/content_spans.h"
 #include "decrypt/decrypt_log.h"
 #include "decrypt/output_volume.h"
 #include "decrypt/restore_progress.h"
@@ -44,31 +42,34 @@ struct Output {
     }
 };
 
-// Reads the next chunk of `want` bytes, deciphers it by itself, writes and flushes it.
-bool CopyChunk(ContainerReading& container, Output& output, DWORD want)
+// The line of a content read that did not come whole: the system's error of a
+// failed read, or the short-read line when the container ended early.
+void LogContentVerdict(const ContainerReading& container, cipher::ContentVerdict verdict)
+{
+    if (verdict == cipher::ContentVerdict::SourceFailed)
+        dialogs::LogError(container.source.Error(), container.fileName);
+    if (verdict == cipher::ContentVerdict::EndedEarly) LogShortRead(container.fileName);
+}
+
+// Reads and deciphers the next chunk (the reader cuts the content where the writer
+// did), then writes and flushes it. `length` receives its length, 0 for no content.
+bool CopyChunk(ContainerReading& container, Output& output, uint32_t& length)
 {
     BYTE* buffer = theJobState->WorkBuffer;
-    // Only the bytes this chunk uses: clearing the whole megabyte for every small
-    // file would cost more than its own work.
-    std::memset(buffer, 0, want);
-    DWORD got = 0;
-    const auto read = container.readsMayWait ? &os::ReadAnswering : &os::Read;
-    if (!read(container.handle.Get(), buffer, want, &got)) {
-        dialogs::LogError(os::LastError(), container.fileName);
+    container.source.answering = container.readsMayWait;
+    const cipher::ContentVerdict verdict = container.Records().ReadChunk(buffer, length);
+    container.source.answering = false;
+    if (verdict != cipher::ContentVerdict::Chunk) {
+        LogContentVerdict(container, verdict);
         return false;
     }
-    container.consumed += got;
-    if (got < want) {
-        LogShortRead(container.fileName);
-        return false;
-    }
-    cipher::DecipherBuffer(buffer, got, theJobState->CurrentKey);
+    if (length == 0) return true;
     DWORD written = 0;
-    if (!os::Write(output.handle.Get(), buffer, got, &written)) {
+    if (!os::Write(output.handle.Get(), buffer, length, &written)) {
         dialogs::LogError(os::LastError(), output.name);
         return false;
     }
-    if (written < got) {
+    if (written < length) {
         dialogs::LogShortWrite(output.name);
         return false;
     }
@@ -81,15 +82,13 @@ bool CopyChunk(ContainerReading& container, Output& output, DWORD want)
 
 // The content in chunks of 1 MiB, each enciphered by itself when it was stored. An
 // empty file makes one pass that moves nothing.
-bool CopyContent(ContainerReading& container, Output& output, int64_t size, dialogs::BarSteps& steps)
+bool CopyContent(ContainerReading& container, Output& output, dialogs::BarSteps& steps)
 {
-    uint64_t due = static_cast<uint64_t>(size);
     do {
-        const DWORD want = cipher::NextChunkLength(due);
-        if (want > 0 && !CopyChunk(container, output, want)) return false;
+        uint32_t length = 0;
+        if (!CopyChunk(container, output, length)) return false;
         steps.Step();
-        due -= want;
-    } while (due > 0);
+    } while (container.Records().ContentLeft() > 0);
     return true;
 }
 
@@ -235,12 +234,19 @@ Creation CreateOutput(Output& output, const std::wstring& folder, FileRecordsSta
 }
 
 // A file that is not restored: its content is passed over.
-FileOutcome PassOver(ContainerReading& container, const StoredRecord& record)
+FileOutcome PassOver(ContainerReading& container)
 {
-    return SkipContent(container, record.Size()) ? FileOutcome::Next : FileOutcome::Stop;
+    return PassOverContent(container) ? FileOutcome::Next : FileOutcome::Stop;
 }
 
 }  // namespace
+
+bool PassOverContent(ContainerReading& container)
+{
+    const cipher::ContentVerdict verdict = container.Records().SkipContent();
+    LogContentVerdict(container, verdict);
+    return verdict == cipher::ContentVerdict::Chunk;
+}
 
 std::wstring OutputPathOf(const std::wstring& destination, const StoredRecord& record)
 {
@@ -261,7 +267,7 @@ FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record,
     output.name = OutputNameOf(output.path);
     if (output.path.size() > kLongestPath) {
         dialogs::LogError(ERROR_FILENAME_EXCED_RANGE, output.name);
-        return PassOver(container, record);
+        return PassOver(container);
     }
     const std::wstring folder = output.path.substr(0, output.path.find_last_of(L'\\'));
     const bool chainMade = folder != state.folderMade;
@@ -278,16 +284,16 @@ FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record,
         break;
     case Creation::SomethingThere:
         dialogs::LogSkip(output.name);
-        return PassOver(container, record);
+        return PassOver(container);
     case Creation::Failed:
         dialogs::LogError(os::LastError(), output.name);
         state.volumes.Forget();
-        return PassOver(container, record);
+        return PassOver(container);
     }
     Finished finished;
     // The file is not whole until it is finished: an end of the session removes it.
     const os::UndoAtSessionEnd undo([&output] { output.Discard(); });
-    if (!CopyContent(container, output, record.Size(), steps) ||
+    if (!CopyContent(container, output, steps) ||
         !FinishOutput(output, record.header, volume, container.zoneMark, finished)) {
         output.Discard();
         return FileOutcome::Stop;

@@ -37,6 +37,10 @@ std::wstring OutputPathOf(const std::wstring& destination, const StoredRecord& r
 // The name and extension of an output path, as the result lines name a file.
 std::wstring OutputNameOf(const std::wstring& outputPath);
 
+// Passes over what is left of the current file record's content. False with its
+// Error line (or the short-read line) logged when the container cannot go on.
+bool PassOverContent(ContainerReading& container);
+
 // Restores the file of `record`, reading its content from `container`. An output
 // that would not fit 259 characters is not cut to another name: it gets its Error
 // line and the content is passed over. An existing file or folder is never touched:

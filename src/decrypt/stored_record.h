@@ -1,9 +1,11 @@
-// Reading one file or folder record from a container: the 69-byte entry header, the
-// stored path and base strings, each deciphered as its own span under CurrentKey,
-// checked by the portable record reader (cipher/entry_record.h) before any of it is
-// used. Nothing is allocated at a size read from the container.
+// The decryption job's side of the format's reader (cipher/container_reader.h): the
+// next record of a container as the job uses it, and the job's result lines for
+// the reader's verdicts. The reader reads, checks and confines; this file only
+// turns the outcome into the job's record and lines.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "cipher/container_records.h"
@@ -28,15 +30,16 @@ enum class RecordRead {
     Stop,       // a failed or short read, or a damaged entry header: its line is logged
 };
 
-// Reads the next record of `kind`. A file record's content size is checked against
-// what is left of the container, so the caller may read or skip exactly that many
-// bytes. A refused stored path is not a failure: the record is Read with its
-// refusal set, its content can be skipped, and the next record follows. A refused
-// entry header is one (Stop): where the next record starts is then unknown.
-RecordRead ReadStoredRecord(ContainerReading& container, cipher::RecordKind kind, StoredRecord& record);
+// Narrow stored names are in code page 932, whatever the code page of this system;
+// bytes that are no text of it are refused rather than guessed at. The reader
+// confines narrow names with this conversion.
+bool StoredNarrowToUtf16(std::span<const uint8_t> narrow, std::u16string& wide);
 
-// Moves past `count` content bytes of the current record. False with its Error line
-// logged when the file position cannot be moved.
-bool SkipContent(ContainerReading& container, int64_t count);
+// Reads the next record (the file records the header counts, then the folder records
+// of a gathered container). A refused stored path is not a failure: the record is
+// Read with its refusal set, its content can be passed over, and the next record
+// follows. A refused entry header is one (Stop): where the next record starts is
+// then unknown.
+RecordRead ReadStoredRecord(ContainerReading& container, StoredRecord& record);
 
 }  // namespace decrypt

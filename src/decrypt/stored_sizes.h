@@ -9,11 +9,11 @@
 namespace decrypt {
 
 // The largest content size among the file records of `container` (its path, kind,
-// file count and size; CurrentKey proven). The records are read through a handle
-// of their own, so the reading position of `container` does not move; only entry
-// headers are read, and strings and content are skipped. A record that cannot be
-// read or fails the entry header check ends the look: the restoring reports it
-// when it gets there. 0 when no record could be read.
+// file count and size; CurrentKey proven). The format's reader reads the records
+// through a handle of their own, so the reading position of `container` does not
+// move; only entry headers are read, and strings and content are skipped. A record
+// that cannot be read or fails the entry header check ends the look: the restoring
+// reports it when it gets there. 0 when no record could be read.
 int64_t LargestStoredFile(const ContainerReading& container);
 
 }  // namespace decrypt

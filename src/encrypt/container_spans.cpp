@@ -2,28 +2,51 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
-#include <vector>
+#include <span>
 
-#include "state/job_state.h"
-#include "cipher/buffer_cipher.h"
-#include "cipher/container_header.h"
-#include "state/input_entry.h"
-#include "os/file_services.h"
+#include "cipher/container_writing.h"
 #include "dialogs/result_log.h"
+#include "os/file_services.h"
+#include "state/input_entry.h"
+#include "state/job_state.h"
 
 namespace encrypt {
 
 namespace {
 
+// The container file as the writer's sink: each span one WriteBytes, which writes
+// its own line when it fails.
+class ContainerFileSink : public cipher::SpanSink {
+public:
+    ContainerFileSink(HANDLE container, const std::wstring& subject) : m_container(container), m_subject(subject) {}
+    bool Write(const void* bytes, std::size_t length) override
+    {
+        return WriteBytes(m_container, bytes, static_cast<DWORD>(length), m_subject);
+    }
+
+private:
+    HANDLE m_container;
+    const std::wstring& m_subject;
+};
+
+// The writer's false as a line: the sink wrote its own; a refusal of the format gets
+// the failed-write line with ERROR_INVALID_PARAMETER (the key was checked when it was
+// entered, so a header or span that cannot hold it is refused rather than stored
+// unreadable).
+bool Written(bool written, const cipher::ContainerWriter& writer, const std::wstring& subject)
+{
+    if (!written && writer.Refused()) dialogs::LogError(ERROR_INVALID_PARAMETER, subject);
+    return written;
+}
+
 // The stored bytes of a name field of the entry, taken by offset: the wide fields
 // lie at odd offsets of the packed record. A stored string never reaches beyond
 // its field, whatever its recorded length.
-std::vector<uint8_t> FieldBytes(const state::InputEntry& entry, size_t offset, size_t fieldSize, uint32_t byteLength)
+std::span<const uint8_t> FieldBytes(const state::InputEntry& entry, size_t offset, size_t fieldSize,
+                                    uint32_t byteLength)
 {
     const size_t length = std::min<size_t>(byteLength, fieldSize);
-    const auto* start = reinterpret_cast<const uint8_t*>(&entry) + offset;
-    return std::vector<uint8_t>(start, start + length);
+    return {reinterpret_cast<const uint8_t*>(&entry) + offset, length};
 }
 
 }  // namespace
@@ -46,56 +69,39 @@ bool WriteBytes(HANDLE container, const void* bytes, DWORD length, const std::ws
 
 bool WriteSpan(HANDLE container, void* bytes, DWORD length, const char* key, const std::wstring& subject)
 {
-    uint8_t nothing = 0;
-    if (bytes == nullptr) bytes = &nothing;
-    // A cipher that refuses leaves the bytes plain: they never reach the container.
-    if (cipher::EncipherBuffer(bytes, length, key) < 0) {
-        dialogs::LogError(ERROR_INVALID_PARAMETER, subject);
-        return false;
-    }
-    return WriteBytes(container, bytes, length, subject);
-}
-
-bool MakeHeader(char kind, int32_t fileCount, int64_t byteTotal, uint8_t (&bytes)[cipher::kContainerHeaderBytes])
-{
-    cipher::ContainerHeader header{};
-    if (!cipher::BuildContainerHeader(theJobState->CurrentKey, theJobState->HeaderKey, kind, fileCount, byteTotal,
-                                      header)) {
-        return false;
-    }
-    cipher::EncipherContainerHeader(header, theJobState->HeaderKey, bytes);
-    return true;
+    ContainerFileSink sink(container, subject);
+    cipher::ContainerWriter writer(sink, key, theJobState->HeaderKey);
+    return Written(writer.WriteChunk(static_cast<uint8_t*>(bytes), length), writer, subject);
 }
 
 bool WriteHeader(HANDLE container, char kind, int32_t fileCount, int64_t byteTotal, const std::wstring& subject)
 {
-    uint8_t header[cipher::kContainerHeaderBytes] = {};
-    if (!MakeHeader(kind, fileCount, byteTotal, header)) {
-        // The key was checked when it was entered; a header that cannot hold it is
-        // refused like a failed write rather than stored unreadable.
-        dialogs::LogError(ERROR_INVALID_PARAMETER, subject);
-        return false;
-    }
-    return WriteBytes(container, &header, sizeof header, subject);
+    ContainerFileSink sink(container, subject);
+    cipher::ContainerWriter writer(sink, theJobState->CurrentKey, theJobState->HeaderKey);
+    return Written(writer.WriteHeader(kind, fileCount, byteTotal), writer, subject);
+}
+
+bool RestateHeader(HANDLE container, char kind, int32_t fileCount, int64_t byteTotal, const std::wstring& subject)
+{
+    ContainerFileSink atStart(container, subject);
+    cipher::ContainerWriter writer(atStart, theJobState->CurrentKey, theJobState->HeaderKey);
+    return Written(writer.RestateHeader(atStart, kind, fileCount, byteTotal), writer, subject);
 }
 
 bool WriteEntryRecord(HANDLE container, const state::InputEntry& entry, const std::wstring& subject)
 {
-    const char* key = theJobState->CurrentKey;
-    uint8_t header[cipher::kEntryHeaderBytes];
-    cipher::EncodeEntryHeader(entry.Header, header);
-    if (!WriteSpan(container, header, sizeof header, key, subject)) return false;
     const bool wide = entry.AnsiUnusable != 0;
     const uint32_t pathBytes = entry.Header.PathBytes;
     const uint32_t baseBytes = entry.Header.BaseBytes;
-    std::vector<uint8_t> path =
+    const std::span<const uint8_t> path =
         wide ? FieldBytes(entry, offsetof(state::InputEntry, PathW), sizeof entry.PathW, pathBytes)
              : FieldBytes(entry, offsetof(state::InputEntry, PathA), sizeof entry.PathA, pathBytes);
-    std::vector<uint8_t> base =
+    const std::span<const uint8_t> base =
         wide ? FieldBytes(entry, offsetof(state::InputEntry, BaseW), sizeof entry.BaseW, baseBytes)
              : FieldBytes(entry, offsetof(state::InputEntry, BaseA), sizeof entry.BaseA, baseBytes);
-    return WriteSpan(container, path.data(), static_cast<DWORD>(path.size()), key, subject) &&
-           WriteSpan(container, base.data(), static_cast<DWORD>(base.size()), key, subject);
+    ContainerFileSink sink(container, subject);
+    cipher::ContainerWriter writer(sink, theJobState->CurrentKey, theJobState->HeaderKey);
+    return Written(writer.WriteRecord(entry.Header, path, base), writer, subject);
 }
 
 bool FlushContainer(HANDLE container, const std::wstring& subject)

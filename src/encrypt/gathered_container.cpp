@@ -53,7 +53,7 @@ bool RestateHeader(EncryptRun& run, const std::wstring& name)
 {
     const HANDLE container = run.container.Get();
     return Rewind(container, name) &&
-           WriteHeader(container, cipher::kGatheredKind, run.entriesWritten, run.bytesWritten, name) &&
+           RestateHeader(container, cipher::kGatheredKind, run.entriesWritten, run.bytesWritten, name) &&
            FlushContainer(container, name);
 }
 

@@ -4,9 +4,8 @@
 
 #include <cwchar>
 
-#include "cipher/container_header.h"
-#include "cipher/container_records.h"
-#include "cipher/record_codec.h"
+#include "cipher/byte_source.h"
+#include "cipher/container_reader.h"
 #include "os/file_services.h"
 #include "os/path_split.h"
 
@@ -15,6 +14,22 @@ namespace scan {
 namespace {
 
 constexpr int kUpperCaseBufferLength = 1024;
+
+// The file as the source of the format's reader, which reads only the header here:
+// one read, before any key is known.
+class HeaderSource : public cipher::ByteSource {
+public:
+    explicit HeaderSource(HANDLE file) : m_file(file) {}
+    std::ptrdiff_t Read(void* bytes, std::size_t length) override
+    {
+        DWORD moved = 0;
+        if (!os::Read(m_file, bytes, static_cast<DWORD>(length), &moved)) return -1;
+        return static_cast<std::ptrdiff_t>(moved);
+    }
+
+private:
+    HANDLE m_file;
+};
 
 wchar_t UpperCaseAscii(wchar_t c)
 {
@@ -42,20 +57,19 @@ HeaderCheckResult CheckContainerHeader(const wchar_t* path, const char* headerKe
     os::FileHandle file(os::OpenForReading(path));
     if (!file.IsOpen()) return HeaderCheckResult::OpenFailed;
 
-    uint8_t bytes[cipher::kContainerHeaderBytes];
-    DWORD moved = 0;
-    if (!os::Read(file.Get(), bytes, sizeof bytes, &moved)) return HeaderCheckResult::ReadFailed;
-
-    cipher::ContainerHeader header;
-    switch (cipher::ReadContainerHeader(bytes, moved, headerKey, header)) {
-    case cipher::HeaderCheck::TooShort:
+    HeaderSource source(file.Get());
+    cipher::ContainerReader reader(source, cipher::kSizeUnknown, nullptr);
+    switch (reader.ReadHeader(headerKey)) {
+    case cipher::HeaderVerdict::SourceFailed:
+        return HeaderCheckResult::ReadFailed;
+    case cipher::HeaderVerdict::TooShort:
         return HeaderCheckResult::TooShort;
-    case cipher::HeaderCheck::UnknownKind:
+    case cipher::HeaderVerdict::UnknownKind:
         return HeaderCheckResult::UnknownKind;
-    case cipher::HeaderCheck::Container:
+    case cipher::HeaderVerdict::Container:
         break;
     }
-    *fileCount = header.FileCount;
+    *fileCount = reader.FileCount();
     return HeaderCheckResult::Valid;
 }
 
