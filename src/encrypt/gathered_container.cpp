@@ -49,7 +49,7 @@ bool Rewind(HANDLE container, const std::wstring& name)
 // a file skipped while writing (recycle bin, vanished) left no entry. The header is
 // written again with the entries that are really there, so a reader finds the
 // folder entries right behind the last file.
-bool RestateHeader(EncryptRun& run, const std::wstring& name)
+bool RestateAndFlush(EncryptRun& run, const std::wstring& name)
 {
     const HANDLE container = run.container.Get();
     return Rewind(container, name) &&
@@ -104,7 +104,7 @@ bool OpenGatheredContainer(EncryptRun& run)
 bool CompleteGatheredContainer(EncryptRun& run)
 {
     const std::wstring name = ContainerName();
-    if (RestateHeader(run, name) && PutInPlace(run, name)) return true;
+    if (RestateAndFlush(run, name) && PutInPlace(run, name)) return true;
     DiscardGatheredContainer(run);
     return false;
 }
