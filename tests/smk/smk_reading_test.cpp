@@ -183,13 +183,15 @@ TEST(SmkReading, WrongKeyAndFilesThatAreNoContainerEndWithStatusTwoAndWriteNothi
 }
 
 // A container cut anywhere: the files before the cut are restored, the file at the cut
-// is absent (no part of it, no temporary), and the status is 1.
+// is absent (no part of it, no temporary), and the status is 1. A cut right where a
+// file record is due is no end either: the header counts that record.
 TEST(SmkReading, TruncatedContainerKeepsWhatCameBeforeAndLeavesNoPartialFile)
 {
     const std::string whole = LayoutWriter::Gathered(
         kKey, SMK_HEADER_KEY, {StoredFile(u"first.txt", "first"), StoredFile(u"big.bin", std::string(1048577, 'b'))});
     const std::size_t firstEnds = 49 + 69 + 2 * Narrow(u"D:\\base").size() + 10 + 5;
-    for (const std::size_t cut : {firstEnds + 10, firstEnds + 69 + 30, whole.size() - 1048000, whole.size() - 1}) {
+    for (const std::size_t cut :
+         {firstEnds, firstEnds + 10, firstEnds + 69 + 30, whole.size() - 1048000, whole.size() - 1}) {
         SCOPED_TRACE(cut);
         Scratch scratch;
         WriteFileBytes(scratch / "cut.smk", whole.substr(0, cut));
