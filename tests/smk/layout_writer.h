@@ -28,6 +28,10 @@ struct Record {
     int64_t writeTime = 1600000000;
     int64_t creationTime = 1600000000;
     std::optional<int64_t> size;  // a stored size other than the content's
+    // Stored fields other than what the strings say, for damaged records.
+    std::optional<uint8_t> namesForm;  // the first byte: 0 narrow, 1 wide
+    std::optional<uint32_t> pathBytes;
+    std::optional<uint32_t> baseBytes;
 };
 
 inline void StoreLe(std::string& bytes, std::size_t offset, uint64_t value, std::size_t width)
@@ -74,9 +78,9 @@ public:
     void Entry(const Record& record)
     {
         std::string header(69, '\0');
-        header[0] = record.wide ? 1 : 0;
-        StoreLe(header, 1, record.path.size(), 4);
-        StoreLe(header, 5, record.base.size(), 4);
+        header[0] = static_cast<char>(record.namesForm.value_or(record.wide ? 1 : 0));
+        StoreLe(header, 1, record.pathBytes.value_or(static_cast<uint32_t>(record.path.size())), 4);
+        StoreLe(header, 5, record.baseBytes.value_or(static_cast<uint32_t>(record.base.size())), 4);
         StoreLe(header, 9, record.attributes, 4);
         StoreLe(header, 13, record.drive, 4);
         StoreLe(header, 19, record.mode, 2);

@@ -203,6 +203,53 @@ TEST(SmkReading, TruncatedContainerKeepsWhatCameBeforeAndLeavesNoPartialFile)
     }
 }
 
+// A record whose lengths or size the format cannot hold, or that reach past the end,
+// ends the container: where the next record begins is unknown. The files before it
+// are restored, nothing of it or after it, and the message names the damage.
+TEST(SmkReading, DamagedLengthsAndSizesEndTheContainer)
+{
+    struct Case {
+        const char* what;
+        void (*damage)(Record&);
+        std::string message;
+    };
+    const std::string badLength = "damaged record: stored path too long";
+    const std::vector<Case> cases = {
+        {"path length 4 GiB - 1", [](Record& r) { r.pathBytes = 0xFFFFFFFFu; }, badLength},
+        {"path length 260 narrow", [](Record& r) { r.pathBytes = 260; }, badLength},
+        {"base length 100000", [](Record& r) { r.baseBytes = 100000; }, "damaged record: stored base folder too long"},
+        {"odd wide length",
+         [](Record& r) {
+             r.path = Utf16Le(u"D:\\base\\bad.txt");
+             r.base = Utf16Le(u"D:\\base");
+             r.wide = true;
+             r.pathBytes = static_cast<uint32_t>(r.path.size()) - 1;
+         },
+         "damaged record: wide name of odd length"},
+        {"names form 7", [](Record& r) { r.namesForm = 7; }, "damaged record: unknown name form"},
+        {"negative size", [](Record& r) { r.size = -1; }, "damaged record: negative size"},
+        {"most negative size", [](Record& r) { r.size = INT64_MIN; }, "damaged record: negative size"},
+        {"size beyond the file", [](Record& r) { r.size = 1000000; },
+         "damaged record: size reaches past the end of the container"},
+        {"largest size", [](Record& r) { r.size = INT64_MAX; },
+         "damaged record: size reaches past the end of the container"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        Record damaged = StoredFile(u"bad.txt", "bad content");
+        c.damage(damaged);
+        WriteFileBytes(scratch / "h.smk",
+                       LayoutWriter::Gathered(kKey, SMK_HEADER_KEY,
+                                              {StoredFile(u"first.txt", "1"), damaged, StoredFile(u"last.txt", "2")}));
+        const RunResult run = RunSmk(scratch.Path(), {"extract", "-q", "-C", "out", "h.smk"}, kKey);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.message + "; the rest of the container is not restored"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(TreeOf(scratch / "out"), (std::map<std::string, std::string>{{"first.txt", "1"}}));
+    }
+}
+
 // One name, one file per run: a later entry that leads to a file this run restored
 // (the same stored name again, names that become one on this system, the same name in
 // a later container of the run) never replaces it, with --overwrite or without; it
