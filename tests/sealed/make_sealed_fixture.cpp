@@ -17,7 +17,13 @@ int main(int argc, char** argv)
         return 1;
     }
     const sealed_test::Bytes stored = sealed_test::SealWith(run, sealed_test::FixturePlain());
-    std::FILE* file = std::fopen(argv[1], "wbx");
+    // A fixture in use is never replaced: remove it on purpose first.
+    if (std::FILE* existing = std::fopen(argv[1], "rb")) {
+        std::fclose(existing);
+        std::fprintf(stderr, "%s: exists, left as it is\n", argv[1]);
+        return 1;
+    }
+    std::FILE* file = std::fopen(argv[1], "wb");
     if (file == nullptr) {
         std::perror(argv[1]);
         return 1;

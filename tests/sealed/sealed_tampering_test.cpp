@@ -6,7 +6,9 @@
 // before the refusal is the plain bytes of the chunks before it, nothing more.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 #include "cipher/sealed_chunk_nonce.h"
 #include "cipher/sealed_keys.h"
@@ -89,6 +91,20 @@ Bytes FlipBit(Bytes stored, std::size_t offset, int bit = 0)
     return stored;
 }
 
+// The stored bytes from..to of each range in turn (to == kEnd: to the end).
+constexpr std::size_t kEnd = SIZE_MAX;
+struct Range {
+    std::size_t from, to;
+};
+Bytes Pieces(const Bytes& stored, std::initializer_list<Range> ranges)
+{
+    Bytes pieced;
+    for (const Range& range : ranges) {
+        for (std::size_t k = range.from; k < std::min(range.to, stored.size()); ++k) pieced.push_back(stored[k]);
+    }
+    return pieced;
+}
+
 Bytes Honest(const Bytes& plain, const ChunkForger& forger, std::size_t lastOffset = 3)
 {
     std::vector<ChunkForger::Chunk> chunks;
@@ -116,61 +132,56 @@ const Tampering kTamperings[] = {
     {"last chunk's tag", [](const Bytes& s, const Bytes&, const ChunkForger&) { return FlipBit(s, s.size() - 1); },
      false, 3},
     {"cut after the header",
-     [](const Bytes& s, const Bytes&, const ChunkForger&) { return Bytes(s.begin(), s.begin() + kHeader); }, false, 0},
+     [](const Bytes& s, const Bytes&, const ChunkForger&) {
+         return Pieces(s, {{0, kHeader}});
+     },
+     false, 0},
     {"cut at a chunk boundary",
      [](const Bytes& s, const Bytes&, const ChunkForger&) {
-         return Bytes(s.begin(), s.begin() + std::ptrdiff_t(ChunkOffset(2)));
+         return Pieces(s, {{0, ChunkOffset(2)}});
      },
      false, 1},
     {"cut inside a chunk",
      [](const Bytes& s, const Bytes&, const ChunkForger&) {
-         return Bytes(s.begin(), s.begin() + std::ptrdiff_t(ChunkOffset(2) + 100));
+         return Pieces(s, {{0, ChunkOffset(2) + 100}});
      },
      false, 2},
     {"last chunk's tag cut",
-     [](const Bytes& s, const Bytes&, const ChunkForger&) { return Bytes(s.begin(), s.end() - 1); }, false, 3},
+     [](const Bytes& s, const Bytes&, const ChunkForger&) {
+         return Pieces(s, {{0, s.size() - 1}});
+     },
+     false, 3},
     {"two chunks swapped",
      [](const Bytes& s, const Bytes&, const ChunkForger&) {
-         Bytes t = s;
-         std::swap_ranges(t.begin() + std::ptrdiff_t(ChunkOffset(0)), t.begin() + std::ptrdiff_t(ChunkOffset(1)),
-                          t.begin() + std::ptrdiff_t(ChunkOffset(1)));
-         return t;
+         return Pieces(s, {{0, ChunkOffset(0)},
+                           {ChunkOffset(1), ChunkOffset(2)},
+                           {ChunkOffset(0), ChunkOffset(1)},
+                           {ChunkOffset(2), kEnd}});
      },
      false, 0},
     {"a chunk repeated",
      [](const Bytes& s, const Bytes&, const ChunkForger&) {
-         Bytes t(s.begin(), s.begin() + std::ptrdiff_t(ChunkOffset(2)));
-         t.insert(t.end(), s.begin() + std::ptrdiff_t(ChunkOffset(1)), s.end());
-         return t;
+         return Pieces(s, {{0, ChunkOffset(2)}, {ChunkOffset(1), kEnd}});
      },
      false, 2},
     {"a chunk dropped",
      [](const Bytes& s, const Bytes&, const ChunkForger&) {
-         Bytes t(s.begin(), s.begin() + std::ptrdiff_t(ChunkOffset(1)));
-         t.insert(t.end(), s.begin() + std::ptrdiff_t(ChunkOffset(2)), s.end());
-         return t;
+         return Pieces(s, {{0, ChunkOffset(1)}, {ChunkOffset(2), kEnd}});
      },
      false, 1},
     {"one byte appended",
      [](const Bytes& s, const Bytes&, const ChunkForger&) {
-         Bytes t = s;
-         t.push_back(0);
-         return t;
+         return Pieces(s, {{0, kEnd}, {kHeader, kHeader + 1}});
      },
      false, 3},
     {"the last chunk appended again",
      [](const Bytes& s, const Bytes&, const ChunkForger&) {
-         Bytes t = s;
-         t.insert(t.end(), s.begin() + std::ptrdiff_t(ChunkOffset(3)), s.end());
-         return t;
+         return Pieces(s, {{0, kEnd}, {ChunkOffset(3), kEnd}});
      },
      false, 3},
     {"the last chunk moved before another",
      [](const Bytes& s, const Bytes&, const ChunkForger&) {
-         Bytes t(s.begin(), s.begin() + std::ptrdiff_t(ChunkOffset(2)));
-         t.insert(t.end(), s.begin() + std::ptrdiff_t(ChunkOffset(3)), s.end());
-         t.insert(t.end(), s.begin() + std::ptrdiff_t(ChunkOffset(2)), s.begin() + std::ptrdiff_t(ChunkOffset(3)));
-         return t;
+         return Pieces(s, {{0, ChunkOffset(2)}, {ChunkOffset(3), kEnd}, {ChunkOffset(2), ChunkOffset(3)}});
      },
      false, 2},
     {"last flag on a middle chunk, the rest kept",
