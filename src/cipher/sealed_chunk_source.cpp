@@ -1,6 +1,7 @@
 #include "cipher/sealed_chunk_source.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "cipher/sealed_chunk_nonce.h"
