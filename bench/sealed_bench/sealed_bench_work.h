@@ -91,7 +91,7 @@ public:
     std::ptrdiff_t Read(void* bytes, std::size_t length) override
     {
         const std::size_t take = std::min(length, m_bytes.size() - m_offset);
-        std::memcpy(bytes, m_bytes.data() + m_offset, take);
+        if (take > 0) std::memcpy(bytes, m_bytes.data() + m_offset, take);
         m_offset += take;
         return std::ptrdiff_t(take);
     }

@@ -140,6 +140,19 @@ TEST_F(SealedHeaderKeys, AWrongPassphraseIsToldFromTheHeaderAlone)
     }
 }
 
+// The passphrase is its bytes as typed: no normalisation, so "é" as one code point and as
+// "e" with a combining accent are two passphrases.
+TEST(SealedPassphrase, IsItsBytesAsTyped)
+{
+    const char composed[] = "caf\xC3\xA9 au lait";
+    const char decomposed[] = "cafe\xCC\x81 au lait";
+    cipher::SealedRun run;
+    ASSERT_TRUE(run.Start(BytesOf(composed), sealed_test::TestSettings()));
+    const Bytes stored = sealed_test::SealWith(run, sealed_test::Pattern(20));
+    EXPECT_EQ(sealed_test::ReadAll(stored, composed).verdict, SealedOpenVerdict::Opened);
+    EXPECT_EQ(sealed_test::ReadAll(stored, decomposed).verdict, SealedOpenVerdict::KeyRefused);
+}
+
 // Gives the true run key whatever the header asks for: a changed count or salt then
 // cannot fail through a different derivation, only through the MAC, which must cover them.
 class TrueRunKey : public cipher::RunKeySource {

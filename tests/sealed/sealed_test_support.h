@@ -71,7 +71,7 @@ public:
     {
         if (m_offset >= failAt) return -1;
         const std::size_t take = std::min({length, m_piece, m_bytes.size() - m_offset, failAt - m_offset});
-        std::memcpy(bytes, m_bytes.data() + m_offset, take);
+        if (take > 0) std::memcpy(bytes, m_bytes.data() + m_offset, take);
         m_offset += take;
         return std::ptrdiff_t(take);
     }
