@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <initializer_list>
 
@@ -290,6 +291,39 @@ TEST_F(SealedTampering, AnotherContainersHeaderDoesNotOpenThisStream)
     Bytes mixed = stored;
     std::copy(other.begin(), other.begin() + kHeader, mixed.begin());
     const sealed_test::ReadBack back = sealed_test::ReadAll(mixed, kPassphrase);
+    EXPECT_EQ(back.verdict, SealedOpenVerdict::Opened);
+    EXPECT_EQ(back.fault, SealedStreamFault::ChangedOrDamaged);
+    EXPECT_TRUE(back.plain.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The stream key names every header field, not only the seed: a header signed anew with
+// another chunk size (by someone holding the passphrase) does not carry the old stream,
+// even one short enough to parse under either size.
+TEST(SealedStreamBinding, AHeaderSignedAnewDoesNotCarryTheOldStream)
+{
+    cipher::SealedRun run;
+    ASSERT_TRUE(run.Start(BytesOf(kPassphrase), sealed_test::TestSettings()));
+    const Bytes plain = sealed_test::Pattern(100);
+    const Bytes stored = sealed_test::SealWith(run, plain);
+    cipher::SealedHeader header;
+    ASSERT_EQ(cipher::ReadSealedHeaderFields(stored, header), cipher::SealedHeaderCheck::Recognised);
+    cipher::crypto::Key256 runKey;
+    ASSERT_TRUE(cipher::DeriveRunKey(BytesOf(kPassphrase), header.run, runKey));
+
+    header.run.chunkExponent += 1;
+    std::array<uint8_t, cipher::kSealedHeaderBytes> resigned{};
+    cipher::WriteSealedHeaderFields(header, resigned);
+    cipher::ContainerKeys keys;
+    ASSERT_TRUE(cipher::DeriveContainerKeys(runKey, std::span(resigned).first<cipher::kSealedFieldBytes>(), keys));
+    ASSERT_TRUE(cipher::SignSealedHeader(keys.header, resigned));
+    Bytes changed(resigned.begin(), resigned.end());
+    changed.insert(changed.end(), stored.begin() + std::ptrdiff_t(kHeader), stored.end());
+
+    const sealed_test::ReadBack back = sealed_test::ReadAll(changed, kPassphrase);
     EXPECT_EQ(back.verdict, SealedOpenVerdict::Opened);
     EXPECT_EQ(back.fault, SealedStreamFault::ChangedOrDamaged);
     EXPECT_TRUE(back.plain.empty());
