@@ -19,7 +19,7 @@
 // plain bytes) is one stream cut into chunks of 2^exponent bytes (64 KiB for new
 // containers), each sealed with AES-256-GCM under the stream key. This is the STREAM
 // construction of online authenticated encryption (Hoang, Reyhanitabar, Rogaway and Vizár,
-// 2015), as age and Tink use it: the 12-byte nonce of chunk i is
+// 2015): the 12-byte nonce of chunk i is
 //     the chunk number i, 11 bytes big-endian | 0x01 for the last chunk, else 0x00
 // and each chunk is stored as its enciphered bytes followed by its 16-byte tag. Every chunk
 // but the last holds a full 2^exponent bytes; the last holds 1 to 2^exponent bytes, or none
