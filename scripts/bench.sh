@@ -15,6 +15,11 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)" --target scan_bench
 scripts/wine-run build/windows/bench/scan_bench/scan_bench.exe "Z:$PWD/build/windows/scan-bench-tree"
 
+# Wine benchmark of the sealed format's derivation, sealing and opening over CNG, beside
+# the ".smk" cipher (the native figures come from build/bench/bench/sealed_bench above).
+cmake --build --preset windows -j "$(nproc)" --target sealed_bench_wine
+scripts/wine-run build/windows/bench/sealed_bench/sealed_bench_wine.exe
+
 # Wine benchmark of the encryption job through the real program, next to 7-Zip on the
 # same files in tmpfs (see the script for what it measures).
 bench/encrypt_bench/encrypt_bench.sh

@@ -1,5 +1,6 @@
-// Replays every file of the seed corpus folder through the fuzz entries (reading, and
-// extracting into a scratch folder): a regression test that runs without the fuzzer.
+// Replays every file of the seed corpus folder through the fuzz entries (reading,
+// extracting into a scratch folder, reading as a sealed container): a regression test
+// that runs without the fuzzer.
 // Exits non-zero when the folder has no seeds; a broken promise aborts inside an entry.
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "container_extracting.h"
 #include "container_reading.h"
+#include "sealed_reading.h"
 
 int main(int argc, char** argv)
 {
@@ -24,6 +26,7 @@ int main(int argc, char** argv)
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         fuzz::ReadContainerBytes(bytes.data(), bytes.size());
         fuzz::ExtractContainerBytes(bytes.data(), bytes.size());
+        fuzz::ReadSealedBytes(bytes.data(), bytes.size());
         ++replayed;
     }
     std::printf("replayed %d seeds\n", replayed);

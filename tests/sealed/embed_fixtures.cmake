@@ -1,0 +1,15 @@
+# Writes OUT, a C++ table of the files in FIXTURES (a ;-list): for each its name and its
+# bytes as a string literal, so a test reads them in either build without a file path.
+set(table "inline constexpr EmbeddedFixture kEmbeddedFixtures[] = {\n")
+foreach(fixture IN LISTS FIXTURES)
+  get_filename_component(name ${fixture} NAME)
+  file(READ ${fixture} hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR length "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${hex}")
+  string(REGEX REPLACE "((\\\\x[0-9a-f][0-9a-f]){32})" "\\1\"\n     \"" escaped "${escaped}")
+  string(APPEND table "    {\"${name}\",\n     std::string_view(\"${escaped}\", ${length})},\n")
+endforeach()
+string(APPEND table "};\n")
+file(WRITE ${OUT}.new "${table}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
