@@ -85,11 +85,12 @@ RecordVerdict RecordWalk::Next(CheckedRecord& record)
     const RecordVerdict verdict = ReadEntryHeader(record.kind, record.header);
     if (verdict != RecordVerdict::Record) return verdict;
 
-    for (auto [bytes, length] :
-         {std::pair{record.path, record.header.PathBytes}, std::pair{record.base, record.header.BaseBytes}}) {
-        const SpanRead read = ReadSpan(bytes, length);
-        if (read != SpanRead::Whole) return Stop(AsRecordVerdict(read));
-    }
+    // Copies of the packed fields: they may lie at odd offsets.
+    const uint32_t pathBytes = record.header.PathBytes;
+    const uint32_t baseBytes = record.header.BaseBytes;
+    SpanRead read = ReadSpan(record.path, pathBytes);
+    if (read == SpanRead::Whole) read = ReadSpan(record.base, baseBytes);
+    if (read != SpanRead::Whole) return Stop(AsRecordVerdict(read));
     const ConfinedPath confined =
         ConfineStoredNames(record.WideNames(), record.PathBytes(), record.BaseBytes(), m_kind, m_narrowToUtf16);
     record.relative = confined.relative;
