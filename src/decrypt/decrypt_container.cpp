@@ -18,6 +18,7 @@
 #include "os/file_size_limit.h"
 #include "os/keep_answering.h"
 #include "os/path_split.h"
+#include "os/program_place.h"
 #include "os/write_probe.h"
 #include "os/zone_mark.h"
 #include "dialogs/modal_questions.h"
@@ -166,12 +167,22 @@ std::wstring DestinationRefusal(const ContainerReading& container, const std::ws
     return std::wstring();
 }
 
+// True when the container lies in the temporary folder or below it, as a container
+// opened inside a ZIP in Explorer does: that folder is deleted later, so a
+// single-file container there is restored into a folder the user chooses instead
+// of beside itself.
+bool InTemporaryFolder(const std::wstring& containerPath)
+{
+    const std::wstring longForm = os::LongPathOf(containerPath.c_str());
+    return os::IsAtOrBelow(longForm.empty() ? containerPath : longForm, theJobState->TempFolder);
+}
+
 // The destination, its lines and the checks of DestinationRefusal; a refused
 // destination offers to choose another folder (also for a single-file container).
 // 0 or the code that ends the call.
 int SettleDestination(HWND viewWindow, HWND owner, const ContainerReading& container, std::wstring& destination)
 {
-    bool browse = container.kind == cipher::kGatheredKind;
+    bool browse = container.kind == cipher::kGatheredKind || InTemporaryFolder(container.path);
     if (!browse) destination = os::SplitIntoParts(container.path).Parent();
     for (;;) {
         if (browse) {

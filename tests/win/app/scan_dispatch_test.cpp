@@ -54,6 +54,38 @@ protected:
     std::unique_ptr<CVornakelApp> m_app;
 };
 
+TEST_F(ScanDispatchTest, RunOfAProgramInTheTemporaryFolderFirstSaysToCopyIt)
+{
+    const std::wstring empty = m_scratch.MakeFolder(L"empty");
+    for (const bool inTemporaryFolder : {false, true}) {
+        SCOPED_TRACE(inTemporaryFolder ? "in the temporary folder" : "in a lasting place");
+        record().messages.clear();
+        record().exitCodes.clear();
+        m_app = std::make_unique<CVornakelApp>();
+        m_commandLine = L"vornakel.exe " + Quoted(empty);
+        m_app->m_commandLine = m_commandLine.c_str();
+        ASSERT_TRUE(m_app->InitInstance());
+        // The run starts with the next message; the program file is put where the
+        // case needs it first.
+        if (inTemporaryFolder) {
+            const std::wstring program = std::wstring(theJobState->TempFolder) + L"\\Temp1_x.zip\\vornakel.exe";
+            wcscpy_s(theJobState->ModulePath, program.c_str());
+        }
+        ASSERT_TRUE(PumpUntil([] { return !record().exitCodes.empty(); }));
+        std::vector<std::wstring> texts;
+        for (const RecordedMessage& message : record().messages) texts.push_back(message.text);
+        std::vector<std::wstring> expected;
+        if (inTemporaryFolder) {
+            expected.push_back(L"関連付けと「送る」を登録するには、本プログラムをローカルディスク上の専用のフォルダに"
+                               L"コピーしてから起動してください。");
+        }
+        expected.push_back(L"指定のフォルダにはファイルがありません。");
+        EXPECT_EQ(texts, expected);
+        m_app.reset();
+        DrainQuitMessage();
+    }
+}
+
 TEST_F(ScanDispatchTest, InputsWithoutFilesEndWithTheNoFilesWarning)
 {
     const std::wstring empty = m_scratch.MakeFolder(L"empty");

@@ -102,6 +102,27 @@ TEST_F(DecryptContainerTest, SingleFileContainerIsRestoredBesideItself)
     EXPECT_TRUE(questions.AskedOf(ScriptedQuestions::Kind::Folder).empty());
 }
 
+TEST_F(DecryptContainerTest, SingleFileContainerInTheTemporaryFolderIsRestoredWhereTheUserChooses)
+{
+    // Explorer opens a container inside a ZIP from a folder below the temporary
+    // folder, which it deletes later.
+    const std::wstring zipFolder = scratch.MakeFolder(L"tmp\\Temp1_photos.zip");
+    const std::wstring container = zipFolder + L"\\x.txt.smk";
+    WriteBytes(container,
+               ContainerWriter::Single(kKey, HeaderKey(), WrittenEntry::File(L"C:\\old\\x.txt", L"C:\\old", "single")));
+    AnswerKey();
+    questions.folders.push_back(m_out);
+
+    EXPECT_EQ(Decrypt(container), 0);
+
+    EXPECT_EQ(Log(), Joined(Start(container, 1, m_out), {L"Success >>> x.txt\r\n"}));
+    EXPECT_EQ(ScratchFolder::ReadFile(m_out + L"\\x.txt"), "single");
+    EXPECT_FALSE(ScratchFolder::Exists(zipFolder + L"\\x.txt"));
+    const auto browsers = questions.AskedOf(ScriptedQuestions::Kind::Folder);
+    ASSERT_EQ(browsers.size(), 1u);
+    EXPECT_EQ(browsers[0].text, kDecryptBrowseTitle);
+}
+
 // Each way a container ends before its entries, with its code, its lines and nothing
 // written.
 TEST_F(DecryptContainerTest, EveryEarlyEndHasItsCodeAndLine)
