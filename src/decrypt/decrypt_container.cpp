@@ -16,6 +16,7 @@
 #include "decrypt/stored_sizes.h"
 #include "os/code_page.h"
 #include "os/file_size_limit.h"
+#include "os/free_space.h"
 #include "os/keep_answering.h"
 #include "os/path_split.h"
 #include "os/program_place.h"
@@ -154,17 +155,30 @@ int BrowseDestination(HWND viewWindow, const ContainerReading& container, std::w
     return kContainerDone;
 }
 
+// The free-space message when the container's files do not fit into the space the
+// system leaves this user on the destination's volume, else an empty text. Stored
+// content is as long as the restored file, so a container that fits as a whole
+// needs no look at its records; only a tighter volume has them summed.
+std::wstring FreeSpaceRefusal(const ContainerReading& container, const std::wstring& destination)
+{
+    const os::FreeSpace space = os::FreeSpaceOf(destination);
+    if (!space.Refuses(container.size)) return std::wstring();
+    const int64_t needed = TotalStoredBytes(container);
+    return space.Refuses(needed) ? os::FreeSpaceText(needed, space.bytes) : std::wstring();
+}
+
 // Why `destination` cannot take the container's files, as the message that says
 // so, or an empty text when it can: the write probe of the folder itself, then the
 // largest stored file against the file-size limit of its volume (FAT32 holds no
-// file of 4 GiB or more; the records are read for that only on such a volume).
+// file of 4 GiB or more; the records are read for that only on such a volume), and
+// last the restored sizes against the free space.
 std::wstring DestinationRefusal(const ContainerReading& container, const std::wstring& destination)
 {
     const os::ProbeOutcome probe = os::ProbeFolder(destination);
     if (!probe.writable) return os::ProbeFailureText(probe.error);
     const os::FileSizeLimit limit = os::FileSizeLimitOf(destination);
     if (limit.limited && limit.Refuses(LargestStoredFile(container))) return os::FileSizeLimitText(limit.fileSystem);
-    return std::wstring();
+    return FreeSpaceRefusal(container, destination);
 }
 
 // True when the container lies in the temporary folder or below it, as a container
