@@ -41,7 +41,7 @@ BOOL WINAPI LiftShutdownBlock(HWND window)
 PlatformCalls DefaultPlatformCalls()
 {
     return {&GetVersionExW,           &GlobalAlloc,       &MessageBoxW,         &ExitProcessNow,
-            &BlockShutdownWithReason, &LiftShutdownBlock, &GetDiskFreeSpaceExW};
+            &BlockShutdownWithReason, &LiftShutdownBlock, &GetDiskFreeSpaceExW, &SetThreadExecutionState};
 }
 
 PlatformCalls thePlatformCalls = DefaultPlatformCalls();
