@@ -10,6 +10,7 @@
 #include "state/job_state.h"
 #include "app/readme_dlg.h"
 #include "app/shell_link.h"
+#include "app/startup.h"
 #include "framework/data_exchange.h"
 #include "resources/resource_ids.h"
 
@@ -58,12 +59,17 @@ void CInitDlg::DoDataExchange(CDataExchange* dx)
 BOOL CInitDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // From a passing place (a ZIP's temporary folder, a stick) the program registers
+    // nothing, the desktop shortcut included, and the note says what to do instead.
+    const bool lasting = theJobState == nullptr || app::RegistersFromHere();
     wchar_t note[1024] = {};
-    _snwprintf_s(note, _TRUNCATE, L"%s%s", L"【重要】\r\n",
-                 L"　1.暗号キーは第三者に推測されにくいものにしてください。");
+    _snwprintf_s(note, _TRUNCATE, L"%s%s%s%s", L"【重要】\r\n",
+                 L"　1.暗号キーは第三者に推測されにくいものにしてください。", lasting ? L"" : L"\r\n",
+                 lasting ? L"" : app::kCopyToOwnFolderLine);
     SetItemText(IDC_WELCOME_NOTE, note);
-    m_shortcutCheck.SetCheck(BST_CHECKED);
-    CreateDesktopShortcut = 1;
+    m_shortcutCheck.SetCheck(lasting ? BST_CHECKED : BST_UNCHECKED);
+    m_shortcutCheck.EnableWindow(lasting ? TRUE : FALSE);
+    CreateDesktopShortcut = lasting ? 1 : 0;
     return TRUE;  // the focus goes to the default button
 }
 

@@ -13,7 +13,10 @@ public:
     explicit CInitDlg(HWND parent = nullptr);
 
     void DoDataExchange(CDataExchange* dx) override;
-    // The note text in 1028; the check box ticked and CreateDesktopShortcut 1.
+    // The note text in 1028; the check box ticked and CreateDesktopShortcut 1. From a
+    // place the program does not register from (app::RegistersFromHere), the note
+    // says to copy the program to a folder of its own, and the box is cleared and
+    // disabled.
     BOOL OnInitDialog() override;
     // The desktop shortcut when CreateDesktopShortcut is 1 (silent on failure), then
     // the end of the dialog.

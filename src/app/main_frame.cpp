@@ -10,6 +10,7 @@
 #include "state/job_state.h"
 #include "app/registry_text.h"
 #include "app/shell_link.h"
+#include "app/startup.h"
 #include "os/code_page.h"
 #include "os/platform_seams.h"
 #include "os/session_end.h"
@@ -37,8 +38,10 @@ int CMainFrame::OnCreate(CREATESTRUCTW* create)
     EnableDocking(kAlignAny);
     DockControlBar(m_toolBar);
 
-    // Every start points the file type and the Send To entry at this program file.
-    if (theJobState != nullptr) {
+    // Every start from a lasting place points the file type and the Send To entry at
+    // this program file; a program in a ZIP's temporary folder or on a stick would
+    // leave them pointing at nothing.
+    if (theJobState != nullptr && app::RegistersFromHere()) {
         wchar_t openCommand[512] = {};
         _snwprintf_s(openCommand, std::size(openCommand), _TRUNCATE, L"\"%s\" \"%%1\"", theJobState->ModulePath);
         RegisterFileType(L".smk", L"SmokeFile", os::FromAnsi(theJobState->TitleText).c_str(), openCommand);

@@ -9,7 +9,8 @@ class CMainFrame : public CFrameWnd {
 public:
     // The frame's own creation, then the bars. -1 (no main window) when the frame,
     // the toolbar or the status bar cannot be made. Then the toolbar is docked, and
-    // the ".smk" file type and the Send To entry are written for this program file.
+    // the ".smk" file type and the Send To entry are written for this program file
+    // when it lies in a lasting place (app::RegistersFromHere).
     int OnCreate(CREATESTRUCTW* create) override;
 
     // Makes the program reachable from the shell: the default values of `extension`

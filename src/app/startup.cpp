@@ -12,6 +12,7 @@
 #include "os/code_page.h"
 #include "os/file_services.h"
 #include "os/path_split.h"
+#include "os/program_place.h"
 
 namespace app {
 
@@ -109,6 +110,11 @@ void FillPathsAndTexts()
     MakeReadmePath(theJobState->ModulePath, theJobState->ReadmePath);
     StoreHeaderKey();
     StoreCaptionText();
+}
+
+bool RegistersFromHere()
+{
+    return os::PlaceOfProgram(theJobState->ModulePath, theJobState->TempFolder) == os::ProgramPlace::Lasting;
 }
 
 void MakeTempFolder(const wchar_t* reported, wchar_t (&folder)[kPathCapacity])

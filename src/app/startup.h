@@ -17,6 +17,11 @@ inline constexpr wchar_t kProgramTitle[] = L"Vornakel 暗号復号";
 inline constexpr wchar_t kReadmeFileName[] = L"Vornakel暗号復号について.txt";
 inline constexpr wchar_t kMemoryFailureMessage[] = L"メモリの割り当てに失敗しました。\nプログラムを停止します。";
 inline constexpr wchar_t kOldSystemMessage[] = L"動作環境を確認してください。\n\nプログラムを停止します。";
+// The welcome dialog's note line, and the message before a run given files, when the
+// program runs from a place it does not register (os/program_place.h).
+inline constexpr wchar_t kCopyToOwnFolderLine[] = L"　2.本プログラムは専用のフォルダにコピーしてからお使いください。";
+inline constexpr wchar_t kCopyToOwnFolderMessage[] = L"関連付けと「送る」を登録するには、本プログラムをローカルディスク"
+                                                     L"上の専用のフォルダにコピーしてから起動してください。";
 
 // JobState with its WorkBuffer and lists; on failure the memory message and the end.
 bool CreateJobState();
@@ -41,5 +46,10 @@ void MakeTempFolder(const wchar_t* reported, wchar_t (&folder)[kPathCapacity]);
 // name. Empty when that does not fit into 259 characters: a shortened name would
 // name a different file.
 void MakeReadmePath(const wchar_t* modulePath, wchar_t (&readmePath)[kPathCapacity]);
+
+// True when the program file (ModulePath) lies in a lasting place, from which the
+// file type, the Send To entry and the desktop shortcut may point at it; false in the
+// temporary folder or on a removable, optical or network drive.
+bool RegistersFromHere();
 
 }  // namespace app

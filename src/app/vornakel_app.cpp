@@ -3,10 +3,14 @@
 #include "app/about_dlg.h"
 #include "app/main_frame.h"
 #include "app/multi_file_command_line_info.h"
+#include "app/one_run.h"
 #include "app/startup.h"
 #include "app/vornakel_doc.h"
 #include "app/vornakel_view.h"
 #include "os/com_apartment.h"
+#include "os/platform_seams.h"
+#include "state/job_state.h"
+#include "framework/string_array.h"
 #include "framework/doc_template.h"
 #include "resources/resource_ids.h"
 
@@ -28,6 +32,13 @@ BOOL CVornakelApp::InitInstance()
     app::TakeInputPaths(commandLine);
     if (!app::CheckOsVersion()) return FALSE;
     app::FillPathsAndTexts();
+    // Containers opened together in Explorer start one process each: a later one
+    // hands its containers to the first and ends here, without a window.
+    if (app::TakeStartRole(*theJobState->InputPaths) == app::StartRole::HandedOver) {
+        state::FreeJobState();
+        os::EndProcess(0);
+        return FALSE;
+    }
     WriteReadme();  // before the main window exists; its outcome does not matter
 
     // Makes document, main frame and view; the view's initial update posts WM_RUNJOBS.

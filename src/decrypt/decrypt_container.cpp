@@ -16,8 +16,10 @@
 #include "decrypt/stored_sizes.h"
 #include "os/code_page.h"
 #include "os/file_size_limit.h"
+#include "os/free_space.h"
 #include "os/keep_answering.h"
 #include "os/path_split.h"
+#include "os/program_place.h"
 #include "os/write_probe.h"
 #include "os/zone_mark.h"
 #include "dialogs/modal_questions.h"
@@ -153,17 +155,40 @@ int BrowseDestination(HWND viewWindow, const ContainerReading& container, std::w
     return kContainerDone;
 }
 
+// The free-space message when the container's files do not fit into the space the
+// system leaves this user on the destination's volume, else an empty text. Stored
+// content is as long as the restored file, so a container that fits as a whole
+// needs no look at its records; only a tighter volume has them summed.
+std::wstring FreeSpaceRefusal(const ContainerReading& container, const std::wstring& destination)
+{
+    const os::FreeSpace space = os::FreeSpaceOf(destination);
+    if (!space.Refuses(container.size)) return std::wstring();
+    const int64_t needed = TotalStoredBytes(container);
+    return space.Refuses(needed) ? os::FreeSpaceText(needed, space.bytes) : std::wstring();
+}
+
 // Why `destination` cannot take the container's files, as the message that says
 // so, or an empty text when it can: the write probe of the folder itself, then the
 // largest stored file against the file-size limit of its volume (FAT32 holds no
-// file of 4 GiB or more; the records are read for that only on such a volume).
+// file of 4 GiB or more; the records are read for that only on such a volume), and
+// last the restored sizes against the free space.
 std::wstring DestinationRefusal(const ContainerReading& container, const std::wstring& destination)
 {
     const os::ProbeOutcome probe = os::ProbeFolder(destination);
     if (!probe.writable) return os::ProbeFailureText(probe.error);
     const os::FileSizeLimit limit = os::FileSizeLimitOf(destination);
     if (limit.limited && limit.Refuses(LargestStoredFile(container))) return os::FileSizeLimitText(limit.fileSystem);
-    return std::wstring();
+    return FreeSpaceRefusal(container, destination);
+}
+
+// True when the container lies in the temporary folder or below it, as a container
+// opened inside a ZIP in Explorer does: that folder is deleted later, so a
+// single-file container there is restored into a folder the user chooses instead
+// of beside itself.
+bool InTemporaryFolder(const std::wstring& containerPath)
+{
+    const std::wstring longForm = os::LongPathOf(containerPath.c_str());
+    return os::IsAtOrBelow(longForm.empty() ? containerPath : longForm, theJobState->TempFolder);
 }
 
 // The destination, its lines and the checks of DestinationRefusal; a refused
@@ -171,7 +196,7 @@ std::wstring DestinationRefusal(const ContainerReading& container, const std::ws
 // 0 or the code that ends the call.
 int SettleDestination(HWND viewWindow, HWND owner, const ContainerReading& container, std::wstring& destination)
 {
-    bool browse = container.kind == cipher::kGatheredKind;
+    bool browse = container.kind == cipher::kGatheredKind || InTemporaryFolder(container.path);
     if (!browse) destination = os::SplitIntoParts(container.path).Parent();
     for (;;) {
         if (browse) {

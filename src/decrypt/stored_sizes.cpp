@@ -7,20 +7,40 @@
 
 namespace decrypt {
 
-int64_t LargestStoredFile(const ContainerReading& container)
+namespace {
+
+struct StoredFileSizes {
+    int64_t largest = 0;
+    int64_t total = 0;
+};
+
+StoredFileSizes ReadStoredFileSizes(const ContainerReading& container)
 {
+    StoredFileSizes sizes;
     os::FileHandle file(os::OpenForReading(container.path.c_str()));
-    if (!file.IsOpen()) return 0;
+    if (!file.IsOpen()) return sizes;
     ContainerFileSource source(file);
     cipher::ContainerReader reader(source, container.size, StoredNarrowToUtf16);
-    if (!reader.PassProvenHeader(container.kind, container.fileCount, theJobState->CurrentKey)) return 0;
-    int64_t largest = 0;
+    if (!reader.PassProvenHeader(container.kind, container.fileCount, theJobState->CurrentKey)) return sizes;
     for (;;) {
         int64_t size = 0;
         const cipher::RecordVerdict verdict = reader.Records().NextFileSize(size);
-        largest = std::max(largest, size);
-        if (verdict != cipher::RecordVerdict::Record) return largest;
+        sizes.largest = std::max(sizes.largest, size);
+        if (verdict != cipher::RecordVerdict::Record) return sizes;
+        sizes.total += size;
     }
+}
+
+}  // namespace
+
+int64_t LargestStoredFile(const ContainerReading& container)
+{
+    return ReadStoredFileSizes(container).largest;
+}
+
+int64_t TotalStoredBytes(const ContainerReading& container)
+{
+    return ReadStoredFileSizes(container).total;
 }
 
 }  // namespace decrypt

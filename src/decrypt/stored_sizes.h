@@ -16,4 +16,8 @@ namespace decrypt {
 // reports it when it gets there. 0 when no record could be read.
 int64_t LargestStoredFile(const ContainerReading& container);
 
+// The sum of the content sizes of the same records, read the same way: the bytes a
+// restore of the whole container writes.
+int64_t TotalStoredBytes(const ContainerReading& container);
+
 }  // namespace decrypt

@@ -11,11 +11,14 @@
 #include "state/input_entry.h"
 #include "os/file_services.h"
 #include "os/file_size_limit.h"
+#include "os/free_space.h"
 #include "dialogs/modal_questions.h"
 #include "os/path_split.h"
 #include "dialogs/result_log.h"
 #include "encrypt/encrypt_log.h"
+#include "encrypt/output_naming.h"
 #include "encrypt/output_sizes.h"
+#include "cipher/record_codec.h"
 #include "os/write_probe.h"
 #include "framework/wnd.h"
 
@@ -119,20 +122,60 @@ bool ChooseFolder(HWND viewWindow)
     return true;
 }
 
+// The bytes of the single-file containers that do not exist yet: a container that
+// exists is skipped by the run and takes no new space. Asked only when the sum of
+// all of them does not fit, as it looks up every output name.
+int64_t MissingContainerBytes()
+{
+    const state::InputEntry* entries = theJobState->EntryTable;
+    const int fileCount = theJobState->FileCount;
+    const OutputLayout layout = ChooseOutputLayout(entries, fileCount);
+    const int64_t header = static_cast<int64_t>(cipher::kContainerHeaderBytes);
+    int64_t total = 0;
+    for (int i = 0; i < fileCount; ++i) {
+        const state::InputEntry& entry = entries[i];
+        if (entry.IsFolder || entry.IsContainer) continue;
+        const std::wstring relative = OutputRelativePart(state::WideFieldText(entry, state::kPathWOffset),
+                                                         state::WideFieldText(entry, state::kBaseWOffset), layout);
+        if (!relative.empty() && os::ReadAttributes(ComposeOutputPath(theJobState->DestFolder, relative).c_str()) !=
+                                     INVALID_FILE_ATTRIBUTES) {
+            continue;
+        }
+        total += header + StoredEntryBytes(entry);
+    }
+    return total;
+}
+
+// The free-space message when the run's containers do not fit into the space the
+// system leaves this user on DestFolder's volume, else an empty text.
+std::wstring FreeSpaceRefusal(bool gathered)
+{
+    const os::FreeSpace space = os::FreeSpaceOf(theJobState->DestFolder);
+    int64_t needed =
+        TotalOutputBytes(theJobState->EntryTable, theJobState->FileCount, theJobState->FolderCount, gathered);
+    if (!space.Refuses(needed)) return std::wstring();
+    if (!gathered) needed = MissingContainerBytes();
+    return space.Refuses(needed) ? os::FreeSpaceText(needed, space.bytes) : std::wstring();
+}
+
 // Why DestFolder cannot take the run's containers, as the message that says so, or
 // an empty text when it can. First the write probe in DestFolder itself: the
 // Save-As folder, or the chosen folder below which single-file containers mirror
 // their sources' folders. Then the largest file the run writes against the
-// file-size limit of its volume (FAT32 holds no file of 4 GiB or more).
+// file-size limit of its volume (FAT32 holds no file of 4 GiB or more), and last
+// the bytes of all containers against the free space.
 std::wstring DestinationRefusal(bool gathered)
 {
     const os::ProbeOutcome probe = os::ProbeFolder(theJobState->DestFolder);
     if (!probe.writable) return os::ProbeFailureText(probe.error);
+    const state::InputEntry* entries = theJobState->EntryTable;
+    const int fileCount = theJobState->FileCount;
+    const int folderCount = theJobState->FolderCount;
     const os::FileSizeLimit limit = os::FileSizeLimitOf(theJobState->DestFolder);
-    if (!limit.limited) return std::wstring();
-    const int64_t largest =
-        LargestOutputBytes(theJobState->EntryTable, theJobState->FileCount, theJobState->FolderCount, gathered);
-    return limit.Refuses(largest) ? os::FileSizeLimitText(limit.fileSystem) : std::wstring();
+    if (limit.limited && limit.Refuses(LargestOutputBytes(entries, fileCount, folderCount, gathered))) {
+        return os::FileSizeLimitText(limit.fileSystem);
+    }
+    return FreeSpaceRefusal(gathered);
 }
 
 }  // namespace

@@ -33,4 +33,17 @@ int64_t LargestOutputBytes(const state::InputEntry* entries, int fileCount, int 
     return total;
 }
 
+int64_t TotalOutputBytes(const state::InputEntry* entries, int fileCount, int folderCount, bool gathered)
+{
+    if (gathered) return LargestOutputBytes(entries, fileCount, folderCount, true);
+    const int64_t header = static_cast<int64_t>(cipher::kContainerHeaderBytes);
+    int64_t total = 0;
+    for (int i = 0; i < fileCount; ++i) {
+        const state::InputEntry& entry = entries[i];
+        if (entry.IsFolder || entry.IsContainer) continue;
+        total += header + StoredEntryBytes(entry);
+    }
+    return total;
+}
+
 }  // namespace encrypt

@@ -23,4 +23,10 @@ int64_t StoredEntryBytes(const state::InputEntry& entry);
 // to it.
 int64_t LargestOutputBytes(const state::InputEntry* entries, int fileCount, int folderCount, bool gathered);
 
+// The bytes the whole run writes to its destination volume. Gathered: the one
+// container, as LargestOutputBytes gives it. Single-file: every plain file's
+// container, header and entry, summed. Each output is written whole under a
+// temporary name before it takes its final name, so the sum is what must be free.
+int64_t TotalOutputBytes(const state::InputEntry* entries, int fileCount, int folderCount, bool gathered);
+
 }  // namespace encrypt

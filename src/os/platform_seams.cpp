@@ -40,7 +40,8 @@ BOOL WINAPI LiftShutdownBlock(HWND window)
 
 PlatformCalls DefaultPlatformCalls()
 {
-    return {&GetVersionExW, &GlobalAlloc, &MessageBoxW, &ExitProcessNow, &BlockShutdownWithReason, &LiftShutdownBlock};
+    return {&GetVersionExW,           &GlobalAlloc,       &MessageBoxW,         &ExitProcessNow,
+            &BlockShutdownWithReason, &LiftShutdownBlock, &GetDiskFreeSpaceExW, &SetThreadExecutionState};
 }
 
 PlatformCalls thePlatformCalls = DefaultPlatformCalls();

@@ -1,7 +1,8 @@
 // The few platform calls whose failure or effect a test cannot bring about on a real
 // machine without harm: the OS version query, the start-up allocations, message
-// boxes (shown through dialogs/message_box.h), the end of the process and the reason
-// a window gives the system for holding up the end of the session. The program calls them through this table; a
+// boxes (shown through dialogs/message_box.h), the end of the process, the reason
+// a window gives the system for holding up the end of the session, the free space
+// of a volume and the request that the system stay awake. The program calls them through this table; a
 // test replaces entries while a PlatformGuard is alive, which puts the previous
 // calls back when it ends.
 //
@@ -25,6 +26,12 @@ struct PlatformCalls {
     // when first called (a system without them: FALSE, error 120).
     BOOL(WINAPI* blockShutdown)(HWND window, LPCWSTR reason);
     BOOL(WINAPI* unblockShutdown)(HWND window);
+    // GetDiskFreeSpaceExW: the free bytes of a folder's volume, a test sets the
+    // figures a run is checked against.
+    BOOL(WINAPI* diskFreeSpace)
+    (LPCWSTR folder, PULARGE_INTEGER freeForCaller, PULARGE_INTEGER total, PULARGE_INTEGER freeOnVolume);
+    // SetThreadExecutionState: whether the system may sleep while a run writes.
+    EXECUTION_STATE(WINAPI* setExecutionState)(EXECUTION_STATE state);
 };
 
 // The calls in effect.

@@ -16,13 +16,16 @@
 #include <functional>
 #include <string>
 
+#include "os/keep_awake.h"
+
 namespace os {
 
 // Marks a run in progress for its lifetime, and asks the system to hold up the end
 // of the session for `window` (the main window) with `reason` (through the platform
 // seam, ShutdownBlockReasonCreate); the block is lifted at its end
 // (ShutdownBlockReasonDestroy). A failure of either call is silent: the answer to
-// WM_QUERYENDSESSION still refuses, only without a reason shown.
+// WM_QUERYENDSESSION still refuses, only without a reason shown. The system is kept
+// from sleeping for the same time (os/keep_awake.h).
 class RunInProgress {
 public:
     RunInProgress(HWND window, const wchar_t* reason);
@@ -31,6 +34,7 @@ public:
     RunInProgress& operator=(const RunInProgress&) = delete;
 
 private:
+    KeepAwake m_awake;
     HWND m_window;
     bool m_blocked;
     RunInProgress* m_outer;

@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "os/code_page.h"
+#include "scan/online_only.h"
 #include "state/entry_wide_fields.h"
 #include "os/file_services.h"
 #include "os/path_split.h"
@@ -80,7 +81,9 @@ void FillInputEntry(state::InputEntry& entry, std::wstring_view path, const Base
 
     cipher::EntryHeader& header = entry.Header;
     os::Stat(pathW, &header.Stat);  // zero-filled when the status cannot be read
-    header.Attributes = os::AttributesToStore(os::ReadAttributes(pathW));
+    const DWORD attributes = os::ReadAttributes(pathW);
+    header.Attributes = os::AttributesToStore(attributes);
+    NoteIfOnlineOnly(attributes, header.Stat.Size);
     header.WideNames = entry.AnsiUnusable;
     header.PathBytes = header.WideNames ? WideBytes(pathW) : NarrowBytes(entry.PathA);
     header.BaseBytes = header.WideNames ? WideBytes(base.wide) : NarrowBytes(entry.BaseA);

@@ -27,7 +27,8 @@ void ParentOf(const wchar_t* path, wchar_t (&parent)[kPathCapacity]);
 // whether its names are stored narrow or wide. The names are stored wide when the
 // ANSI form of the path or of the base folder does not fit its field, would not
 // name the same file or folder, or does not reach it on the file system. A path of
-// more than 259 characters is cut to 259.
+// more than 259 characters is cut to 259. A file whose data a sync client keeps
+// online only is counted (online_only.h).
 void FillInputEntry(state::InputEntry& entry, std::wstring_view path, const BaseFolder& base);
 
 }  // namespace scan

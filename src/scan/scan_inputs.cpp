@@ -17,6 +17,7 @@
 #include "scan/gather_names.h"
 #include "scan/input_entry_fill.h"
 #include "scan/left_out.h"
+#include "scan/online_only.h"
 #include "scan/scan_codes.h"
 #include "os/file_services.h"
 #include "os/keep_answering.h"
@@ -206,6 +207,7 @@ int ScanInputs(HWND owner, HWND searchOwner, const ScanLists& lists)
     lists.folders.Clear();
     lists.files.Clear();
     scan::ForgetLeftOutPaths();
+    scan::ForgetOnlineOnly();
     const CStringArray& inputs = *theJobState->InputPaths;
     if (inputs.Count() == 0) return scan::kNoInputPaths;
 

@@ -50,5 +50,41 @@ TEST(ShellRegistrationScenario, MovedProgramRewritesTheFileTypeAndTheSendToShort
     ExpectReachableAt(second, drive.Path(L"別の 場所"));
 }
 
+// Explorer runs a program double-clicked inside a ZIP from a folder below the
+// temporary folder, which it deletes later: such a start registers nothing, and the
+// welcome dialog says to copy the program to a folder of its own first.
+TEST(ShellRegistrationScenario, StartFromTheTemporaryFolderRegistersNothing)
+{
+    MappedDrive drive = MappedDrive::Create();
+    const std::wstring lasting = CopyProgramTo(drive.Path(L"tools"));
+    StartAndCloseWelcome(lasting);
+    ExpectReachableAt(lasting, drive.Path(L"tools"));
+
+    wchar_t reported[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, reported);
+    wchar_t temp[MAX_PATH] = {};
+    if (GetLongPathNameW(reported, temp, MAX_PATH) == 0) wcscpy_s(temp, reported);
+    const std::wstring zipFolder = std::wstring(temp) + L"Temp1_vornakel.zip";
+    const std::wstring passing = CopyProgramTo(zipFolder);
+
+    TargetProcess vornakel = TargetProcess::Start(passing, {});
+    HWND welcome = WaitForDialog(vornakel, kWelcomeCaption);
+    ASSERT_TRUE(welcome) << WideToUtf8(DescribeWindows(vornakel.Id()));
+    EXPECT_EQ(WideToUtf8(GetControlText(welcome, IDC_WELCOME_NOTE)),
+              "【重要】\r\n　1.暗号キーは第三者に推測されにくいものにしてください。\r\n"
+              "　2.本プログラムは専用のフォルダにコピーしてからお使いください。");
+    EXPECT_EQ(GetCheckState(Control(welcome, IDC_WELCOME_SHORTCUT)), BST_UNCHECKED);
+    EXPECT_FALSE(IsEnabled(Control(welcome, IDC_WELCOME_SHORTCUT)));
+    SaveWindowPicture(welcome, PicturePath(L"welcome_from_temporary_folder.png"));
+    PressKey(welcome, VK_ESCAPE);
+    ExpectRunEndsWithExitCodeZero(vornakel);
+
+    // Read from the registry and the Send To folder after the run: still the lasting copy.
+    ExpectReachableAt(lasting, drive.Path(L"tools"));
+    DeleteFileW(passing.c_str());
+    DeleteFileW((zipFolder + L"\\Vornakel暗号復号について.txt").c_str());
+    RemoveDirectoryW(zipFolder.c_str());
+}
+
 }  // namespace
 }  // namespace e2e::scenario

@@ -6,10 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
+#include "app/one_run.h"
 #include "app/vornakel_view.h"
+#include "dialogs/modal_questions.h"
+#include "framework/string_array.h"
+#include "os/keep_answering.h"
+#include "os/single_instance.h"
 #include "scan/left_out.h"
 #include "decrypt_fixture.h"
 
@@ -89,6 +96,58 @@ TEST_F(DecryptionPhaseTest, ContainersRunInTableOrderUntilOneStops)
     EXPECT_TRUE(ScratchFolder::Exists(m_in + L"\\one.txt"));
     EXPECT_TRUE(ScratchFolder::Exists(m_in + L"\\two.txt"));
     EXPECT_FALSE(ScratchFolder::Exists(m_in + L"\\three.txt"));
+}
+
+// Containers opened together start one process each: the first takes over the
+// containers of the later ones until its key dialog is answered, and one key with
+// "the same key for all" restores them all in one run, with one log. A start after the
+// answer is refused and runs on its own.
+TEST_F(DecryptionPhaseTest, ContainersHandedOverByLaterStartsJoinTheRunUntilTheKeyIsAnswered)
+{
+    const std::wstring first = Single(L"1.smk", L"one.txt");
+    const std::wstring second = Single(L"2.smk", L"two.txt");
+    const std::wstring third = Single(L"3.smk", L"three.txt");
+    CStringArray inputs;
+    inputs.Append(first);
+    ASSERT_EQ(app::TakeStartRole(inputs), app::StartRole::Gatherer);
+
+    // A later start with two containers hands them over and would end.
+    std::future<os::HandOver> later = std::async(std::launch::async, [&] {
+        return os::HandOverPaths(app::kOneRunName, {second, third}, 10000);
+    });
+    while (later.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        os::DrainQueuedMessages();
+    }
+    ASSERT_EQ(later.get(), os::HandOver::Taken);
+
+    m_table = {Container(first)};
+    theJobState->EntryTable = m_table.data();
+    theJobState->FileCount = 1;
+    theJobState->ContainerCount = 1;  // the scan's count: its own container
+    theJobState->ContainerEntryTotal = 1;
+    AnswerKey(kWideKey, true);
+    int containersAtKey = 0;
+    questions.onAsk = [&](const ScriptedQuestions::Asked& asked) {
+        if (asked.kind == ScriptedQuestions::Kind::DecryptionKey) containersAtKey = theJobState->ContainerCount;
+    };
+    {
+        app::GatheringQuestions gathering;
+        const dialogs::QuestionsOverride answering(gathering);
+        view.RunDecryptionPhase();
+    }
+    questions.onAsk = nullptr;
+
+    EXPECT_EQ(containersAtKey, 3) << "the key dialog knows all three, and offers the same key for all";
+    EXPECT_EQ(theJobState->ContainerEntryTotal, 3);
+    EXPECT_EQ(questions.AskedOf(ScriptedQuestions::Kind::DecryptionKey).size(), 1u);
+    EXPECT_EQ(Log(), Joined(Joined(Joined(Start(first, 1, m_in), {L"Success >>> one.txt\r\n"}),
+                                   Joined(Start(second, 1, m_in), {L"Success >>> two.txt\r\n"})),
+                            Joined(Start(third, 1, m_in), {L"Success >>> three.txt\r\n"})));
+
+    // After the answer a start runs on its own.
+    EXPECT_EQ(os::HandOverPaths(app::kOneRunName, {first}, 1000), os::HandOver::NoReceiver);
+    app::HandBackUngathered();  // nothing is left to hand back
 }
 
 // A cancelled encryption rolls its containers back and disables the Cancel button

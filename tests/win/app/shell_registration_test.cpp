@@ -110,6 +110,53 @@ TEST_F(ShellRegistrationTest, StartWritesTheFiveValuesAndTheSendToShortcut)
     ExpectProgramShortcut(ShortcutPath(CSIDL_SENDTO), program, L"\"" + folder + L"\"", L"");
 }
 
+// Sets an environment variable for its lifetime and puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const wchar_t* name, const std::wstring& value) : m_name(name)
+    {
+        wchar_t old[MAX_PATH] = {};
+        const DWORD length = GetEnvironmentVariableW(name, old, MAX_PATH);
+        m_had = length > 0 && length < MAX_PATH;
+        if (m_had) m_old = old;
+        SetEnvironmentVariableW(name, value.c_str());
+    }
+    ~ScopedEnvironment() { SetEnvironmentVariableW(m_name, m_had ? m_old.c_str() : nullptr); }
+
+private:
+    const wchar_t* m_name;
+    bool m_had = false;
+    std::wstring m_old;
+};
+
+TEST_F(ShellRegistrationTest, StartFromTheTemporaryFolderRegistersNothing)
+{
+    // What an earlier start from a lasting place wrote.
+    const std::wstring earlier = L"C:\\Tools\\vornakel.exe";
+    PrepareJobState(earlier);
+    {
+        CMainFrame frame;
+        frame.RegisterFileType(L".smk", L"SmokeFile", kTitle, OpenCommandFor(earlier).c_str());
+    }
+    DeleteFileW(ShortcutPath(CSIDL_SENDTO).c_str());
+    state::FreeJobState();
+
+    // This program's folder is the temporary folder, as for a program Explorer runs
+    // out of a ZIP.
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    const std::wstring folder = std::wstring(program).substr(0, std::wstring(program).rfind(L'\\'));
+    const ScopedEnvironment tmp(L"TMP", folder);
+    const ScopedEnvironment temp(L"TEMP", folder);
+    m_app = std::make_unique<CVornakelApp>();
+    m_app->m_commandLine = L"vornakel.exe";
+    ASSERT_TRUE(m_app->InitInstance());
+    ASSERT_FALSE(app::RegistersFromHere());
+
+    ExpectFiveValues(HKEY_CLASSES_ROOT, L"", L".smk", L"SmokeFile", earlier);
+    EXPECT_FALSE(LoadShortcut(ShortcutPath(CSIDL_SENDTO)).loaded);
+}
+
 TEST_F(ShellRegistrationTest, EveryStartPointsValuesAndSendToAtTheProgramThatRan)
 {
     struct Place {

@@ -97,6 +97,28 @@ TEST_F(WelcomeTest, ShowsItsTextsInTheirColoursWithTheBoxTicked)
     EXPECT_EQ(result, IDCANCEL);
 }
 
+TEST_F(WelcomeTest, FromTheTemporaryFolderSaysToCopyTheProgramAndMakesNoShortcut)
+{
+    // A program Explorer runs out of a ZIP lies below the temporary folder.
+    const std::wstring program = std::wstring(theJobState->TempFolder) + L"\\Temp1_vornakel.zip\\vornakel.exe";
+    wcscpy_s(theJobState->ModulePath, program.c_str());
+    CInitDlg welcome;
+    const INT_PTR result =
+        RunModal([&] { return welcome.DoModal(); },
+                 [&](HWND dialog) {
+                     EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_WELCOME_NOTE)),
+                               L"【重要】\r\n　1.暗号キーは第三者に推測されにくいものにしてください。"
+                               L"\r\n　2.本プログラムは専用のフォルダにコピーしてからお使いください。");
+                     HWND box = GetDlgItem(dialog, IDC_WELCOME_SHORTCUT);
+                     EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+                     EXPECT_FALSE(IsWindowEnabled(box));
+                     SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+                 });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(welcome.CreateDesktopShortcut, 0);
+    EXPECT_FALSE(ScratchFolder::Exists(m_desktopShortcut));
+}
+
 TEST_F(WelcomeTest, OnlyOkWithTheBoxTickedMakesTheDesktopShortcut)
 {
     struct Case {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "decrypt_fixture.h"
+#include "free_space_figures.h"
 #include "os/file_fault_seam.h"
 
 using namespace test_support;
@@ -100,6 +101,90 @@ TEST_F(DecryptContainerTest, SingleFileContainerIsRestoredBesideItself)
     EXPECT_EQ(Log(), Joined(Start(container, 1, m_in), {L"Success >>> x.txt\r\n"}));
     EXPECT_EQ(ScratchFolder::ReadFile(m_in + L"\\x.txt"), "single");
     EXPECT_TRUE(questions.AskedOf(ScriptedQuestions::Kind::Folder).empty());
+}
+
+// A destination whose free space (the user's share of it) cannot take the files the
+// container restores is refused before anything is written, with Retry (another
+// folder) and Cancel. The restored sizes count, not the container's: a container
+// larger than the room whose files fit is restored.
+TEST_F(DecryptContainerTest, DestinationWithoutRoomForTheRestoredFilesIsRefused)
+{
+    const std::string content(3000, 'x');
+    struct Case {
+        const char* what;
+        uint64_t free;
+        bool refused;
+    } cases[] = {
+        {"the files fit, the container would not", 3004, false},
+        {"one byte short", 3003, true},
+    };
+    for (const Case& c : cases) {
+        for (const int answer : {IDRETRY, IDCANCEL}) {
+            SCOPED_TRACE(testing::Message() << c.what << (answer == IDRETRY ? ", Retry" : ", Cancel"));
+            theJobState->ResultLog->Clear();
+            questions.asked.clear();
+            const std::wstring container = PutContainer(
+                L"g.smk", ContainerWriter::Gathered(kKey, HeaderKey(),
+                                                    {StoredFile(L"a.txt", content), StoredFile(L"b.txt", "four")}, {}));
+            AnswerKey();
+            questions.folders.push_back(m_out);
+            const bool retried = c.refused && answer == IDRETRY;
+            if (c.refused) questions.messages.push_back(answer);
+            if (retried) {
+                questions.folders.push_back(m_out);
+                questions.messages.push_back(IDCANCEL);
+            }
+            FreeSpaceFigures figures(c.free);
+
+            const int result = Decrypt(container);
+
+            const auto messages = questions.AskedOf(ScriptedQuestions::Kind::Message);
+            if (c.refused) {
+                EXPECT_EQ(result, 503);
+                ASSERT_EQ(messages.size(), retried ? 2u : 1u);
+                for (const auto& message : messages) {
+                    EXPECT_EQ(message.text, L"保存先のドライブの空き容量が足りません。\n必要な容量：3 KB\n"
+                                            L"空き容量：2 KB\n別なドライブのフォルダを指定してください。");
+                    EXPECT_EQ(message.type, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONWARNING));
+                }
+                EXPECT_EQ(Log().back(), kDecryptionCancelled);
+                EXPECT_EQ(TreeOf(m_out), (std::map<std::wstring, std::string>{}));
+            } else {
+                EXPECT_EQ(result, 0);
+                EXPECT_TRUE(messages.empty());
+                EXPECT_EQ(TreeOf(m_out),
+                          (std::map<std::wstring, std::string>{{L"a.txt", content}, {L"b.txt", "four"}}));
+            }
+            ASSERT_FALSE(FreeSpaceFigures::Asked().empty());
+            EXPECT_EQ(FreeSpaceFigures::Asked()[0], m_out);
+            EXPECT_TRUE(questions.folders.empty() && questions.messages.empty());
+            DeleteFileW((m_out + L"\\a.txt").c_str());
+            DeleteFileW((m_out + L"\\b.txt").c_str());
+            EXPECT_TRUE(DeleteFileW(container.c_str()));
+            if (!c.refused) break;  // nothing is asked, so the answer does not matter
+        }
+    }
+}
+
+TEST_F(DecryptContainerTest, SingleFileContainerInTheTemporaryFolderIsRestoredWhereTheUserChooses)
+{
+    // Explorer opens a container inside a ZIP from a folder below the temporary
+    // folder, which it deletes later.
+    const std::wstring zipFolder = scratch.MakeFolder(L"tmp\\Temp1_photos.zip");
+    const std::wstring container = zipFolder + L"\\x.txt.smk";
+    WriteBytes(container,
+               ContainerWriter::Single(kKey, HeaderKey(), WrittenEntry::File(L"C:\\old\\x.txt", L"C:\\old", "single")));
+    AnswerKey();
+    questions.folders.push_back(m_out);
+
+    EXPECT_EQ(Decrypt(container), 0);
+
+    EXPECT_EQ(Log(), Joined(Start(container, 1, m_out), {L"Success >>> x.txt\r\n"}));
+    EXPECT_EQ(ScratchFolder::ReadFile(m_out + L"\\x.txt"), "single");
+    EXPECT_FALSE(ScratchFolder::Exists(zipFolder + L"\\x.txt"));
+    const auto browsers = questions.AskedOf(ScriptedQuestions::Kind::Folder);
+    ASSERT_EQ(browsers.size(), 1u);
+    EXPECT_EQ(browsers[0].text, kDecryptBrowseTitle);
 }
 
 // Each way a container ends before its entries, with its code, its lines and nothing
@@ -454,6 +539,8 @@ TEST_F(DecryptContainerTest, FatDestinationThatCannotHoldAStoredFileIsRefusedBef
             }
             int result = 0;
             {
+                // The stated sizes are not written: any free space takes them.
+                FreeSpaceFigures figures(uint64_t{1} << 50);
                 os::FaultGuard guard;
                 guard.Add(Fault::Volume(0, c.fileSystem));
                 // A destination that can hold the file is not filled with 4 GiB here:

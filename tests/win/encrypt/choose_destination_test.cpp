@@ -15,6 +15,7 @@
 #include "encrypt/output_sizes.h"
 #include "os/write_probe.h"
 #include "encrypt_fixture.h"
+#include "free_space_figures.h"
 
 using namespace test_support;
 using os::Fault;
@@ -245,7 +246,9 @@ TEST_F(ChooseDestinationTest, FatDestinationThatCannotHoldTheLargestFileIsRefuse
                 }
             }
             if (c.refused) questions.messages.push_back(answer);
-            // The second choice, after Retry, is a folder of another file system.
+            // The second choice, after Retry, is a folder of another file system. The
+            // stated sizes are not written: any free space takes them.
+            FreeSpaceFigures figures(uint64_t{1} << 50);
             os::FaultGuard guard;
             guard.Add(Fault::Volume(0, c.fileSystem).OnCall(1));
             guard.Add(Fault::Volume(0, L"NTFS"));
@@ -268,6 +271,89 @@ TEST_F(ChooseDestinationTest, FatDestinationThatCannotHoldTheLargestFileIsRefuse
             EXPECT_EQ(guard.Calls(Op::QueryVolume), retried ? 2 : 1);
             EXPECT_TRUE(questions.savePaths.empty() && questions.folders.empty());
             if (!c.refused) break;  // nothing is asked, so the answer does not matter
+        }
+    }
+}
+
+// A destination whose free space (the user's share of it) cannot take every
+// container the run writes is refused before the run starts, with Retry and Cancel
+// as for a full FAT32 drive; containers that exist already are skipped by the run
+// and need no room.
+TEST_F(ChooseDestinationTest, DestinationWithoutRoomForTheContainersIsRefused)
+{
+    constexpr int64_t kMiB = int64_t{1} << 20;
+    // The one container: its header, each entry's header, names and content.
+    const int64_t gatheredNeed = 49 + encrypt::StoredEntryBytes(m_table[0]) - m_table[0].Header.Stat.Size +
+                                 encrypt::StoredEntryBytes(m_table[1]) - m_table[1].Header.Stat.Size + 3 * kMiB;
+    ASSERT_EQ(theJobState->FolderCount, 0);
+    struct Case {
+        const char* what;
+        char gather;
+        uint64_t free;
+        bool firstContainerExists;
+        const wchar_t* refusal;  // null: chosen
+    } cases[] = {
+        {"gathered, just fits", 'Y', static_cast<uint64_t>(gatheredNeed), false, nullptr},
+        {"gathered, one byte short", 'Y', static_cast<uint64_t>(gatheredNeed - 1), false,
+         L"保存先のドライブの空き容量が足りません。\n必要な容量：3.1 MB\n空き容量：3.0 MB\n"
+         L"別なドライブのフォルダを指定してください。"},
+        {"single-file, both containers too much", 'N', 2 * kMiB, false,
+         L"保存先のドライブの空き容量が足りません。\n必要な容量：3.1 MB\n空き容量：2.0 MB\n"
+         L"別なドライブのフォルダを指定してください。"},
+        {"single-file, the larger one exists already", 'N', 2 * kMiB, true, nullptr},
+        {"single-file, the larger one exists, still no room", 'N', kMiB, true,
+         L"保存先のドライブの空き容量が足りません。\n必要な容量：1.1 MB\n空き容量：1.0 MB\n"
+         L"別なドライブのフォルダを指定してください。"},
+    };
+    const std::wstring existing = m_dest + L"\\report.txt.smk";
+    for (const Case& c : cases) {
+        for (const int answer : {IDRETRY, IDCANCEL}) {
+            SCOPED_TRACE(testing::Message() << c.what << (answer == IDRETRY ? ", Retry" : ", Cancel"));
+            theJobState->ResultLog->Clear();
+            questions.asked.clear();
+            BuildTable(m_files);
+            m_table[0].Header.Stat.Size = 2 * kMiB;  // report.txt
+            m_table[1].Header.Stat.Size = kMiB;      // other.txt
+            theJobState->GatherIntoOne = c.gather;
+            if (c.firstContainerExists) WriteBytes(existing, "an earlier run's container");
+            const bool refused = c.refusal != nullptr;
+            const bool retried = refused && answer == IDRETRY;
+            for (int i = 0; i < (retried ? 2 : 1); ++i) {
+                if (c.gather == 'Y') {
+                    questions.savePaths.push_back(m_dest + L"\\all.smk");
+                } else {
+                    questions.folders.push_back(m_dest);
+                }
+            }
+            if (refused) questions.messages.push_back(answer);
+            FreeSpaceFigures figures(c.free);
+            // After Retry the user frees room.
+            if (retried) {
+                questions.onAsk = [](const ScriptedQuestions::Asked& asked) {
+                    if (asked.kind == ScriptedQuestions::Kind::Message) FreeSpaceFigures::Set(uint64_t{1} << 40);
+                };
+            }
+
+            const encrypt::Destination result = encrypt::ChooseDestination(nullptr);
+
+            questions.onAsk = nullptr;
+            DeleteFileW(existing.c_str());
+            const bool cancelled = refused && answer == IDCANCEL;
+            EXPECT_EQ(result, cancelled ? encrypt::Destination::Cancelled : encrypt::Destination::Chosen);
+            ASSERT_EQ(Messages().size(), refused ? 1u : 0u);
+            if (refused) {
+                EXPECT_EQ(Messages()[0].text, c.refusal);
+                EXPECT_EQ(Messages()[0].caption, L"Vornakel");
+                EXPECT_EQ(Messages()[0].type, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONWARNING));
+            }
+            if (cancelled) {
+                EXPECT_EQ(Log().back(), kCancelLine);
+            }
+            ASSERT_FALSE(FreeSpaceFigures::Asked().empty());
+            EXPECT_EQ(FreeSpaceFigures::Asked()[0], m_dest) << "the destination folder's own volume";
+            EXPECT_TRUE(questions.savePaths.empty() && questions.folders.empty());
+            EXPECT_FALSE(ScratchFolder::Exists(m_dest + L"\\all.smk"));
+            if (!refused) break;
         }
     }
 }

@@ -13,6 +13,8 @@
 
 #include "dialogs/drain_gate.h"
 #include "encrypt_fixture.h"
+#include "os/file_fault_seam.h"
+#include "os/stored_attributes.h"
 
 using namespace test_support;
 
@@ -197,6 +199,48 @@ TEST_F(EncryptCancelTest, CancelConfirmedBeforeTheNextFileRollsTheRunBack)
         EXPECT_EQ(Messages()[0].text, kCancelQuestion);
         EXPECT_EQ(Messages()[0].caption, L"Vornakel");
         EXPECT_EQ(Messages()[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+        EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
+        ExpectSourcesUnchanged();
+    }
+}
+
+// A file a sync client keeps online only is downloaded as it is read, and a read
+// that waits cannot be interrupted: the caption says that the run waits for the
+// download, and a Cancel pressed during the file is asked about before its next
+// chunk, not after the whole file.
+TEST_F(EncryptCancelTest, CancelDuringAnOnlineOnlyFileIsTakenAtTheNextChunk)
+{
+    for (const char gather : {'N', 'Y'}) {
+        SCOPED_TRACE(gather);
+        m_files = {Source(L"cloud.bin", Pattern(3 * 1024 * 1024, 5)), Source(L"later.txt", "later")};
+        m_before.clear();
+        for (const std::wstring& file : m_files) m_before.push_back(SourceState::Of(file));
+        BuildTable(m_files);
+        AnswerMode(gather, m_dest);
+        questions.messages.push_back(IDYES);
+        questions.asked.clear();
+        static std::wstring s_captionAtQuestion;
+        s_captionAtQuestion.clear();
+        CProgressDlg* progress = m_progress;
+        questions.onAsk = [progress](const ScriptedQuestions::Asked& asked) {
+            if (asked.kind != ScriptedQuestions::Kind::Message) return;
+            wchar_t caption[256] = {};
+            GetWindowTextW(progress->m_hWnd, caption, 256);
+            s_captionAtQuestion = caption;
+        };
+        os::FaultGuard guard;
+        guard.Add(os::Fault::Attributes(os::kAttrRecallOnDataAccess).ForPath(L"cloud.bin"));
+        CancelPressedAtFile press(m_progress, 1, 2);
+
+        EXPECT_NE(view.EncryptFiles(), 0);
+
+        questions.onAsk = nullptr;
+        ASSERT_TRUE(press.Posted());
+        // No success line: the question came in the middle of the file.
+        EXPECT_EQ(LinesAfterOpening(gather == 'Y' ? 6 : 5), (std::vector<std::wstring>{kCancelLine, kRemovedLine}));
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0].text, kCancelQuestion);
+        EXPECT_EQ(s_captionAtQuestion, L"ダウンロード待ち... [ 1 / 2 ]");
         EXPECT_EQ(NamesOf(TreeOf(m_dest)), std::vector<std::wstring>{});
         ExpectSourcesUnchanged();
     }

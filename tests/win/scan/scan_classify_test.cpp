@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scan/container_check.h"
+#include "scan/online_only.h"
 #include "scan/scan_codes.h"
 #include "os/file_fault_seam.h"
 #include "resources/resource_ids.h"
@@ -88,6 +89,39 @@ TEST_F(ScanTest, ClassifiesContainersAndPlainFilesAndCountsThem)
         EXPECT_EQ(Entry(theJobState->FileCount + index).IsContainer, 0);
     }
     EXPECT_TRUE(record().messages.empty());
+}
+
+// Files a sync client keeps online only are counted with their sizes, whichever of
+// the three marks they carry; pinned or unpinned files that are here, and folders,
+// are not. A new scan starts a new count.
+TEST_F(ScanTest, CountsOnlineOnlyFilesAndTheirSizes)
+{
+    const std::wstring folder = m_scratch.MakeFolder(L"synced");
+    m_scratch.MakeFolder(L"synced\\cloud folder");
+    m_scratch.WriteFile(L"synced\\here.txt", std::string(100, 'h'));
+    m_scratch.WriteFile(L"synced\\pinned.txt", std::string(200, 'p'));
+    m_scratch.WriteFile(L"synced\\offline.txt", std::string(1000, 'o'));
+    m_scratch.WriteFile(L"synced\\on-open.txt", std::string(2000, 'r'));
+    m_scratch.WriteFile(L"synced\\cloud folder\\on-access.txt", std::string(4000, 'a'));
+    m_scratch.WriteFile(L"synced\\cloud.smk", ContainerBytes('N', 1, 5));
+    {
+        os::FaultGuard guard;
+        guard.Add(os::Fault::Attributes(0x80000).ForPath(L"pinned.txt"));
+        guard.Add(os::Fault::Attributes(0x1000).ForPath(L"offline.txt"));
+        guard.Add(os::Fault::Attributes(0x40000).ForPath(L"on-open.txt"));
+        guard.Add(os::Fault::Attributes(0x400000).ForPath(L"on-access.txt"));
+        guard.Add(os::Fault::Attributes(0x400000).ForPath(L"cloud folder"));
+        guard.Add(os::Fault::Attributes(0x400000).ForPath(L"cloud.smk"));
+        ASSERT_EQ(Scan({folder}), scan::kScanComplete);
+    }
+    const scan::OnlineOnlyFiles found = scan::FoundOnlineOnly();
+    const int64_t containerSize = static_cast<int64_t>(ContainerBytes('N', 1, 5).size());
+    EXPECT_EQ(found.count, 4);
+    EXPECT_EQ(found.bytes, 1000 + 2000 + 4000 + containerSize);
+
+    ASSERT_EQ(Scan({folder}), scan::kScanComplete);
+    EXPECT_EQ(scan::FoundOnlineOnly().count, 0);
+    EXPECT_EQ(scan::FoundOnlineOnly().bytes, 0);
 }
 
 // Each broken container: the message, the code, the container counted, the file
