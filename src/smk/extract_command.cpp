@@ -56,6 +56,9 @@ FileResult WriteFile(Restoring& run, const StoredItem& item, const OutputFolder&
         Tell(Where(run, folder, name) + ": " + error);
         return FileResult::Failed;
     }
+    // A sealed container cut or changed right after this file's last byte keeps the file
+    // from its name as well (the temporary goes with `output`).
+    if (!run.reader.IntactSoFar(run.problem)) return FileResult::Damaged;
     const auto& stat = item.header.Stat;
     if (!output.SetTimes(stat.AccessTime, stat.WriteTime, stat.CreationTime, error) ||
         !output.SetAttributes(item.header.Attributes, error)) {
@@ -178,13 +181,14 @@ int ExtractOne(const Options& options, const std::string& argument, ContainerRea
 
 }  // namespace
 
-int RunExtract(const Options& options, const std::string& key, const std::string& headerKey)
+int RunExtract(const Options& options, const Keys& keys, const std::string& headerKey)
 {
     Outcome outcome;
+    cipher::PassphraseKeyCache runKeys(AsBytes(keys.passphrase));
     std::set<FileIdentity> placed;  // across the containers of the run
     for (const std::string& argument : options.operands) {
         ContainerReader reader;
-        if (!OpenContainerOrTell(argument, reader, key, headerKey, outcome)) continue;
+        if (!OpenContainerOrTell(argument, reader, keys, headerKey, runKeys, outcome)) continue;
         const int status = ExtractOne(options, argument, reader, placed);
         if (status == kExitInterrupted) return status;
         outcome.Note(status);
