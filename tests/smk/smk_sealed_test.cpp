@@ -1,0 +1,288 @@
+// Sealed containers (".smkx") through the tool: made with create --sealed and read back by
+// list, test and extract; the passphrase's rules; a wrong passphrase told before anything
+// is written; and a table of tampering that extract refuses with the message that the
+// container was changed or damaged and nothing under a final name. Containers made by
+// smk.exe under Wine (fixtures/) open here too.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "smk_runner.h"
+
+using namespace smk_test;
+
+namespace {
+
+// Few rounds for the tests' containers; the readers take any count from 1,000 on.
+const std::vector<std::string> kFewRounds = {"SMK_TEST_SEALED_ITERATIONS=1000"};
+const std::string kPassphrase = "封印の合言葉 seal";  // 15 characters: too long for a ".smk" key
+
+// Bytes of the sealed layout: the header, then chunks of 64 KiB and a 16-byte tag each.
+constexpr std::size_t kHeaderBytes = 80;
+constexpr std::size_t kStoredChunkBytes = 65536 + 16;
+
+std::string Pattern(std::size_t size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    uint32_t state = seed;
+    for (char& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+RunResult Sealed(const fs::path& folder, const std::vector<std::string>& arguments,
+                 const std::string& key = kPassphrase)
+{
+    RunSetting setting;
+    setting.environment = kFewRounds;
+    return RunSmkWith(folder, arguments, key, setting);
+}
+
+// The regular files below `root` (relative paths).
+std::vector<std::string> FilesBelow(const fs::path& root)
+{
+    std::vector<std::string> files;
+    if (!fs::exists(root)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), root).string());
+    }
+    return files;
+}
+
+// A tree of a multi-chunk file, a Japanese name and an empty folder.
+void MakeTree(const fs::path& root)
+{
+    fs::create_directories(root / "書類" / "空");
+    WriteFileBytes(root / "large.bin", Pattern(300000, 7));
+    WriteFileBytes(root / "書類" / "メモ.txt", "封印された内容");
+    WriteFileBytes(root / "empty.txt", "");
+}
+
+TEST(SmkSealed, GatheredContainerRoundTripsAndNamesItsFormat)
+{
+    Scratch scratch;
+    MakeTree(scratch / "src");
+    const RunResult created = Sealed(scratch.Path(), {"create", "--sealed", "-q", "-o", "box.smkx", "src"});
+    ASSERT_EQ(created.status, 0) << created.err;
+
+    const RunResult listed = Sealed(scratch.Path(), {"list", "--json", "box.smkx"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\"format\":\"smkx\""), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("\"files\":3,\"folders\":3"), std::string::npos) << listed.out;
+    const RunResult text = Sealed(scratch.Path(), {"list", "box.smkx"});
+    EXPECT_NE(text.out.find("box.smkx: sealed gathered container"), std::string::npos) << text.out;
+
+    const RunResult tested = Sealed(scratch.Path(), {"test", "box.smkx"});
+    EXPECT_EQ(tested.status, 0) << tested.err;
+    // 300,000 content bytes and the records: five 64 KiB chunks, every one verified.
+    EXPECT_NE(tested.err.find("OK, 3 files, 3 folders, 5 chunks verified"), std::string::npos) << tested.err;
+
+    const RunResult extracted = Sealed(scratch.Path(), {"extract", "-q", "-C", "out", "box.smkx"});
+    ASSERT_EQ(extracted.status, 0) << extracted.err;
+    EXPECT_EQ(TreeOf(scratch / "out" / "src"), TreeOf(scratch / "src"));
+}
+
+TEST(SmkSealed, EachFileGetsAContainerNamedSmkxAndOneRunReadsBothFormats)
+{
+    Scratch scratch;
+    MakeTree(scratch / "src");
+    ASSERT_EQ(Sealed(scratch.Path(), {"create", "--sealed", "-q", "--each", "each", "src"}).status, 0);
+    EXPECT_TRUE(fs::is_regular_file(scratch / "each" / "src" / "large.bin.smkx"));
+    EXPECT_TRUE(fs::is_regular_file(scratch / "each" / "src" / "書類" / "メモ.txt.smkx"));
+    EXPECT_FALSE(fs::exists(scratch / "each" / "src" / "large.bin.smk"));
+
+    // A ".smk" made under a key that fits both rules, read in the same run as the sealed one.
+    const std::string both = "abcd1234";
+    ASSERT_EQ(Sealed(scratch.Path(), {"create", "-q", "-o", "old.smk", "src/large.bin"}, both).status, 0);
+    ASSERT_EQ(Sealed(scratch.Path(), {"create", "--sealed", "-q", "-o", "new.smkx", "src/large.bin"}, both).status, 0);
+    const RunResult listed = Sealed(scratch.Path(), {"list", "--json", "old.smk", "new.smkx"}, both);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\"container\":\"old.smk\",\"format\":\"smk\""), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("\"container\":\"new.smkx\",\"format\":\"smkx\""), std::string::npos) << listed.out;
+
+    const RunResult extracted =
+        Sealed(scratch.Path(), {"extract", "-q", "each/src/large.bin.smkx", "each/src/書類/メモ.txt.smkx"});
+    ASSERT_EQ(extracted.status, 0) << extracted.err;
+    EXPECT_EQ(ReadFileBytes(scratch / "each" / "src" / "large.bin"), Pattern(300000, 7));
+    EXPECT_EQ(ReadFileBytes(scratch / "each" / "src" / "書類" / "メモ.txt"), "封印された内容");
+}
+
+TEST(SmkSealed, NewContainersStoreSixHundredThousandRoundsUnlessATestAsksForFewer)
+{
+    Scratch scratch;
+    WriteFileBytes(scratch / "a.txt", "a");
+    ASSERT_EQ(RunSmk(scratch.Path(), {"create", "--sealed", "-q", "-o", "a.smkx", "a.txt"}, kPassphrase).status, 0);
+    const std::string header = ReadFileBytes(scratch / "a.smkx").substr(0, kHeaderBytes);
+    const auto count = [](const std::string& bytes) {
+        return uint32_t(uint8_t(bytes[12])) | uint32_t(uint8_t(bytes[13])) << 8 | uint32_t(uint8_t(bytes[14])) << 16 |
+               uint32_t(uint8_t(bytes[15])) << 24;
+    };
+    EXPECT_EQ(count(header), 600000u);
+    ASSERT_EQ(Sealed(scratch.Path(), {"create", "--sealed", "-q", "-o", "b.smkx", "a.txt"}).status, 0);
+    EXPECT_EQ(count(ReadFileBytes(scratch / "b.smkx")), 1000u);
+}
+
+TEST(SmkSealed, PassphraseHasEightToSixtyFourCharactersOfAnyScriptAsTyped)
+{
+    struct Case {
+        std::string passphrase;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"1234567", false},                               // 7 characters
+        {"12345678", true},                               // 8
+        {std::string(64, 'x'), true},                     // 64
+        {std::string(65, 'x'), false},                    // 65
+        {"パスフレーズ長い", true},                       // 8 characters, 24 bytes
+        {"Пароль😀😀", true},                               // Cyrillic and emoji outside the BMP
+        {"\xff\xfe invalid utf-8", false},                // no UTF-8 text
+        {"ключ-Ключ-κλειδί-مفتاح-キー-열쇠-钥匙", true},  // any script, more than 16 characters
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.passphrase);
+        Scratch scratch;
+        WriteFileBytes(scratch / "a.txt", "a");
+        const RunResult created =
+            Sealed(scratch.Path(), {"create", "--sealed", "-q", "-o", "a.smkx", "a.txt"}, c.passphrase);
+        EXPECT_EQ(created.status, c.accepted ? 0 : 2) << created.err;
+        EXPECT_EQ(fs::exists(scratch / "a.smkx"), c.accepted);
+        if (!c.accepted) continue;
+        const RunResult extracted = Sealed(scratch.Path(), {"extract", "-q", "-C", "out", "a.smkx"}, c.passphrase);
+        EXPECT_EQ(extracted.status, 0) << extracted.err;
+        EXPECT_EQ(ReadFileBytes(scratch / "out" / "a.txt"), "a");
+    }
+    // The ".smk" rules still hold without --sealed: 15 characters are too many there.
+    Scratch scratch;
+    WriteFileBytes(scratch / "a.txt", "a");
+    EXPECT_EQ(Sealed(scratch.Path(), {"create", "-q", "-o", "a.smk", "a.txt"}, "0123456789abcdefg").status, 2);
+}
+
+TEST(SmkSealed, WrongPassphraseIsToldBeforeAnythingIsWritten)
+{
+    Scratch scratch;
+    MakeTree(scratch / "src");
+    // "é" composed and decomposed: the same text to a reader, other bytes, another passphrase.
+    ASSERT_EQ(
+        Sealed(scratch.Path(), {"create", "--sealed", "-q", "-o", "box.smkx", "src"}, "caf\xc3\xa9 au lait").status, 0);
+    for (const std::string wrong : {std::string("cafe\xcc\x81 au lait"), std::string("another passphrase")}) {
+        SCOPED_TRACE(wrong);
+        const RunResult extracted = Sealed(scratch.Path(), {"extract", "-C", "out", "box.smkx"}, wrong);
+        EXPECT_EQ(extracted.status, 2) << extracted.err;
+        EXPECT_NE(extracted.err.find("wrong key"), std::string::npos) << extracted.err;
+        EXPECT_FALSE(fs::exists(scratch / "out"));
+        const RunResult listed = Sealed(scratch.Path(), {"list", "box.smkx"}, wrong);
+        EXPECT_EQ(listed.status, 2);
+        EXPECT_EQ(listed.out, "");
+    }
+    // A key that fits only the ".smk" rules cannot open a sealed container.
+    const RunResult shortKey = Sealed(scratch.Path(), {"test", "box.smkx"}, "abcd");
+    EXPECT_EQ(shortKey.status, 2);
+    EXPECT_NE(shortKey.err.find("8 to 64 characters"), std::string::npos) << shortKey.err;
+}
+
+// One stored change to a container and what a reader must say of it.
+struct Tampering {
+    const char* what;
+    std::string (*change)(std::string);
+    const char* message;
+};
+
+std::string FlipBit(std::string bytes, std::size_t at)
+{
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+    return bytes;
+}
+
+std::string Chunk(const std::string& bytes, std::size_t index)
+{
+    return bytes.substr(kHeaderBytes + index * kStoredChunkBytes, kStoredChunkBytes);
+}
+
+std::size_t ChunkCount(const std::string& bytes)
+{
+    return (bytes.size() - kHeaderBytes + kStoredChunkBytes - 1) / kStoredChunkBytes;
+}
+
+std::string SwapChunks(std::string bytes, std::size_t first, std::size_t second)
+{
+    const std::string a = Chunk(bytes, first);
+    const std::string b = Chunk(bytes, second);
+    bytes.replace(kHeaderBytes + first * kStoredChunkBytes, a.size(), b);
+    bytes.replace(kHeaderBytes + first * kStoredChunkBytes + b.size(), a.size(), a);
+    return bytes;
+}
+
+const std::vector<Tampering> kTamperings = {
+    {"version", [](std::string b) { return FlipBit(b, 8); }, "does not know"},
+    {"iteration count", [](std::string b) { return FlipBit(b, 13); }, "wrong key"},
+    {"salt", [](std::string b) { return FlipBit(b, 20); }, "wrong key"},
+    {"seed", [](std::string b) { return FlipBit(b, 40); }, "wrong key"},
+    {"header MAC", [](std::string b) { return FlipBit(b, 70); }, "wrong key"},
+    {"first chunk", [](std::string b) { return FlipBit(b, kHeaderBytes + 5); }, "changed or damaged"},
+    {"middle chunk", [](std::string b) { return FlipBit(b, kHeaderBytes + 2 * kStoredChunkBytes + 99); },
+     "changed or damaged"},
+    {"tag of a chunk", [](std::string b) { return FlipBit(b, kHeaderBytes + 2 * kStoredChunkBytes - 3); },
+     "changed or damaged"},
+    {"last chunk", [](std::string b) { return FlipBit(b, b.size() - 20); }, "changed or damaged"},
+    {"cut at a chunk boundary",
+     [](std::string b) { return b.substr(0, kHeaderBytes + (ChunkCount(b) - 1) * kStoredChunkBytes); },
+     "changed or damaged"},
+    {"cut inside a chunk", [](std::string b) { return b.substr(0, b.size() - 100); }, "changed or damaged"},
+    {"two chunks swapped", [](std::string b) { return SwapChunks(b, 1, 2); }, "changed or damaged"},
+    {"bytes appended", [](std::string b) { return b + "more"; }, "changed or damaged"},
+    {"a whole chunk appended", [](std::string b) { return b + Chunk(b, 1); }, "changed or damaged"},
+    {"the last chunk moved before the one before it",
+     [](std::string b) {
+         const std::size_t last = ChunkCount(b) - 1;
+         const std::string tail = b.substr(kHeaderBytes + last * kStoredChunkBytes);
+         const std::string before = Chunk(b, last - 1);
+         return b.substr(0, kHeaderBytes + (last - 1) * kStoredChunkBytes) + tail + before;
+     },
+     "changed or damaged"},
+};
+
+TEST(SmkSealed, TamperedContainersAreRefusedWithNothingUnderAFinalName)
+{
+    Scratch scratch;
+    // One file across five chunks: every chunk holds some of it.
+    WriteFileBytes(scratch / "large.bin", Pattern(300000, 9));
+    ASSERT_EQ(Sealed(scratch.Path(), {"create", "--sealed", "-q", "-o", "box.smkx", "large.bin"}).status, 0);
+    const std::string sound = ReadFileBytes(scratch / "box.smkx");
+    ASSERT_EQ(ChunkCount(sound), 5u);
+    for (const Tampering& tampering : kTamperings) {
+        SCOPED_TRACE(tampering.what);
+        const std::string changed = tampering.change(sound);
+        ASSERT_NE(changed, sound);
+        WriteFileBytes(scratch / "changed.smkx", changed);
+        fs::remove_all(scratch / "out");
+        const RunResult extracted = Sealed(scratch.Path(), {"extract", "-C", "out", "changed.smkx"});
+        EXPECT_NE(extracted.status, 0) << extracted.err;
+        EXPECT_NE(extracted.err.find(tampering.message), std::string::npos) << extracted.err;
+        EXPECT_EQ(FilesBelow(scratch / "out"), std::vector<std::string>{});
+        const RunResult tested = Sealed(scratch.Path(), {"test", "changed.smkx"});
+        EXPECT_NE(tested.status, 0);
+        EXPECT_NE(tested.err.find(tampering.message), std::string::npos) << tested.err;
+    }
+}
+
+// The fixtures: containers made once by smk.exe under Wine (CNG) and once by the native
+// smk (libcrypto), of the same tree, with SMK_TEST_SEALED_ITERATIONS=1000; the Windows
+// build's tests open the native one (tests/smk/CMakeLists.txt).
+TEST(SmkSealed, ContainersMadeOnEitherPlatformOpenHere)
+{
+    for (const char* name : {"made_under_wine.smkx", "made_natively.smkx"}) {
+        SCOPED_TRACE(name);
+        Scratch scratch;
+        const fs::path fixture = fs::path(SMK_FIXTURE_DIR) / name;
+        const RunResult extracted =
+            Sealed(scratch.Path(), {"extract", "-q", "-C", "out", fixture.string()}, "封印の鍵 – fixture");
+        ASSERT_EQ(extracted.status, 0) << extracted.err;
+        EXPECT_EQ(ReadFileBytes(scratch / "out" / "tree" / "pattern.bin"), Pattern(150000, 2026));
+        EXPECT_EQ(ReadFileBytes(scratch / "out" / "tree" / "名前.txt"), "どちらでも開く");
+        EXPECT_TRUE(fs::is_directory(scratch / "out" / "tree" / "空"));
+    }
+}
+
+}  // namespace
