@@ -16,14 +16,21 @@ SpanRead PlainSpanReader::Read(uint8_t* bytes, std::size_t length, std::size_t& 
 
 SpanRead PlainSpanReader::Skip(int64_t count, int64_t& passed)
 {
+    // Read and dropped here rather than by the source's Skip: a stream below may give
+    // fewer bytes than asked before its end (one chunk at a time), which a source's Skip
+    // would take for the end.
+    constexpr std::size_t kDropBytes = 64 * 1024;
+    uint8_t drop[kDropBytes];
     passed = 0;
-    if (count <= 0) return SpanRead::Whole;
-    passed = m_source->Skip(count);
-    if (passed < 0) {
-        passed = 0;
-        return SpanRead::Failed;
+    while (passed < count) {
+        const int64_t due = count - passed;
+        const std::size_t want = due < int64_t(kDropBytes) ? std::size_t(due) : kDropBytes;
+        std::size_t got = 0;
+        const SpanRead read = Read(drop, want, got);
+        passed += static_cast<int64_t>(got);
+        if (read != SpanRead::Whole) return read;
     }
-    return passed < count ? SpanRead::Ended : SpanRead::Whole;
+    return SpanRead::Whole;
 }
 
 }  // namespace cipher

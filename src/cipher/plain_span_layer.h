@@ -14,7 +14,8 @@ class PlainSpanReader : public SpanReader {
 public:
     // `source` must outlive this reader.
     explicit PlainSpanReader(ByteSource& source) : m_source(&source) {}
-    // Reads on until the span is whole: a stream below may give a span in pieces.
+    // Reads on until the span is whole: a stream below may give a span in pieces (the
+    // sealed stream gives one chunk's bytes at a time).
     SpanRead Read(uint8_t* bytes, std::size_t length, std::size_t& got) override;
     SpanRead Skip(int64_t count, int64_t& passed) override;
 

@@ -26,22 +26,15 @@ SealedChunkSource::~SealedChunkSource()
 std::ptrdiff_t SealedChunkSource::Read(void* bytes, std::size_t length)
 {
     if (m_fault != SealedStreamFault::None) return -1;
-    // Fills the whole request across chunks, as a ByteSource must: a short count means
-    // the stream's verified end, and readers that read and drop rely on that.
-    auto* out = static_cast<uint8_t*>(bytes);
-    std::size_t filled = 0;
-    while (filled < length) {
-        if (m_given == m_plain.size()) {
-            if (m_lastVerified) break;
-            if (!OpenNextChunk()) return -1;
-            continue;
-        }
-        const std::size_t take = std::min(length - filled, m_plain.size() - m_given);
-        std::memcpy(out + filled, m_plain.data() + m_given, take);
-        m_given += take;
-        filled += take;
+    if (length == 0) return 0;
+    while (m_given == m_plain.size()) {
+        if (m_lastVerified) return 0;
+        if (!OpenNextChunk()) return -1;
     }
-    return std::ptrdiff_t(filled);
+    const std::size_t take = std::min(length, m_plain.size() - m_given);
+    std::memcpy(bytes, m_plain.data() + m_given, take);
+    m_given += take;
+    return std::ptrdiff_t(take);
 }
 
 bool SealedChunkSource::AtVerifiedEnd()

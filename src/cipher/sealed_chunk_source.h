@@ -30,8 +30,8 @@ public:
     SealedChunkSource(const SealedChunkSource&) = delete;
     SealedChunkSource& operator=(const SealedChunkSource&) = delete;
 
-    // Verified plain bytes: all `length` of them, fewer only where the last chunk
-    // verified ends (0 after it); -1 on a fault (see Fault), also on every call after it.
+    // Verified plain bytes; 0 only after the last chunk verified and its bytes were
+    // given; -1 on a fault (see Fault), also on every call after it.
     std::ptrdiff_t Read(void* bytes, std::size_t length) override;
 
     SealedStreamFault Fault() const { return m_fault; }

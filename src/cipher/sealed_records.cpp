@@ -69,16 +69,16 @@ SealedRecordsVerdict SealedContainerReader::Open(RunKeySource& keys)
     m_header = opening.header;
     if (opening.verdict != SealedOpenVerdict::Opened) return VerdictOf(opening.verdict);
     m_stream = std::move(opening.stream);
+    m_spans = std::make_unique<PlainSpanReader>(*m_stream);
     uint8_t facts[kSealedFactsBytes] = {};
-    const std::ptrdiff_t got = m_stream->Read(facts, sizeof facts);
-    if (got < 0) return VerdictOf(m_stream->Fault());
+    std::size_t got = 0;
+    const SpanRead read = m_spans->Read(facts, sizeof facts, got);
+    if (read == SpanRead::Failed) return VerdictOf(m_stream->Fault());
     // The stream verified, so a writer of this program wrote these bytes: facts that are
     // none came from a writer that is not this program's.
-    if (got != static_cast<std::ptrdiff_t>(sizeof facts) ||
-        !DecodeSealedFacts(facts, m_kind, m_fileCount, m_byteTotal)) {
+    if (read != SpanRead::Whole || !DecodeSealedFacts(facts, m_kind, m_fileCount, m_byteTotal)) {
         return SealedRecordsVerdict::ChangedOrDamaged;
     }
-    m_spans = std::make_unique<PlainSpanReader>(*m_stream);
     m_walk.Start(*m_spans, m_kind, m_fileCount, kSizeUnknown, static_cast<int64_t>(kSealedHeaderBytes + sizeof facts),
                  m_narrowToUtf16);
     return SealedRecordsVerdict::Opened;
