@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include "cipher/container_writing.h"
+#include "cipher/sealed_run.h"
+#include "cipher/stored_entry.h"
 #include "smk_runner.h"
 
 using namespace smk_test;
@@ -246,24 +249,79 @@ const std::vector<Tampering> kTamperings = {
 TEST(SmkSealed, TamperedContainersAreRefusedWithNothingUnderAFinalName)
 {
     Scratch scratch;
-    // One file across five chunks: every chunk holds some of it.
+    // One file across five chunks, every chunk holding some of it: in a gathered
+    // container, and in a single-file one (whose records end where its file does).
     WriteFileBytes(scratch / "large.bin", Pattern(300000, 9));
     ASSERT_EQ(Sealed(scratch.Path(), {"create", "--sealed", "-q", "-o", "box.smkx", "large.bin"}).status, 0);
-    const std::string sound = ReadFileBytes(scratch / "box.smkx");
-    ASSERT_EQ(ChunkCount(sound), 5u);
-    for (const Tampering& tampering : kTamperings) {
-        SCOPED_TRACE(tampering.what);
-        const std::string changed = tampering.change(sound);
-        ASSERT_NE(changed, sound);
-        WriteFileBytes(scratch / "changed.smkx", changed);
-        fs::remove_all(scratch / "out");
-        const RunResult extracted = Sealed(scratch.Path(), {"extract", "-C", "out", "changed.smkx"});
-        EXPECT_NE(extracted.status, 0) << extracted.err;
-        EXPECT_NE(extracted.err.find(tampering.message), std::string::npos) << extracted.err;
-        EXPECT_EQ(FilesBelow(scratch / "out"), std::vector<std::string>{});
-        const RunResult tested = Sealed(scratch.Path(), {"test", "changed.smkx"});
+    ASSERT_EQ(Sealed(scratch.Path(), {"create", "--sealed", "-q", "--each", "each", "large.bin"}).status, 0);
+    for (const fs::path& made : {scratch / "box.smkx", scratch / "each" / "large.bin.smkx"}) {
+        const std::string sound = ReadFileBytes(made);
+        ASSERT_EQ(ChunkCount(sound), 5u);
+        for (const Tampering& tampering : kTamperings) {
+            SCOPED_TRACE(made.filename().string() + ": " + tampering.what);
+            const std::string changed = tampering.change(sound);
+            ASSERT_NE(changed, sound);
+            WriteFileBytes(scratch / "changed.smkx", changed);
+            fs::remove_all(scratch / "out");
+            const RunResult extracted = Sealed(scratch.Path(), {"extract", "-C", "out", "changed.smkx"});
+            EXPECT_NE(extracted.status, 0) << extracted.err;
+            EXPECT_NE(extracted.err.find(tampering.message), std::string::npos) << extracted.err;
+            EXPECT_EQ(FilesBelow(scratch / "out"), std::vector<std::string>{});
+            const RunResult tested = Sealed(scratch.Path(), {"test", "changed.smkx"});
+            EXPECT_NE(tested.status, 0);
+            EXPECT_NE(tested.err.find(tampering.message), std::string::npos) << tested.err;
+        }
+    }
+}
+
+// Sealed bytes of the records written through the cipher's writer into a memory buffer.
+class MemorySink : public cipher::SpanSink {
+public:
+    bool Write(const void* bytes, std::size_t length) override
+    {
+        stored.append(static_cast<const char*>(bytes), length);
+        return true;
+    }
+    std::string stored;
+};
+
+TEST(SmkSealed, ASealedStreamThatGoesOnAfterItsRecordsIsRefused)
+{
+    // Sound chunks that hold more than a single-file container's record: no writer of the
+    // tool makes them, and a reader must not take the records' end for the stream's.
+    const std::string passphrase = "another writer";
+    cipher::SealedRun run;
+    ASSERT_TRUE(run.Start({reinterpret_cast<const uint8_t*>(passphrase.data()), passphrase.size()},
+                          cipher::SealedRunSettings::ForTests(1000, 16)));
+    for (const std::string after : {std::string(), std::string("more bytes")}) {
+        SCOPED_TRACE(after.size());
+        MemorySink file;
+        std::unique_ptr<cipher::SealedChunkSink> stream = run.BeginContainer(file);
+        ASSERT_NE(stream, nullptr);
+        cipher::ContainerWriter writer = cipher::ContainerWriter::ForSealedStream(*stream);
+        std::string content = "content";
+        cipher::SourceFacts facts;
+        facts.size = static_cast<int64_t>(content.size());
+        const cipher::StoredNames names{false, "C:\\base\\a.txt", "C:\\base"};
+        ASSERT_TRUE(writer.WriteHeader(cipher::kSingleFileKind, 1, facts.size));
+        ASSERT_TRUE(writer.WriteRecord(cipher::MakeEntryHeader(names, facts), names));
+        ASSERT_TRUE(
+            writer.WriteChunk(reinterpret_cast<uint8_t*>(content.data()), static_cast<uint32_t>(content.size())));
+        ASSERT_TRUE(stream->Write(after.data(), after.size()));
+        ASSERT_TRUE(stream->Finish());
+
+        Scratch scratch;
+        WriteFileBytes(scratch / "a.txt.smkx", file.stored);
+        const RunResult extracted = Sealed(scratch.Path(), {"extract", "-C", "out", "a.txt.smkx"}, passphrase);
+        if (after.empty()) {
+            EXPECT_EQ(extracted.status, 0) << extracted.err;
+            EXPECT_EQ(ReadFileBytes(scratch / "out" / "a.txt"), "content");
+            continue;
+        }
+        EXPECT_NE(extracted.status, 0);
+        EXPECT_NE(extracted.err.find("bytes after its last entry"), std::string::npos) << extracted.err;
+        const RunResult tested = Sealed(scratch.Path(), {"test", "a.txt.smkx"}, passphrase);
         EXPECT_NE(tested.status, 0);
-        EXPECT_NE(tested.err.find(tampering.message), std::string::npos) << tested.err;
     }
 }
 
