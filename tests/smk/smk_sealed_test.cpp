@@ -4,6 +4,9 @@
 // container was changed or damaged and nothing under a final name. Containers made by
 // smk.exe under Wine (fixtures/) open here too.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -272,6 +275,36 @@ TEST(SmkSealed, TamperedContainersAreRefusedWithNothingUnderAFinalName)
             EXPECT_NE(tested.err.find(tampering.message), std::string::npos) << tested.err;
         }
     }
+}
+
+// Sealed chunks cannot be written again, so a file that shrinks while it is read makes
+// the container be written again from the start, holding the file as it is then. The
+// moment: the first read of the file, seen with inotify; the file is then cut.
+TEST(SmkSealed, FileThatShrinksWhileReadIsStoredAsItIsThenInAContainerWrittenAgain)
+{
+    Scratch scratch;
+    fs::create_directories(scratch / "in");
+    const std::string original(64u << 20, 's');
+    WriteFileBytes(scratch / "in" / "a-shrinks.bin", original);
+    WriteFileBytes(scratch / "in" / "b-after.txt", "after");
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ::inotify_add_watch(watch, (scratch / "in" / "a-shrinks.bin").c_str(), IN_ACCESS);
+    RunSetting setting;
+    setting.environment = kFewRounds;
+    const int pid = StartSmk(scratch.Path(), {"create", "--sealed", "-q", "-o", "a.smkx", "in"}, kPassphrase, setting);
+    struct pollfd ready = {watch, POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 20000), 1);
+    fs::resize_file(scratch / "in" / "a-shrinks.bin", 1536u << 10);
+    ::close(watch);
+    const RunResult run = FinishSmk(pid);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("a-shrinks.bin: shrank while it was read; the container is written again"),
+              std::string::npos)
+        << run.err;
+    ASSERT_EQ(Sealed(scratch.Path(), {"test", "-q", "a.smkx"}).status, 0);
+    ASSERT_EQ(Sealed(scratch.Path(), {"extract", "-q", "-C", "out", "a.smkx"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(scratch / "out" / "in" / "b-after.txt"), "after");
+    EXPECT_EQ(ReadFileBytes(scratch / "out" / "in" / "a-shrinks.bin"), std::string(1536u << 10, 's'));
 }
 
 // Sealed bytes of the records written through the cipher's writer into a memory buffer.
