@@ -66,18 +66,10 @@ public:
     // verify is ChangedOrDamaged).
     SealedStreamFault Fault() const { return m_stream ? m_stream->Fault() : SealedStreamFault::None; }
 
-    // True when every byte of the stream was read and its last chunk verified. Reads on
-    // (verifying) when the current chunk is used up, so that a caller knows, before it
-    // keeps a file whose bytes ended at a chunk's end, that the stream goes on intact.
+    // True when every byte of the stream was read and its last chunk verified; reads on
+    // (verifying) to find out. A caller whose records ended proves with it that nothing
+    // follows them.
     bool AtVerifiedEnd() { return m_stream && m_stream->AtVerifiedEnd(); }
-    // True unless the stream has failed; opens the next chunk first when the current one
-    // is used up (see AtVerifiedEnd).
-    bool IntactSoFar()
-    {
-        if (!m_stream) return false;
-        m_stream->AtVerifiedEnd();
-        return m_stream->Fault() == SealedStreamFault::None;
-    }
 
     uint64_t VerifiedChunks() const { return m_stream ? m_stream->VerifiedChunks() : 0; }
     const SealedHeader& Header() const { return m_header; }

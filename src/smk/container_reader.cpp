@@ -156,13 +156,6 @@ std::string ContainerReader::SealedFaultText() const
     }
 }
 
-bool ContainerReader::IntactSoFar(std::string& problem)
-{
-    if (!Sealed() || m_sealed->IntactSoFar()) return true;
-    problem = SealedFaultText();
-    return false;
-}
-
 std::string ContainerReader::Problem(cipher::ContentVerdict verdict) const
 {
     return Problem(verdict == cipher::ContentVerdict::SourceFailed ? cipher::RecordVerdict::SourceFailed

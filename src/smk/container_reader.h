@@ -114,12 +114,6 @@ public:
     bool ReadChunk(uint8_t* buffer, uint32_t& length, std::string& problem);
     bool SkipContent(std::string& problem);
 
-    // Before a restored file takes its name: true when the container is intact as far as
-    // it was read. In a sealed container whose current chunk is used up, the next chunk
-    // is verified first, so that a container cut or changed right after a file's last
-    // byte keeps that file from its name too. Always true for ".smk", which cannot tell.
-    bool IntactSoFar(std::string& problem);
-
 private:
     OpenResult Start(const Keys& keys, const std::string& headerKey, cipher::RunKeySource& runKeys,
                      std::string& problem);

@@ -56,9 +56,6 @@ FileResult WriteFile(Restoring& run, const StoredItem& item, const OutputFolder&
         Tell(Where(run, folder, name) + ": " + error);
         return FileResult::Failed;
     }
-    // A sealed container cut or changed right after this file's last byte keeps the file
-    // from its name as well (the temporary goes with `output`).
-    if (!run.reader.IntactSoFar(run.problem)) return FileResult::Damaged;
     const auto& stat = item.header.Stat;
     if (!output.SetTimes(stat.AccessTime, stat.WriteTime, stat.CreationTime, error) ||
         !output.SetAttributes(item.header.Attributes, error)) {
