@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Benchmark of the command-line tool smk, natively on tmpfs (/dev/shm): create and
-# extract of one 512 MiB file and of 10,000 files of 4 KiB, next to 7-Zip storing
-# with a password (7z a -mx0 -p / 7z x) and to cp -r as the floor, in alternating
-# rounds (the order of the three tools turns every round); medians are printed. Then
+# extract of one 512 MiB file and of 10,000 files of 4 KiB, in ".smk" and in the sealed
+# format (create --sealed: 600,000 derivation rounds once per run, the figures include
+# it), next to 7-Zip storing with a password (7z a -mx0 -p / 7z x) and to cp -r as the
+# floor, in alternating rounds (the order of the tools turns every round); medians are
+# printed. Then
 # the peak resident size of smk for one file of 64 MiB and of 1 GiB (/usr/bin/time -v).
 #
 #   bench/smk_bench.sh [ROUNDS]        (default 5; builds build/native/bin/smk first)
@@ -62,6 +64,9 @@ run_tool() {
     smk)
       timed "$set-create-smk" "$smk" create -q -o "$out/a.smk" "$work/$set"
       timed "$set-extract-smk" "$smk" extract -q -C "$out/x" "$out/a.smk" ;;
+    smkx)
+      timed "$set-create-smkx" "$smk" create --sealed -q -o "$out/a.smkx" "$work/$set"
+      timed "$set-extract-smkx" "$smk" extract -q -C "$out/x" "$out/a.smkx" ;;
     7z)
       timed "$set-create-7z" 7z a -mx0 -p"$SMK_KEY" "$out/a.7z" "$work/$set"
       timed "$set-extract-7z" 7z x -p"$SMK_KEY" -o"$out/x" "$out/a.7z" ;;
@@ -72,25 +77,27 @@ run_tool() {
   rm -rf "$out"
 }
 
-orders=("smk 7z cp" "7z cp smk" "cp smk 7z")
+orders=("smk smkx 7z cp" "smkx 7z cp smk" "7z cp smk smkx" "cp smk smkx 7z")
 for ((round = 0; round < rounds; ++round)); do
   for set in one many; do
-    for tool in ${orders[round % 3]}; do run_tool "$tool" "$set"; done
+    for tool in ${orders[round % 4]}; do run_tool "$tool" "$set"; done
   done
 done
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-echo "| Work (tmpfs, median of $rounds alternating rounds) | smk | 7z -mx0 -p | cp -r | smk / 7z | smk / cp |"
-echo "|---|---|---|---|---|---|"
+echo "| Work (tmpfs, median of $rounds alternating rounds) | smk | smk --sealed | 7z -mx0 -p | cp -r | smk / 7z | sealed / 7z | smk / cp |"
+echo "|---|---|---|---|---|---|---|---|"
 for set in one many; do
   label="one 512 MiB file"; [ "$set" = many ] && label="10,000 files of 4 KiB"
   for step in create extract; do
     s=$(echo "${times[$set-$step-smk]}" | median)
+    x=$(echo "${times[$set-$step-smkx]}" | median)
     z=$(echo "${times[$set-$step-7z]}" | median)
     c=$(echo "${times[$set-$step-cp]}" | median)
-    printf "| %s, %s | %.3f s | %.3f s | %.3f s | %.2fx | %.2fx |\n" "$step" "$label" "$s" "$z" "$c" \
-      "$(awk -v a="$s" -v b="$z" 'BEGIN {print a / b}')" "$(awk -v a="$s" -v b="$c" 'BEGIN {print a / b}')"
+    printf "| %s, %s | %.3f s | %.3f s | %.3f s | %.3f s | %.2fx | %.2fx | %.2fx |\n" "$step" "$label" "$s" "$x" "$z" "$c" \
+      "$(awk -v a="$s" -v b="$z" 'BEGIN {print a / b}')" "$(awk -v a="$x" -v b="$z" 'BEGIN {print a / b}')" \
+      "$(awk -v a="$s" -v b="$c" 'BEGIN {print a / b}')"
   done
 done
 

@@ -5,6 +5,8 @@
 #include "cipher/container_header.h"
 #include "cipher/content_spans.h"
 #include "cipher/key_stream_layer.h"
+#include "cipher/plain_span_layer.h"
+#include "cipher/sealed_records.h"
 #include "cipher/secure_clear.h"
 
 namespace cipher {
@@ -32,6 +34,7 @@ bool ContainerWriter::Refuse()
 
 bool ContainerWriter::WriteSpan(SpanSink& sink, uint8_t* bytes, std::size_t length)
 {
+    if (m_plain) return PlainSpanWriter(sink).Write(bytes, length);
     KeyStreamSpanWriter spans(sink, m_key);
     if (spans.Write(bytes, length)) return true;
     m_refused = spans.CipherRefused();
@@ -40,12 +43,19 @@ bool ContainerWriter::WriteSpan(SpanSink& sink, uint8_t* bytes, std::size_t leng
 
 bool ContainerWriter::WriteHeader(char kind, int32_t fileCount, int64_t byteTotal)
 {
+    if (m_plain) {
+        m_refused = false;
+        uint8_t facts[kSealedFactsBytes];
+        if (!EncodeSealedFacts(kind, fileCount, byteTotal, facts)) return Refuse();
+        return m_sink.Write(facts, sizeof facts);
+    }
     return RestateHeader(m_sink, kind, fileCount, byteTotal);
 }
 
 bool ContainerWriter::RestateHeader(SpanSink& atStart, char kind, int32_t fileCount, int64_t byteTotal)
 {
     m_refused = false;
+    if (m_plain) return Refuse();
     uint8_t bytes[kContainerHeaderBytes];
     if (!StoredHeaderBytes(m_key, m_headerKey, kind, fileCount, byteTotal, bytes)) return Refuse();
     return atStart.Write(bytes, sizeof bytes);
@@ -54,6 +64,7 @@ bool ContainerWriter::RestateHeader(SpanSink& atStart, char kind, int32_t fileCo
 bool ContainerWriter::RestateEntryHeader(SpanSink& atRecord, const EntryHeader& header)
 {
     m_refused = false;
+    if (m_plain && &atRecord != &m_sink) return Refuse();
     uint8_t bytes[kEntryHeaderBytes];
     EncodeEntryHeader(header, bytes);
     return WriteSpan(atRecord, bytes, sizeof bytes);

@@ -42,8 +42,14 @@ public:
         : m_sink(sink), m_key(key), m_headerKey(headerKey)
     {}
 
+    // The writer of the records inside a sealed stream (sealed_records.h): `stream` is
+    // the sink that seals them (SealedRun::BeginContainer); spans go to it as they are.
+    // Sealed bytes cannot be written again, so the Restate calls refuse.
+    static ContainerWriter ForSealedStream(SpanSink& stream) { return ContainerWriter(stream); }
+
     // The enciphered header, one write. False, writing nothing, when the header cannot
-    // record the key (see BuildContainerHeader), or when the sink fails.
+    // record the key (see BuildContainerHeader), or when the sink fails. In a sealed
+    // stream: the stream's facts (sealed_records.h) in their place.
     bool WriteHeader(char kind, int32_t fileCount, int64_t byteTotal);
 
     // The entry header, the path string and the base string of one record, three
@@ -69,12 +75,14 @@ public:
     bool Refused() const { return m_refused; }
 
 private:
+    explicit ContainerWriter(SpanSink& stream) : m_sink(stream), m_key(nullptr), m_headerKey(nullptr), m_plain(true) {}
     bool WriteSpan(SpanSink& sink, uint8_t* bytes, std::size_t length);
     bool Refuse();
 
     SpanSink& m_sink;
     const char* m_key;
     const char* m_headerKey;
+    bool m_plain = false;  // spans stored as they are, into a sealed stream
     bool m_refused = false;
 };
 

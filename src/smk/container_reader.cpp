@@ -47,31 +47,46 @@ std::int64_t ContainerFileSource::Skip(std::int64_t count)
 ContainerReader::~ContainerReader()
 {
     m_reader.reset();
+    m_sealed.reset();
     cipher::WipeText(m_key);
 }
 
-OpenResult ContainerReader::Open(const fs::path& path, const std::string& key, const std::string& headerKey,
-                                 std::string& problem)
+OpenResult ContainerReader::Open(const fs::path& path, const Keys& keys, const std::string& headerKey,
+                                 cipher::RunKeySource& runKeys, std::string& problem)
 {
     m_reader.reset();
+    m_sealed.reset();
     if (!m_source.File().Open(path, problem)) return OpenResult::CannotRead;
-    return Start(key, headerKey, problem);
+    return Start(keys, headerKey, runKeys, problem);
 }
 
-OpenResult ContainerReader::OpenStandardInput(const std::string& key, const std::string& headerKey,
-                                              std::string& problem)
+OpenResult ContainerReader::OpenStandardInput(const Keys& keys, const std::string& headerKey,
+                                              cipher::RunKeySource& runKeys, std::string& problem)
 {
     m_reader.reset();
+    m_sealed.reset();
     if (!m_source.File().OpenStandardInput(problem)) return OpenResult::CannotRead;
-    return Start(key, headerKey, problem);
+    return Start(keys, headerKey, runKeys, problem);
 }
 
-OpenResult ContainerReader::Start(const std::string& key, const std::string& headerKey, std::string& problem)
+OpenResult ContainerReader::Start(const Keys& keys, const std::string& headerKey, cipher::RunKeySource& runKeys,
+                                  std::string& problem)
+{
+    m_source.Restart();
+    m_prefixed.emplace(m_source);
+    if (!m_prefixed->PrefixRead()) {
+        problem = m_source.Error();
+        return OpenResult::CannotRead;
+    }
+    m_format = m_prefixed->Format();
+    return Sealed() ? StartSealed(keys, runKeys, problem) : StartSmk(keys, headerKey, problem);
+}
+
+OpenResult ContainerReader::StartSmk(const Keys& keys, const std::string& headerKey, std::string& problem)
 {
     cipher::WipeText(m_key);
-    m_key = key;
-    m_source.Restart();
-    m_reader.emplace(m_source, m_source.File().Size(), cipher::Cp932ToUtf16);
+    m_key = keys.smkKey;
+    m_reader.emplace(*m_prefixed, m_source.File().Size(), cipher::Cp932ToUtf16);
     switch (m_reader->ReadHeader(headerKey.c_str())) {
     case cipher::HeaderVerdict::SourceFailed:
         problem = m_source.Error();
@@ -83,11 +98,62 @@ OpenResult ContainerReader::Start(const std::string& key, const std::string& hea
     case cipher::HeaderVerdict::Container:
         break;
     }
+    if (m_key.empty()) {
+        problem = "wrong key: " + keys.smkProblem + " for a \".smk\" container";
+        return OpenResult::WrongKey;
+    }
     if (!m_reader->ProveKey(m_key.c_str())) {
         problem = "wrong key";
         return OpenResult::WrongKey;
     }
     return OpenResult::Opened;
+}
+
+OpenResult ContainerReader::StartSealed(const Keys& keys, cipher::RunKeySource& runKeys, std::string& problem)
+{
+    if (keys.passphrase.empty()) {
+        problem = "wrong key: " + keys.passphraseProblem + " for a sealed container";
+        return OpenResult::WrongKey;
+    }
+    m_sealed.emplace(*m_prefixed, cipher::Cp932ToUtf16);
+    switch (m_sealed->Open(runKeys)) {
+    case cipher::SealedRecordsVerdict::Opened:
+        return OpenResult::Opened;
+    case cipher::SealedRecordsVerdict::NotSealed:
+        problem = "not a container (too short for a sealed header)";
+        return OpenResult::NotContainer;
+    case cipher::SealedRecordsVerdict::NewerVersion:
+        problem = "a sealed container of a version this program does not know";
+        return OpenResult::NotContainer;
+    case cipher::SealedRecordsVerdict::OutOfBounds:
+        problem = "not a container: its key derivation parameters are outside the bounds of any this program makes";
+        return OpenResult::NotContainer;
+    case cipher::SealedRecordsVerdict::KeyRefused:
+        problem = "wrong key (or the container's header was changed)";
+        return OpenResult::WrongKey;
+    case cipher::SealedRecordsVerdict::ChangedOrDamaged:
+        problem = "the container was changed or damaged (its first chunk did not verify)";
+        return OpenResult::NotContainer;
+    case cipher::SealedRecordsVerdict::ReadFailed:
+        problem = m_source.Error();
+        return OpenResult::CannotRead;
+    case cipher::SealedRecordsVerdict::LibraryFailed:
+        problem = "the cryptographic library failed";
+        return OpenResult::CannotRead;
+    }
+    return OpenResult::NotContainer;
+}
+
+std::string ContainerReader::SealedFaultText() const
+{
+    switch (m_sealed->Fault()) {
+    case cipher::SealedStreamFault::ReadFailed:
+        return m_source.Error();
+    case cipher::SealedStreamFault::LibraryFailed:
+        return "the cryptographic library failed";
+    default:
+        return "the container was changed or damaged (a chunk did not verify)";
+    }
 }
 
 std::string ContainerReader::Problem(cipher::ContentVerdict verdict) const
@@ -100,9 +166,9 @@ std::string ContainerReader::Problem(cipher::RecordVerdict verdict) const
 {
     switch (verdict) {
     case cipher::RecordVerdict::SourceFailed:
-        return m_source.Error();
+        return Sealed() ? SealedFaultText() : m_source.Error();
     case cipher::RecordVerdict::Damaged:
-        return "damaged record: " + RefusalText(m_reader->Records().Refusal());
+        return "damaged record: " + RefusalText(Walk().Refusal());
     default:
         return "the container ends early (truncated or damaged)";
     }
@@ -112,9 +178,16 @@ NextItem ContainerReader::Next(StoredItem& item, std::string& problem)
 {
     item = StoredItem{};
     cipher::CheckedRecord record;
-    const cipher::RecordVerdict verdict = m_reader->Records().Next(record);
+    const cipher::RecordVerdict verdict = Walk().Next(record);
     item.kind = record.kind;
     item.header = record.header;
+    if (verdict == cipher::RecordVerdict::End && Sealed() && !m_sealed->AtVerifiedEnd()) {
+        // The records ended and the stream did not: a sealed stream has nothing after them.
+        problem = m_sealed->Fault() != cipher::SealedStreamFault::None
+                      ? SealedFaultText()
+                      : "the container was changed or damaged (bytes after its last entry)";
+        return NextItem::Damaged;
+    }
     if (verdict == cipher::RecordVerdict::End) return NextItem::End;
     if (verdict != cipher::RecordVerdict::Record) {
         problem = Problem(verdict);
@@ -133,7 +206,7 @@ NextItem ContainerReader::Next(StoredItem& item, std::string& problem)
 
 bool ContainerReader::ReadChunk(uint8_t* buffer, uint32_t& length, std::string& problem)
 {
-    const cipher::ContentVerdict verdict = m_reader->Records().ReadChunk(buffer, length);
+    const cipher::ContentVerdict verdict = Walk().ReadChunk(buffer, length);
     if (verdict == cipher::ContentVerdict::Chunk) return true;
     problem = Problem(verdict);
     return false;
@@ -141,7 +214,7 @@ bool ContainerReader::ReadChunk(uint8_t* buffer, uint32_t& length, std::string& 
 
 bool ContainerReader::SkipContent(std::string& problem)
 {
-    const cipher::ContentVerdict verdict = m_reader->Records().SkipContent();
+    const cipher::ContentVerdict verdict = Walk().SkipContent();
     if (verdict == cipher::ContentVerdict::Chunk) return true;
     problem = Problem(verdict);
     return false;

@@ -2,7 +2,10 @@
 // (cipher/container_reader.h): the header recognised and the key proven, then record
 // after record, each checked and confined by the reader, and a file's content
 // deciphered chunk by chunk. This file gives the reader its source (a file, or
-// standard input) and turns its verdicts into smk's messages.
+// standard input) and turns its verdicts into smk's messages. A container in the sealed
+// format (told by its magic, cipher/container_format.h) is read by the sealed reader
+// (cipher/sealed_records.h) through the same record walk: every byte it gives came from a
+// chunk that verified.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +14,12 @@
 #include <string>
 
 #include "cipher/byte_source.h"
+#include "cipher/container_format.h"
 #include "cipher/container_reader.h"
 #include "cipher/container_records.h"
 #include "cipher/entry_record.h"
+#include "cipher/sealed_records.h"
+#include "smk/key_source.h"
 #include "smk/platform.h"
 
 namespace smk {
@@ -42,6 +48,7 @@ enum class NextItem { Item, End, Damaged };
 class ContainerFileSource : public cipher::ByteSource {
 public:
     InputFile& File() { return m_file; }
+    const InputFile& File() const { return m_file; }
     std::ptrdiff_t Read(void* bytes, std::size_t length) override;
     std::int64_t Skip(std::int64_t count) override;
     // Drops what was read ahead: the file is read from where it stands.
@@ -67,15 +74,25 @@ public:
     ContainerReader(const ContainerReader&) = delete;
     ContainerReader& operator=(const ContainerReader&) = delete;
 
-    // Opens `path`, recognises the header and proves `key`. `problem` says why not.
-    OpenResult Open(const fs::path& path, const std::string& key, const std::string& headerKey, std::string& problem);
+    // Opens `path`, tells its format, recognises the header and proves the key in the
+    // form that format takes (a sealed container's run key from `runKeys`). `problem`
+    // says why not.
+    OpenResult Open(const fs::path& path, const Keys& keys, const std::string& headerKey, cipher::RunKeySource& runKeys,
+                    std::string& problem);
     // The same for a container on standard input.
-    OpenResult OpenStandardInput(const std::string& key, const std::string& headerKey, std::string& problem);
+    OpenResult OpenStandardInput(const Keys& keys, const std::string& headerKey, cipher::RunKeySource& runKeys,
+                                 std::string& problem);
 
-    char Kind() const { return m_reader->Kind(); }
-    int32_t FileCount() const { return m_reader->FileCount(); }
-    int64_t ContainerSize() const { return m_reader->ContainerSize(); }
-    int64_t Consumed() const { return m_reader->Records().Consumed(); }
+    cipher::ContainerFormat Format() const { return m_format; }
+    bool Sealed() const { return m_format == cipher::ContainerFormat::Sealed; }
+    // The format's name as --json gives it: "smk" or "smkx".
+    const char* FormatName() const { return Sealed() ? "smkx" : "smk"; }
+    char Kind() const { return Sealed() ? m_sealed->Kind() : m_reader->Kind(); }
+    int32_t FileCount() const { return Sealed() ? m_sealed->FileCount() : m_reader->FileCount(); }
+    int64_t ContainerSize() const { return m_source.File().Size(); }
+    int64_t Consumed() const { return Walk().Consumed(); }
+    // Chunks of a sealed container verified so far (0 for ".smk").
+    uint64_t VerifiedChunks() const { return Sealed() ? m_sealed->VerifiedChunks() : 0; }
 
     // The next record. After Item with a file, its content must be read with
     // ReadChunk or passed over with SkipContent before the next call. Damaged: a
@@ -86,7 +103,11 @@ public:
     // After Next gave End: the bytes of a single-file container that follow its one
     // entry (0 when there are none). In a gathered container they cannot be told from a
     // damaged folder record, which Next reports.
-    int64_t TrailingBytes() const { return Kind() == cipher::kGatheredKind ? 0 : ContainerSize() - Consumed(); }
+    // A sealed container has none: Next proves that its stream ends where its records do.
+    int64_t TrailingBytes() const
+    {
+        return Kind() == cipher::kGatheredKind || Sealed() ? 0 : ContainerSize() - Consumed();
+    }
 
     // The next chunk of the current file's content, deciphered into `buffer` (at least
     // cipher::kChunkSize bytes); its length in `length`, 0 after the last chunk.
@@ -94,13 +115,22 @@ public:
     bool SkipContent(std::string& problem);
 
 private:
-    OpenResult Start(const std::string& key, const std::string& headerKey, std::string& problem);
+    OpenResult Start(const Keys& keys, const std::string& headerKey, cipher::RunKeySource& runKeys,
+                     std::string& problem);
+    OpenResult StartSmk(const Keys& keys, const std::string& headerKey, std::string& problem);
+    OpenResult StartSealed(const Keys& keys, cipher::RunKeySource& runKeys, std::string& problem);
+    cipher::RecordWalk& Walk() { return Sealed() ? m_sealed->Records() : m_reader->Records(); }
+    const cipher::RecordWalk& Walk() const { return Sealed() ? m_sealed->Records() : m_reader->Records(); }
+    std::string SealedFaultText() const;
     std::string Problem(cipher::RecordVerdict verdict) const;
     std::string Problem(cipher::ContentVerdict verdict) const;
 
     ContainerFileSource m_source;
+    std::optional<cipher::PrefixedSource> m_prefixed;  // the source of either reader
+    cipher::ContainerFormat m_format = cipher::ContainerFormat::Smk;
     std::string m_key;
     std::optional<cipher::ContainerReader> m_reader;
+    std::optional<cipher::SealedContainerReader> m_sealed;
 };
 
 // Why a record was refused, as a message text.

@@ -3,10 +3,20 @@
 // descriptor) and given its name only when it is complete; an existing one is never
 // replaced without --overwrite. A file that shrinks or cannot be read to its end while
 // it is stored is kept as far as it was read, with a warning, and the rest goes on.
+//
+// With --sealed the containers are sealed (cipher/sealed_records.h): one key derivation
+// for the run, the records written through the sealed stream. Sealed bytes cannot be
+// written again, so where a ".smk" container has its counts restated, a sealed one is
+// written again from the start without the file that could not be opened, or with the
+// size a file shrank to; a file that keeps changing leaves that container unwritten.
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "cipher/container_writing.h"
 #include "cipher/content_spans.h"
+#include "cipher/sealed_run.h"
 #include "smk/chunk_buffer.h"
 #include "smk/commands.h"
 #include "smk/messages.h"
@@ -47,19 +57,60 @@ private:
     int64_t m_offset;
 };
 
-enum class Step { Done, Shrunk, Skipped, Failed, Broken, Interrupted };
+// Changed: a sealed container must be written again (a file could not be opened, or
+// was read shorter than planned, see `size`).
+// Resized: the same for a file whose size is no longer the one listed (no fault: the
+// container's facts must state the size it holds).
+enum class Step { Done, Shrunk, Skipped, Failed, Broken, Interrupted, Changed, Resized };
 
 struct Writing {
     const std::string& key;
     const std::string& headerKey;
     ProgressLine& progress;
     std::string problem;
+    const cipher::SealedRun* sealed = nullptr;  // set for sealed containers
 };
 
-// The format's writer over `sink`, under the run's keys.
+// The sinks of one container: its file and, in the sealed format, the sealed stream
+// over it, which receives the records.
+struct ContainerSinks {
+    explicit ContainerSinks(OutputFile& output) : file(output) {}
+    FileSink file;
+    std::unique_ptr<cipher::SealedChunkSink> sealed;
+    cipher::SpanSink& Records() { return sealed ? static_cast<cipher::SpanSink&>(*sealed) : file; }
+    std::string Error() const { return file.error.empty() ? "a chunk could not be sealed" : file.error; }
+};
+
+// The format's writer over `sink`, under the run's keys; in a sealed run `sink` is the
+// sealed stream.
 cipher::ContainerWriter WriterOf(const Writing& run, cipher::SpanSink& sink)
 {
+    if (run.sealed != nullptr) return cipher::ContainerWriter::ForSealedStream(sink);
     return cipher::ContainerWriter(sink, run.key.c_str(), run.headerKey.c_str());
+}
+
+// The container's header: in the sealed format its sealed header (a fresh seed), then the
+// stream's facts.
+bool BeginContainer(Writing& run, ContainerSinks& sinks, char kind, int32_t files, int64_t bytes)
+{
+    if (run.sealed != nullptr) {
+        sinks.sealed = run.sealed->BeginContainer(sinks.file);
+        if (!sinks.sealed) {
+            run.problem = sinks.file.error.empty() ? "the sealed header could not be made" : sinks.file.error;
+            return false;
+        }
+    }
+    if (WriterOf(run, sinks.Records()).WriteHeader(kind, files, bytes)) return true;
+    run.problem = sinks.Error();
+    return false;
+}
+
+// Seals the last chunk of a sealed container; nothing to do for ".smk".
+bool FinishContainer(Writing& run, ContainerSinks& sinks)
+{
+    if (!sinks.sealed || sinks.sealed->Finish()) return true;
+    run.problem = sinks.Error();
+    return false;
 }
 
 cipher::SourceFacts FactsFor(const SourceItem& item, int64_t size)
@@ -90,28 +141,33 @@ bool RewriteRecordHeader(Writing& run, OutputFile& output, const SourceItem& ite
 // of it was written). Shrunk: stored as far as it could be read, its record's size
 // written again to match (`size` is what was stored). Broken: a write failed and the
 // container is no longer whole.
-Step WriteFileRecord(Writing& run, OutputFile& output, FileSink& sink, const SourceItem& item, int64_t& size)
+Step WriteFileRecord(Writing& run, OutputFile& output, ContainerSinks& sinks, const SourceItem& item, int64_t& size)
 {
     InputFile input;
     std::string error;
+    size = 0;
     if (!input.Open(item.path, error)) {
         Tell(ShownPath(item.path) + ": " + error + ", left out");
-        return Step::Skipped;
+        size = -1;
+        return run.sealed != nullptr ? Step::Changed : Step::Skipped;
     }
     const int64_t recordOffset = output.Position();
     const int64_t planned = input.Size();
-    cipher::ContainerWriter writer = WriterOf(run, sink);
+    if (run.sealed != nullptr && planned != item.facts.size) {
+        size = planned;
+        return Step::Resized;
+    }
+    cipher::ContainerWriter writer = WriterOf(run, sinks.Records());
     if (!writer.WriteRecord(cipher::MakeEntryHeader(item.names, FactsFor(item, planned)), item.names)) {
-        run.problem = sink.error;
+        run.problem = sinks.Error();
         return Step::Broken;
     }
-    size = 0;
     for (int64_t left = planned; left > 0;) {
         if (Interrupted()) return Step::Interrupted;
         const uint32_t length = cipher::NextChunkLength(static_cast<uint64_t>(left));
         const int64_t got = input.Read(ChunkBuffer(), length, error);
         if (got > 0 && !writer.WriteChunk(ChunkBuffer(), static_cast<uint32_t>(got))) {
-            run.problem = sink.error;
+            run.problem = sinks.Error();
             return Step::Broken;
         }
         if (got > 0) {
@@ -121,6 +177,10 @@ Step WriteFileRecord(Writing& run, OutputFile& output, FileSink& sink, const Sou
         if (got != length) {
             const std::string why =
                 got < 0 ? "could not be read to its end (" + error + ")" : "shrank while it was read";
+            if (run.sealed != nullptr) {
+                Tell("warning: " + ShownPath(item.path) + ": " + why + "; the container is written again");
+                return Step::Changed;
+            }
             if (!RewriteRecordHeader(run, output, item, recordOffset, size)) return Step::Broken;
             Tell("warning: " + ShownPath(item.path) + ": " + why + "; stored as read, " + std::to_string(size) +
                  " of " + std::to_string(planned) + " bytes");
@@ -131,12 +191,13 @@ Step WriteFileRecord(Writing& run, OutputFile& output, FileSink& sink, const Sou
     return Step::Done;
 }
 
-Step WriteFolderRecord(Writing& run, FileSink& sink, const SourceItem& item)
+Step WriteFolderRecord(Writing& run, ContainerSinks& sinks, const SourceItem& item)
 {
-    if (WriterOf(run, sink).WriteRecord(cipher::MakeEntryHeader(item.names, FactsFor(item, 0)), item.names)) {
+    if (WriterOf(run, sinks.Records())
+            .WriteRecord(cipher::MakeEntryHeader(item.names, FactsFor(item, 0)), item.names)) {
         return Step::Done;
     }
-    run.problem = sink.error;
+    run.problem = sinks.Error();
     return Step::Broken;
 }
 
@@ -167,42 +228,70 @@ bool RewriteHeader(Writing& run, OutputFile& output, char kind, int32_t files, i
     return false;
 }
 
-int CreateGathered(const Options& options, const SourceList& sources, Writing& run, Outcome& outcome)
+// How many times a sealed container is begun when its files change under it.
+constexpr int kSealedAttempts = 3;
+
+// For a sealed attempt that is lost already: Changed (`size` -1) when `item` cannot be
+// opened, Resized when its size is no longer the one listed, else Done.
+Step LookAtFile(const SourceItem& item, int64_t& size)
 {
-    const fs::path target = PathFromArgument(options.output);
-    if (sources.files.empty() && sources.folders.empty()) {
-        Tell(ShownPath(target) + ": nothing could be stored; no container written");
-        return kExitPartly;
-    }
-    OutputFolder folder;
+    InputFile input;
     std::string error;
-    if (!folder.Open(FolderOf(target), error)) {
-        Tell(ShownPath(target) + ": " + error);
-        return kExitPartly;
+    if (!input.Open(item.path, error)) {
+        Tell(ShownPath(item.path) + ": " + error + ", left out");
+        size = -1;
+        return Step::Changed;
     }
-    const fs::path name = target.filename();
-    if (!MayWrite(folder, name, options.overwrite)) return kExitPartly;
+    size = input.Size();
+    return size == item.facts.size ? Step::Done : Step::Resized;
+}
+
+enum class Attempt { Written, Again, Failed, Interrupted };
+
+// One gathered container written into a new temporary in `folder` and named `name`.
+// Again: a sealed container met a file that changed, and `sources` now says how.
+Attempt WriteGathered(const Options& options, SourceList& sources, const OutputFolder& folder, const fs::path& name,
+                      Writing& run, Outcome& outcome)
+{
+    const fs::path target = folder.Path() / name;
     OutputFile output;
-    FileSink sink(output);
+    ContainerSinks sinks(output);
+    std::string error;
     if (!output.CreateTemporary(folder, error)) {
         Tell(ShownPath(target) + ": " + error);
-        return kExitPartly;
+        return Attempt::Failed;
     }
     const int32_t planned = static_cast<int32_t>(sources.files.size());
-    if (!WriterOf(run, sink).WriteHeader(cipher::kGatheredKind, planned, sources.totalBytes)) {
-        Tell(ShownPath(target) + ": " + sink.error);
-        return kExitPartly;
+    if (!BeginContainer(run, sinks, cipher::kGatheredKind, planned, sources.totalBytes)) {
+        Tell(ShownPath(target) + ": " + run.problem);
+        return Attempt::Failed;
     }
     int32_t written = 0;
     int64_t total = 0;
-    for (const SourceItem& item : sources.files) {
+    bool again = false;
+    for (auto it = sources.files.begin(); it != sources.files.end();) {
         int64_t size = 0;
-        const Step step = WriteFileRecord(run, output, sink, item, size);
-        if (step == Step::Interrupted) return kExitInterrupted;
+        // Once this attempt is lost, the other files are only looked at, so that the next
+        // attempt knows every change at once.
+        const Step step = again ? LookAtFile(*it, size) : WriteFileRecord(run, output, sinks, *it, size);
+        if (step == Step::Interrupted) return Attempt::Interrupted;
         if (step == Step::Broken) {
             Tell(ShownPath(target) + ": " + run.problem + "; no container written");
-            return kExitPartly;
+            return Attempt::Failed;
         }
+        if (step == Step::Changed || step == Step::Resized) {
+            if (step == Step::Changed) outcome.Note(kExitPartly);
+            again = true;
+            if (size < 0) {
+                sources.totalBytes -= it->facts.size;
+                it = sources.files.erase(it);
+                continue;
+            }
+            sources.totalBytes += size - it->facts.size;
+            it->facts.size = size;
+        }
+        ++it;
+        if (again) continue;
         if (step == Step::Skipped) {
             outcome.Note(kExitPartly);
             continue;
@@ -211,57 +300,100 @@ int CreateGathered(const Options& options, const SourceList& sources, Writing& r
         ++written;
         total += size;
     }
+    if (again) return Attempt::Again;
     for (const SourceItem& item : sources.folders) {
-        if (WriteFolderRecord(run, sink, item) != Step::Done) {
+        if (WriteFolderRecord(run, sinks, item) != Step::Done) {
             Tell(ShownPath(target) + ": " + run.problem + "; no container written");
-            return kExitPartly;
+            return Attempt::Failed;
         }
     }
     if (written == 0 && sources.folders.empty()) {
         Tell(ShownPath(target) + ": nothing could be stored; no container written");
-        return kExitPartly;
+        return Attempt::Failed;
     }
     if ((written != planned || total != sources.totalBytes) &&
         !RewriteHeader(run, output, cipher::kGatheredKind, written, total, error)) {
         Tell(ShownPath(target) + ": " + error + "; no container written");
-        return kExitPartly;
+        return Attempt::Failed;
+    }
+    if (!FinishContainer(run, sinks)) {
+        Tell(ShownPath(target) + ": " + run.problem + "; no container written");
+        return Attempt::Failed;
     }
     bool existed = false;
     if (!output.SetAttributes(cipher::kAttributeArchive, error) ||
         !output.Publish(name, options.overwrite, existed, error)) {
         Tell(ShownPath(target) + (existed ? ": exists, skipped" : ": " + error));
-        return kExitPartly;
+        return Attempt::Failed;
     }
     if (!options.quiet) {
         Tell(ShownPath(target) + ": " + std::to_string(written) + " files, " + std::to_string(sources.folders.size()) +
              " folders");
     }
-    return outcome.Status();
+    return Attempt::Written;
 }
 
-// One single-file container for `item`, named `name` in `folder`.
-Step CreateSingle(const Options& options, const SourceItem& item, const OutputFolder& folder, const fs::path& name,
-                  Writing& run)
+int CreateGathered(const Options& options, const SourceList& given, Writing& run, Outcome& outcome)
+{
+    const fs::path target = PathFromArgument(options.output);
+    OutputFolder folder;
+    std::string error;
+    SourceList sources = given;
+    for (int attempt = 1;; ++attempt) {
+        if (sources.files.empty() && sources.folders.empty()) {
+            Tell(ShownPath(target) + ": nothing could be stored; no container written");
+            return kExitPartly;
+        }
+        if (attempt == 1 && !folder.Open(FolderOf(target), error)) {
+            Tell(ShownPath(target) + ": " + error);
+            return kExitPartly;
+        }
+        const fs::path name = target.filename();
+        if (!MayWrite(folder, name, options.overwrite)) return kExitPartly;
+        switch (WriteGathered(options, sources, folder, name, run, outcome)) {
+        case Attempt::Written:
+            return outcome.Status();
+        case Attempt::Interrupted:
+            return kExitInterrupted;
+        case Attempt::Failed:
+            return kExitPartly;
+        case Attempt::Again:
+            break;
+        }
+        if (attempt == kSealedAttempts) {
+            Tell(ShownPath(target) + ": its files kept changing while they were stored; no container written");
+            return kExitPartly;
+        }
+    }
+}
+
+// One single-file container for `item`, named `name` in `folder`. Changed: a sealed
+// container whose file changed; `size` as WriteFileRecord gives it.
+Step WriteSingle(const Options& options, const SourceItem& item, const OutputFolder& folder, const fs::path& name,
+                 Writing& run, int64_t& size)
 {
     const fs::path target = folder.Path() / name;
     if (!MayWrite(folder, name, options.overwrite)) return Step::Skipped;
     OutputFile output;
-    FileSink sink(output);
+    ContainerSinks sinks(output);
     std::string error;
     if (!output.CreateTemporary(folder, error)) {
         Tell(ShownPath(target) + ": " + error);
         return Step::Failed;
     }
-    if (!WriterOf(run, sink).WriteHeader(cipher::kSingleFileKind, 1, item.facts.size)) {
-        Tell(ShownPath(target) + ": " + sink.error);
+    if (!BeginContainer(run, sinks, cipher::kSingleFileKind, 1, item.facts.size)) {
+        Tell(ShownPath(target) + ": " + run.problem);
         return Step::Failed;
     }
-    int64_t size = 0;
-    const Step step = WriteFileRecord(run, output, sink, item, size);
+    const Step step = WriteFileRecord(run, output, sinks, item, size);
     if (step == Step::Broken) Tell(ShownPath(target) + ": " + run.problem + "; not written");
     if (step != Step::Done && step != Step::Shrunk) return step == Step::Broken ? Step::Failed : step;
     if (size != item.facts.size && !RewriteHeader(run, output, cipher::kSingleFileKind, 1, size, error)) {
         Tell(ShownPath(target) + ": " + error);
+        return Step::Failed;
+    }
+    if (!FinishContainer(run, sinks)) {
+        Tell(ShownPath(target) + ": " + run.problem + "; not written");
         return Step::Failed;
     }
     bool existed = false;
@@ -271,6 +403,23 @@ Step CreateSingle(const Options& options, const SourceItem& item, const OutputFo
         return existed ? Step::Skipped : Step::Failed;
     }
     return step;
+}
+
+Step CreateSingle(const Options& options, const SourceItem& given, const OutputFolder& folder, const fs::path& name,
+                  Writing& run)
+{
+    SourceItem item = given;
+    for (int attempt = 1;; ++attempt) {
+        int64_t size = 0;
+        const Step step = WriteSingle(options, item, folder, name, run, size);
+        if (step != Step::Changed && step != Step::Resized) return step;
+        if (size < 0) return Step::Skipped;  // it could not be opened: told, nothing written
+        if (attempt == kSealedAttempts) {
+            Tell(ShownPath(folder.Path() / name) + ": the file kept changing while it was stored; not written");
+            return Step::Failed;
+        }
+        item.facts.size = size;
+    }
 }
 
 int CreateEach(const Options& options, const SourceList& sources, Writing& run, Outcome& outcome)
@@ -284,7 +433,7 @@ int CreateEach(const Options& options, const SourceList& sources, Writing& run, 
     }
     int made = 0;
     for (const SourceItem& item : sources.files) {
-        const std::vector<std::u16string> parts = SplitRelative(item.relative + u".smk");
+        const std::vector<std::u16string> parts = SplitRelative(item.relative + (options.sealed ? u".smkx" : u".smk"));
         const OutputFolder* folder = tree.Reach(parts, false, error);
         if (folder == nullptr) {
             Tell(error);
@@ -319,17 +468,34 @@ void LeaveOutTheOutput(const Options& options, SourceList& sources)
     }
 }
 
+// The parameters of new sealed containers: those of the format, unless a test asks for
+// fewer rounds through SMK_TEST_SEALED_ITERATIONS (a count a reader still takes).
+cipher::SealedRunSettings SealedSettings()
+{
+    std::string text;
+    if (!EnvironmentText("SMK_TEST_SEALED_ITERATIONS", text) || text.empty()) return {};
+    char* end = nullptr;
+    const unsigned long long count = std::strtoull(text.c_str(), &end, 10);
+    if (*end != '\0' || count < cipher::kMinReadableIterations || count > cipher::kMaxReadableIterations) return {};
+    return cipher::SealedRunSettings::ForTests(static_cast<uint32_t>(count), cipher::kNewChunkExponent);
+}
+
 }  // namespace
 
-int RunCreate(const Options& options, const std::string& key, const std::string& headerKey)
+int RunCreate(const Options& options, const Keys& keys, const std::string& headerKey)
 {
     Outcome outcome;
     SourceList sources;
     CollectSources(options.operands, sources, outcome);
     if (outcome.Status() == kExitRefused) return kExitRefused;
     LeaveOutTheOutput(options, sources);
+    cipher::SealedRun sealed;
+    if (options.sealed && !sealed.Start(AsBytes(keys.passphrase), SealedSettings())) {
+        Tell("the key derivation failed (random source or cryptographic library); nothing written");
+        return kExitRefused;
+    }
     ProgressLine progress(!options.quiet, sources.totalBytes);
-    Writing run{key, headerKey, progress, {}};
+    Writing run{keys.smkKey, headerKey, progress, {}, options.sealed ? &sealed : nullptr};
     const int status = options.output.empty() ? CreateEach(options, sources, run, outcome)
                                               : CreateGathered(options, sources, run, outcome);
     outcome.Note(status);

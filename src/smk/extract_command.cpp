@@ -178,13 +178,14 @@ int ExtractOne(const Options& options, const std::string& argument, ContainerRea
 
 }  // namespace
 
-int RunExtract(const Options& options, const std::string& key, const std::string& headerKey)
+int RunExtract(const Options& options, const Keys& keys, const std::string& headerKey)
 {
     Outcome outcome;
+    cipher::PassphraseKeyCache runKeys(AsBytes(keys.passphrase));
     std::set<FileIdentity> placed;  // across the containers of the run
     for (const std::string& argument : options.operands) {
         ContainerReader reader;
-        if (!OpenContainerOrTell(argument, reader, key, headerKey, outcome)) continue;
+        if (!OpenContainerOrTell(argument, reader, keys, headerKey, runKeys, outcome)) continue;
         const int status = ExtractOne(options, argument, reader, placed);
         if (status == kExitInterrupted) return status;
         outcome.Note(status);

@@ -18,6 +18,8 @@ namespace {
 constexpr std::size_t kMinKeyCharacters = 4;
 constexpr std::size_t kMaxKeyCharacters = 16;
 constexpr std::size_t kMinKeyBytes = 4;
+constexpr std::size_t kMinPassphraseCharacters = 8;
+constexpr std::size_t kMaxPassphraseCharacters = 64;
 
 // Characters of UTF-16 text, a surrogate pair counting once.
 std::size_t CharacterCount(const std::u16string& text)
@@ -96,7 +98,35 @@ bool CheckKeyText(const std::string& utf8, std::string& key, std::string& proble
     return true;
 }
 
-KeyResult ObtainKey(const std::string& keyFile, bool askTwice, std::string& key, std::string& problem)
+Keys::~Keys()
+{
+    cipher::WipeText(smkKey);
+    cipher::WipeText(passphrase);
+}
+
+bool CheckPassphraseText(const std::string& utf8, std::string& passphrase, std::string& problem)
+{
+    passphrase.clear();
+    std::u16string wide;
+    const cipher::WipeOnExit wipeWide(wide);
+    if (!Utf8ToUtf16(utf8, wide)) {
+        problem = "the passphrase is no UTF-8 text";
+        return false;
+    }
+    const std::size_t characters = CharacterCount(wide);
+    if (characters < kMinPassphraseCharacters || characters > kMaxPassphraseCharacters) {
+        problem = "a passphrase must have 8 to 64 characters";
+        return false;
+    }
+    if (utf8.find('\0') != std::string::npos) {
+        problem = "the passphrase holds a NUL character";
+        return false;
+    }
+    passphrase = utf8;
+    return true;
+}
+
+KeyResult ObtainKeys(const std::string& keyFile, KeyUse use, Keys& keys, std::string& problem)
 {
     std::string text;
     const cipher::WipeOnExit wipeText(text);
@@ -118,10 +148,24 @@ KeyResult ObtainKey(const std::string& keyFile, bool askTwice, std::string& key,
     } else if (inEnvironment) {
         text = fromEnvironment;
     } else {
-        const KeyResult asked = AskOnTerminal(askTwice, text, problem);
+        const KeyResult asked = AskOnTerminal(use != KeyUse::Read, text, problem);
         if (asked != KeyResult::Ready) return asked;
     }
-    return CheckKeyText(text, key, problem) ? KeyResult::Ready : KeyResult::Refused;
+    const bool smk = CheckKeyText(text, keys.smkKey, keys.smkProblem);
+    const bool sealed = CheckPassphraseText(text, keys.passphrase, keys.passphraseProblem);
+    switch (use) {
+    case KeyUse::CreateSmk:
+        problem = keys.smkProblem;
+        return smk ? KeyResult::Ready : KeyResult::Refused;
+    case KeyUse::CreateSealed:
+        problem = keys.passphraseProblem;
+        return sealed ? KeyResult::Ready : KeyResult::Refused;
+    case KeyUse::Read:
+        break;
+    }
+    if (smk || sealed) return KeyResult::Ready;
+    problem = keys.smkProblem + " (for \".smk\"); " + keys.passphraseProblem + " (for \".smkx\")";
+    return KeyResult::Refused;
 }
 
 std::string EffectiveHeaderKey()

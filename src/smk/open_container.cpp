@@ -29,12 +29,13 @@ void NoteTrailingBytes(const std::string& argument, const ContainerReader& reade
     outcome.Note(kExitPartly);
 }
 
-bool OpenContainerOrTell(const std::string& argument, ContainerReader& reader, const std::string& key,
-                         const std::string& headerKey, Outcome& outcome)
+bool OpenContainerOrTell(const std::string& argument, ContainerReader& reader, const Keys& keys,
+                         const std::string& headerKey, cipher::RunKeySource& runKeys, Outcome& outcome)
 {
     std::string problem;
-    const OpenResult result = argument == "-" ? reader.OpenStandardInput(key, headerKey, problem)
-                                              : reader.Open(PathFromArgument(argument), key, headerKey, problem);
+    const OpenResult result = argument == "-"
+                                  ? reader.OpenStandardInput(keys, headerKey, runKeys, problem)
+                                  : reader.Open(PathFromArgument(argument), keys, headerKey, runKeys, problem);
     if (result == OpenResult::Opened) return true;
     Tell(About(argument) + problem);
     outcome.Note(kExitRefused);

@@ -4,7 +4,11 @@
 // command are still worked through.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
+
+#include "cipher/sealed_key_cache.h"
 
 #include "smk/container_reader.h"
 #include "smk/exit_status.h"
@@ -12,8 +16,16 @@
 namespace smk {
 
 // "-" names standard input.
-bool OpenContainerOrTell(const std::string& argument, ContainerReader& reader, const std::string& key,
-                         const std::string& headerKey, Outcome& outcome);
+// `runKeys` keeps the run keys of sealed containers for the whole command: the containers
+// of one run open with one derivation.
+bool OpenContainerOrTell(const std::string& argument, ContainerReader& reader, const Keys& keys,
+                         const std::string& headerKey, cipher::RunKeySource& runKeys, Outcome& outcome);
+
+// The bytes of a text, for the sealed format's derivation.
+inline std::span<const uint8_t> AsBytes(const std::string& text)
+{
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
 
 // "name: " prefix of the messages about a container.
 std::string About(const std::string& argument);

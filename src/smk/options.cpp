@@ -39,7 +39,7 @@ bool Allows(Command command, const std::string& option)
     case Command::Extract:
         return option == "-C" || option == "--overwrite";
     case Command::Create:
-        return option == "-o" || option == "--each" || option == "--overwrite";
+        return option == "-o" || option == "--each" || option == "--overwrite" || option == "--sealed";
     }
     return false;
 }
@@ -55,6 +55,7 @@ void Apply(Options& options, const std::string& option, const std::string& value
     if (option == "-q" || option == "--quiet") options.quiet = true;
     if (option == "--json") options.json = true;
     if (option == "--overwrite") options.overwrite = true;
+    if (option == "--sealed") options.sealed = true;
     if (option == "--key-file") options.keyFile = value;
     if (option == "-C") options.destination = value;
     if (option == "-o") options.output = value;
@@ -180,6 +181,7 @@ std::string ToolUsage()
            "  smk extract [-C DIR] CONTAINER...          restore files and folders\n"
            "  smk create  -o OUT.smk PATH...             one gathered container\n"
            "  smk create  --each DIR PATH...             one container per file below DIR\n"
+           "  smk create  --sealed ...                   the same in the sealed format (.smkx)\n"
            "\n"
            "  smk help    [COMMAND]                      this text, or one command's\n"
            "  smk --version                              the version\n"
@@ -187,6 +189,9 @@ std::string ToolUsage()
            "A CONTAINER of - is read from standard input. The key comes from the environment\n"
            "variable SMK_KEY or from the first line of --key-file FILE (not both, unless they\n"
            "agree), else it is asked on the terminal. It is never an argument.\n"
+           "list, test and extract read both formats: \".smk\" (key of 4 to 16 characters) and\n"
+           "the sealed \".smkx\" (passphrase of 8 to 64 characters of any script, AES-256-GCM,\n"
+           "changes detected).\n"
            "Exit status: 0 all done, 1 some entries refused, skipped or failed, 2 wrong key,\n"
            "no container, wrong usage or standard output lost, 128+N after signal N\n"
            "(130 Ctrl-C, 129 hang-up, 143 terminated, 141 closed pipe).\n"
@@ -213,7 +218,8 @@ std::string CommandUsage(Command command)
                common;
     case Command::Test:
         return "usage: smk test [--key-file FILE] CONTAINER...\n"
-               "Proves the key and reads every record and content chunk. Writes nothing.\n" +
+               "Proves the key and reads every record and content chunk; of a sealed container\n"
+               "it verifies every chunk. Writes nothing.\n" +
                common;
     case Command::Extract:
         return "usage: smk extract [-C DIR] [--overwrite] [--key-file FILE] CONTAINER...\n"
@@ -225,14 +231,20 @@ std::string CommandUsage(Command command)
                "  --overwrite      replace existing files\n" +
                common;
     case Command::Create:
-        return "usage: smk create -o OUT.smk [--key-file FILE] PATH...\n"
-               "       smk create --each DIR [--key-file FILE] PATH...\n"
+        return "usage: smk create [--sealed] -o OUT.smk [--key-file FILE] PATH...\n"
+               "       smk create [--sealed] --each DIR [--key-file FILE] PATH...\n"
                "Encrypts files and folders: -o into one gathered container that holds them with\n"
                "their folders; --each into one container per file below DIR, mirroring the\n"
                "folders. The key is asked twice on a terminal.\n"
                "  -o OUT.smk       the gathered container to write\n"
                "  --each DIR       the folder that receives one container per file\n"
-               "  --overwrite      replace existing containers\n" +
+               "  --overwrite      replace existing containers\n"
+               "  --sealed         the sealed format: AES-256-GCM in 64 KiB chunks under a key\n"
+               "                   derived from a passphrase (PBKDF2-HMAC-SHA256, 600,000 rounds);\n"
+               "                   any change to the container is detected. The passphrase has\n"
+               "                   8 to 64 characters of any script (its UTF-8 bytes as typed);\n"
+               "                   --each names the containers NAME.smkx. Copies of the program\n"
+               "                   that know only \".smk\" refuse them: use \".smk\" to exchange.\n" +
                common;
     }
     return "";

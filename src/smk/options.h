@@ -16,6 +16,7 @@ struct Options {
     bool json = false;        // list
     bool quiet = false;       // no progress line, no summary
     bool overwrite = false;   // extract, create: replace existing files
+    bool sealed = false;      // create: the sealed format (".smkx") under a passphrase
     std::string keyFile;      // --key-file
     std::string destination;  // extract -C
     std::string output;       // create -o

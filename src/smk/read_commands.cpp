@@ -23,6 +23,8 @@ const char* KindText(char kind)
 
 // What list shows of one container.
 struct Listing {
+    bool sealed = false;
+    const char* format = "smk";
     char kind = 0;
     int32_t fileCount = 0;
     std::vector<StoredItem> items;
@@ -32,6 +34,8 @@ struct Listing {
 
 void ReadListing(ContainerReader& reader, Listing& listing)
 {
+    listing.sealed = reader.Sealed();
+    listing.format = reader.FormatName();
     listing.kind = reader.Kind();
     listing.fileCount = reader.FileCount();
     StoredItem item;
@@ -73,9 +77,10 @@ std::string TextListing(const std::string& argument, const Listing& listing)
     int files = 0, folders = 0;
     int64_t bytes = 0;
     Counts(listing, files, folders, bytes);
-    std::string text = shownArgument + ": " + KindText(listing.kind) + " container (kind " +
-                       TerminalText(std::string(1, listing.kind)) + "), " + std::to_string(files) + " files, " +
-                       std::to_string(folders) + " folders, " + std::to_string(bytes) + " bytes\n";
+    std::string text = shownArgument + ": " + (listing.sealed ? "sealed " : "") + KindText(listing.kind) +
+                       " container (kind " + TerminalText(std::string(1, listing.kind)) + "), " +
+                       std::to_string(files) + " files, " + std::to_string(folders) + " folders, " +
+                       std::to_string(bytes) + " bytes\n";
     char line[200];
     std::snprintf(line, sizeof line, "  %-6s %14s  %-19s  %-19s  %-19s  %-7s  %s\n", "type", "size", "modified (UTC)",
                   "created (UTC)", "accessed (UTC)", "attr", "path (as extracted)  <=  stored path");
@@ -121,8 +126,8 @@ std::string JsonListing(const std::string& argument, const Listing& listing)
     int files = 0, folders = 0;
     int64_t bytes = 0;
     Counts(listing, files, folders, bytes);
-    std::string json =
-        "{\"container\":" + JsonString(argument) + ",\"kind\":" + JsonString(std::string(1, listing.kind));
+    std::string json = "{\"container\":" + JsonString(argument) + ",\"format\":" + JsonString(listing.format) +
+                       ",\"kind\":" + JsonString(std::string(1, listing.kind));
     json += ",\"kindName\":" + JsonString(KindText(listing.kind));
     json += ",\"headerFileCount\":" + std::to_string(listing.fileCount);
     json += ",\"files\":" + std::to_string(files) + ",\"folders\":" + std::to_string(folders);
@@ -151,13 +156,14 @@ void NoteTrouble(const std::string& argument, const Listing& listing, ContainerR
 
 }  // namespace
 
-int RunList(const Options& options, const std::string& key, const std::string& headerKey)
+int RunList(const Options& options, const Keys& keys, const std::string& headerKey)
 {
     Outcome outcome;
+    cipher::PassphraseKeyCache runKeys(AsBytes(keys.passphrase));
     std::vector<std::string> jsonListings;
     for (const std::string& argument : options.operands) {
         ContainerReader reader;
-        if (!OpenContainerOrTell(argument, reader, key, headerKey, outcome)) continue;
+        if (!OpenContainerOrTell(argument, reader, keys, headerKey, runKeys, outcome)) continue;
         Listing listing;
         ReadListing(reader, listing);
         if (options.json) {
@@ -175,12 +181,13 @@ int RunList(const Options& options, const std::string& key, const std::string& h
     return outcome.Status();
 }
 
-int RunTest(const Options& options, const std::string& key, const std::string& headerKey)
+int RunTest(const Options& options, const Keys& keys, const std::string& headerKey)
 {
     Outcome outcome;
+    cipher::PassphraseKeyCache runKeys(AsBytes(keys.passphrase));
     for (const std::string& argument : options.operands) {
         ContainerReader reader;
-        if (!OpenContainerOrTell(argument, reader, key, headerKey, outcome)) continue;
+        if (!OpenContainerOrTell(argument, reader, keys, headerKey, runKeys, outcome)) continue;
         ProgressLine progress(!options.quiet, reader.ContainerSize());
         int files = 0, folders = 0, refused = 0;
         std::string problem;
@@ -216,7 +223,10 @@ int RunTest(const Options& options, const std::string& key, const std::string& h
         if (refused != 0) {
             outcome.Note(kExitPartly);
         } else if (!options.quiet && reader.TrailingBytes() == 0) {
-            Tell(About(argument) + "OK, " + std::to_string(files) + " files, " + std::to_string(folders) + " folders");
+            const std::string chunks =
+                reader.Sealed() ? ", " + std::to_string(reader.VerifiedChunks()) + " chunks verified" : "";
+            Tell(About(argument) + "OK, " + std::to_string(files) + " files, " + std::to_string(folders) + " folders" +
+                 chunks);
         }
     }
     return outcome.Status();

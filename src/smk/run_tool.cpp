@@ -13,17 +13,17 @@ namespace smk {
 
 namespace {
 
-int RunCommand(const Options& options, const std::string& key, const std::string& headerKey)
+int RunCommand(const Options& options, const Keys& keys, const std::string& headerKey)
 {
     switch (options.command) {
     case Command::List:
-        return RunList(options, key, headerKey);
+        return RunList(options, keys, headerKey);
     case Command::Test:
-        return RunTest(options, key, headerKey);
+        return RunTest(options, keys, headerKey);
     case Command::Extract:
-        return RunExtract(options, key, headerKey);
+        return RunExtract(options, keys, headerKey);
     case Command::Create:
-        return RunCreate(options, key, headerKey);
+        return RunCreate(options, keys, headerKey);
     }
     return kExitRefused;
 }
@@ -68,16 +68,18 @@ int RunTool(const std::vector<std::string>& arguments)
         return Finish(kExitDone);
     }
     const Options& options = parsed.options;
-    std::string key;
-    const cipher::WipeOnExit wipeKey(key);
+    Keys keys;
     std::string problem;
-    const KeyResult obtained = ObtainKey(options.keyFile, options.command == Command::Create, key, problem);
+    const KeyUse use = options.command != Command::Create ? KeyUse::Read
+                       : options.sealed                   ? KeyUse::CreateSealed
+                                                          : KeyUse::CreateSmk;
+    const KeyResult obtained = ObtainKeys(options.keyFile, use, keys, problem);
     if (obtained == KeyResult::Interrupted) return Finish(kExitInterrupted);
     if (obtained == KeyResult::Refused) {
         Tell(problem);
         return kExitRefused;
     }
-    const int status = RunCommand(options, key, EffectiveHeaderKey());
+    const int status = RunCommand(options, keys, EffectiveHeaderKey());
     cipher::ForgetKeyStreams();
     return Finish(status);
 }

@@ -201,7 +201,10 @@ void ExtractContainerBytes(const uint8_t* data, std::size_t size)
     options.quiet = true;
     options.destination = destination.string();
     options.operands = {container.string()};
-    const int status = smk::RunExtract(options, kKey, kHeaderKey);
+    smk::Keys keys;
+    keys.smkKey = kKey;
+    keys.passphrase = kKey;
+    const int status = smk::RunExtract(options, keys, kHeaderKey);
     // The header carries the key: the container opens, whatever its records hold.
     Expect(status == smk::kExitDone || status == smk::kExitPartly,
            "a container that opens ends with status 0 or 1, not " + std::to_string(status));

@@ -7,7 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "cipher/code_page_932.h"
+#include "cipher/content_spans.h"
 #include "cipher/crypto_primitives.h"
+#include "cipher/sealed_chunk_sink.h"
+#include "cipher/sealed_records.h"
 #include "cipher/sealed_chunk_nonce.h"
 #include "cipher/sealed_header.h"
 #include "cipher/sealed_key_cache.h"
@@ -223,6 +227,67 @@ void ReadRecipeContainer(const uint8_t* data, std::size_t size)
     Expect(std::equal(reading.plain.begin(), reading.plain.end(), written.begin()), "given bytes are those written");
 }
 
+class MemorySink : public cipher::SpanSink {
+public:
+    bool Write(const void* bytes, std::size_t length) override
+    {
+        const auto* from = static_cast<const uint8_t*>(bytes);
+        stored.insert(stored.end(), from, from + length);
+        return true;
+    }
+    Bytes stored;
+};
+
+// The input as the plain record stream of a sealed container whose chunks all verify (a
+// header signed and the input sealed under the fixed key): the record walk's checks and
+// confinement meet whatever records a writer could have sealed.
+void WalkSealedRecords(const uint8_t* data, std::size_t size)
+{
+    cipher::SealedHeader header;
+    header.run.iterations = cipher::kMinReadableIterations;
+    header.run.chunkExponent = cipher::kMinChunkExponent;
+    std::array<uint8_t, cipher::kSealedHeaderBytes> stored{};
+    cipher::WriteSealedHeaderFields(header, stored);
+    FixedRunKey fixed;
+    cipher::crypto::Key256 runKey;
+    cipher::ContainerKeys keys;
+    Expect(fixed.RunKeyFor(header.run, runKey) &&
+               cipher::DeriveContainerKeys(runKey, std::span(stored).first<cipher::kSealedFieldBytes>(), keys) &&
+               cipher::SignSealedHeader(keys.header, stored),
+           "the library signs a header");
+    MemorySink file;
+    file.Write(stored.data(), stored.size());
+    {
+        cipher::SealedChunkSink sink(file, keys.stream, cipher::SealedChunkBytes(header.run.chunkExponent));
+        Expect(sink.Write(data, size) && sink.Finish(), "the library seals the stream");
+    }
+
+    PieceSource source(file.stored.data(), file.stored.size(), 1 + size % 211);
+    cipher::SealedContainerReader reader(source, cipher::Cp932ToUtf16);
+    const cipher::SealedRecordsVerdict opened = reader.Open(fixed);
+    if (opened != cipher::SealedRecordsVerdict::Opened) {
+        Expect(opened == cipher::SealedRecordsVerdict::ChangedOrDamaged, "a sealed stream opens or its facts are none");
+        return;
+    }
+    cipher::RecordWalk& walk = reader.Records();
+    std::vector<uint8_t> chunk(cipher::kChunkSize);
+    int64_t content = 0;
+    for (int step = 0; step < 10000; ++step) {
+        cipher::CheckedRecord record;
+        const cipher::RecordVerdict verdict = walk.Next(record);
+        Expect(verdict != cipher::RecordVerdict::SourceFailed, "a stream whose chunks verify never fails");
+        if (verdict != cipher::RecordVerdict::Record) break;
+        Expect(record.Confined() == !record.relative.empty(), "a record has a place or a refusal");
+        Expect(record.Size() >= 0, "no negative size is given out");
+        if (step % 2 == 1) continue;  // every other file's content passed over
+        uint32_t length = 0;
+        while (walk.ReadChunk(chunk.data(), length) == cipher::ContentVerdict::Chunk && length != 0) {
+            content += length;
+            Expect(content <= int64_t(size), "never more content than was sealed");
+        }
+    }
+}
+
 }  // namespace
 
 void ReadSealedBytes(const uint8_t* data, std::size_t size)
@@ -232,6 +297,7 @@ void ReadSealedBytes(const uint8_t* data, std::size_t size)
     // unless it carries one.
     if (raw.verdict != cipher::SealedOpenVerdict::Opened) Expect(raw.plain.empty(), "a refused header gives nothing");
     ReadRecipeContainer(data, size);
+    WalkSealedRecords(data, size);
 }
 
 }  // namespace fuzz
