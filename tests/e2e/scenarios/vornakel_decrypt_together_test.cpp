@@ -13,6 +13,17 @@ struct TwoContainers {
     std::vector<std::wstring> restored;
 };
 
+// The index of the start that ends first, or -1 when neither ends within the
+// driver's process limit.
+int WaitForOneToEnd(const TargetProcess& a, const TargetProcess& b)
+{
+    HANDLE both[2] = {a.Handle(), b.Handle()};
+    const DWORD woke = WaitForMultipleObjects(2, both, FALSE, static_cast<DWORD>(kProcessTimeout.count()));
+    if (woke == WAIT_OBJECT_0) return 0;
+    if (woke == WAIT_OBJECT_0 + 1) return 1;
+    return -1;
+}
+
 TwoContainers MakeTwoContainers(const MappedDrive& drive)
 {
     TwoContainers made;
@@ -39,13 +50,18 @@ TEST(DecryptTogetherScenario, TwoStartsTogetherGiveOneKeyDialogAndOneResult)
     CreateFolders(drive.Path(L"OUT"));
     const TwoContainers made = MakeTwoContainers(drive);
 
-    TargetProcess first = StartVornakel({made.containers[0]});
-    TargetProcess second = StartVornakel({made.containers[1]});
+    TargetProcess starts[2] = {StartVornakel({made.containers[0]}), StartVornakel({made.containers[1]})};
 
-    // The second hands its container over and ends, without a window of its own.
-    const ExitOutcome handedOver = second.WaitForExit();
+    // One of them hands its container over and ends, without a window of its own.
+    // Which one becomes the receiver is the system's choice (the first to reach the
+    // session's mutex), as when Explorer starts them: it need not be the first started.
+    const int handing = WaitForOneToEnd(starts[0], starts[1]);
+    ASSERT_GE(handing, 0) << WideToUtf8(DescribeWindows(starts[0].Id())) << WideToUtf8(DescribeWindows(starts[1].Id()));
+    const int gathering = 1 - handing;
+    const ExitOutcome handedOver = starts[handing].WaitForExit();
     ASSERT_TRUE(handedOver.exited) << WideToUtf8(handedOver.openWindows);
     EXPECT_EQ(handedOver.exitCode, 0u);
+    TargetProcess& first = starts[gathering];
 
     HWND keyDialog = WaitForDecryptKeyDialog(first);
     ASSERT_TRUE(keyDialog) << WideToUtf8(DescribeWindows(first.Id()));
@@ -55,8 +71,9 @@ TEST(DecryptTogetherScenario, TwoStartsTogetherGiveOneKeyDialogAndOneResult)
     HWND result = WaitForResultDialog(first);
     ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(first.Id()));
     const std::wstring folder = drive.Path(L"OUT\\together");
+    // The receiver's own container comes first, then the one handed over.
     std::vector<std::string> expected;
-    for (size_t i = 0; i < made.containers.size(); ++i) {
+    for (const int i : {gathering, handing}) {
         const std::vector<std::string> opening = RestoreOpening(made.containers[i], 1, folder);
         expected.insert(expected.end(), opening.begin(), opening.end());
         expected.push_back("Success >>> " + WideToUtf8(made.tree.files[i].relative));
