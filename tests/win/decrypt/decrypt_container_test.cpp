@@ -73,6 +73,7 @@ TEST_F(DecryptContainerTest, GatheredContainerIsRestoredBelowTheChosenFolder)
     EXPECT_EQ(browsers[0].text, kDecryptBrowseTitle);
     EXPECT_EQ(browsers[0].path, m_in);
     EXPECT_TRUE(browsers[0].type & BIF_RETURNONLYFSDIRS);
+    EXPECT_TRUE(browsers[0].type & BIF_NEWDIALOGSTYLE) << "the browser that can make a new folder";
     const auto keys = questions.AskedOf(ScriptedQuestions::Kind::DecryptionKey);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].path, container);
