@@ -8,6 +8,7 @@
 
 #include "state/job_state.h"
 #include "os/platform_seams.h"
+#include "dialogs/note_colours.h"
 #include "framework/data_exchange.h"
 #include "resources/resource_ids.h"
 #include "os/code_page.h"
@@ -151,10 +152,10 @@ LRESULT CKeyDlg::OnCtlColorStatic(WPARAM wParam, LPARAM lParam)
     case IDC_KEY_NOTE_TITLE:
     case IDC_KEY_NOTE_1:
     case IDC_KEY_NOTE_2:
-        SetTextColor(dc, kNoteColour);
+        dialogs::ColourNote(dc, kNoteColour);
         break;
     case IDC_KEY_NOTE_3:
-        SetTextColor(dc, kWarningNoteColour);
+        dialogs::ColourNote(dc, kWarningNoteColour);
         break;
     default:
         break;
