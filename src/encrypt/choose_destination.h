@@ -21,7 +21,7 @@ inline constexpr wchar_t kBrowseTitle[] = L"暗号化ファイルを保存する
 // button; the selected path is shown below the instruction (dialogs/folder_browse.h).
 inline constexpr UINT kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
 inline constexpr wchar_t kSourceAsContainerText[] =
-    L"暗号化するファイルと同じ名前では保存できません。\n別な名前を指定してください。";
+    L"暗号化するファイルそのものを保存先にすることは出来ません。\n別な名前を指定してください。";
 
 enum class Destination { Chosen, Cancelled };
 

@@ -30,7 +30,7 @@ bool IsFatFileSystem(const std::wstring& name)
 std::wstring FileSizeLimitText(const std::wstring& fileSystem)
 {
     return L"保存先のドライブ（" + fileSystem +
-           L"）には4GB以上のファイルを保存できません。\n別なフォルダを指定してください。";
+           L"）には4GB以上のファイルを保存できません。\nNTFSなど、別なドライブの保存フォルダを指定してください。";
 }
 
 }  // namespace os

@@ -164,6 +164,20 @@ TEST_F(ReadmeTest, HeadingsAndSeparatorsAreShiftJisLinesInTheirOrder)
     EXPECT_EQ(text, app::ReadmeText());
 }
 
+// The lines a user needs on today's systems: where Windows 11 hides Send To, how to
+// open the Send To folder, and which registry keys an uninstall removes.
+TEST_F(ReadmeTest, TellsHowToReachSendToAndWhatToRemove)
+{
+    const std::wstring text = app::ReadmeText();
+    for (const wchar_t* line :
+         {L"　　　Windows 11 では「送る」は、右クリックのメニューの「その他のオプションを確認」の中に\r\n"
+          L"　　　あります。Shift キーを押しながら右クリックすると、すぐに表示されます。\r\n",
+          L"「送る」フォルダは、エクスプローラーのアドレス欄に shell:sendto と入力すると開きます。\r\n",
+          L"\".smk\" と \"SmokeFile\" のキー、および HKEY_CURRENT_USER\\Software\\Vornakel のキーを\r\n"}) {
+        EXPECT_NE(text.find(line), std::wstring::npos) << testing::PrintToString(std::wstring(line));
+    }
+}
+
 TEST_F(ReadmeTest, RefusedCreateFailedOrShortWriteLeavesNoFileAndTheNextStartWritesIt)
 {
     {

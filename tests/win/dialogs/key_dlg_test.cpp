@@ -28,7 +28,7 @@ const wchar_t kKeyLengthText[] = L"暗号キーは４～１６文字入力して
 const wchar_t kEnterConfirmationText[] = L"確認用暗号キーを入力してください。";
 const wchar_t kRetypeConfirmationText[] = L"確認用暗号キーをもう一度入力してください。";
 const wchar_t kUnstorableCharacterText[] =
-    L"暗号キーに使用できない文字が含まれています。\n別の文字で入力してください。";
+    L"暗号キーに使用できない文字が含まれています。\n半角英数字で入力してください。";
 
 class KeyDialogTest : public PlatformSeamsTest {
 protected:

@@ -71,6 +71,6 @@ TEST(FileSizeLimit, VolumeThatCannotBeAskedLimitsNothing)
 
 TEST(FileSizeLimit, MessageNamesTheFileSystemAndAsksForAnotherFolder)
 {
-    EXPECT_EQ(os::FileSizeLimitText(L"FAT32"),
-              L"保存先のドライブ（FAT32）には4GB以上のファイルを保存できません。\n別なフォルダを指定してください。");
+    EXPECT_EQ(os::FileSizeLimitText(L"FAT32"), L"保存先のドライブ（FAT32）には4GB以上のファイルを保存できません。\nNTFS"
+                                               L"など、別なドライブの保存フォルダを指定してください。");
 }
