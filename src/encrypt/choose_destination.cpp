@@ -132,7 +132,7 @@ std::wstring DestinationRefusal(bool gathered)
     if (!limit.limited) return std::wstring();
     const int64_t largest =
         LargestOutputBytes(theJobState->EntryTable, theJobState->FileCount, theJobState->FolderCount, gathered);
-    return limit.Refuses(largest) ? os::FileSizeLimitText(limit.fileSystem) : std::wstring();
+    return limit.Refuses(largest) ? os::FileSizeLimitText(limit.fileSystem, gathered) : std::wstring();
 }
 
 }  // namespace

@@ -260,9 +260,11 @@ TEST_F(ChooseDestinationTest, FatDestinationThatCannotHoldTheLargestFileIsRefuse
             EXPECT_EQ(result, cancelled ? encrypt::Destination::Cancelled : encrypt::Destination::Chosen);
             ASSERT_EQ(Messages().size(), c.refused ? 1u : 0u);
             if (c.refused) {
+                const std::wstring sum =
+                    c.gather == 'Y' ? L"集約した暗号ファイルは、暗号化するファイルを合計した大きさになります。\n" : L"";
                 EXPECT_EQ(Messages()[0].text, std::wstring(L"保存先のドライブ（") + c.fileSystem +
-                                                  L"）には4GB以上のファイルを保存できません。\nNTFSなど、別なドライブの"
-                                                  L"保存フォルダを指定してください。");
+                                                  L"）には4GB以上のファイルを保存できません。\n" + sum +
+                                                  L"NTFSなど、別なドライブの保存フォルダを指定してください。");
                 EXPECT_EQ(Messages()[0].caption, L"Vornakel");
                 EXPECT_EQ(Messages()[0].type, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONWARNING));
             }
