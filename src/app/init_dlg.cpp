@@ -11,6 +11,7 @@
 #include "app/readme_dlg.h"
 #include "app/shell_link.h"
 #include "app/startup.h"
+#include "dialogs/note_colours.h"
 #include "framework/data_exchange.h"
 #include "resources/resource_ids.h"
 
@@ -98,10 +99,10 @@ LRESULT CInitDlg::OnCtlColorStatic(WPARAM wParam, LPARAM lParam)
     HDC dc = reinterpret_cast<HDC>(wParam);
     switch (GetDlgCtrlID(reinterpret_cast<HWND>(lParam))) {
     case IDC_WELCOME_THANKS:
-        SetTextColor(dc, kThanksColour);
+        dialogs::ColourNote(dc, kThanksColour);
         break;
     case IDC_WELCOME_NOTE:
-        SetTextColor(dc, kNoteColour);
+        dialogs::ColourNote(dc, kNoteColour);
         break;
     default:
         break;

@@ -32,9 +32,9 @@ namespace {
 
 constexpr wchar_t kKeyMismatchText[] = L"復号キーが一致しません。";
 constexpr wchar_t kBrowseTitle[] = L"復号化ファイルを保存するフォルダを指定してください。";
-// File-system folders only, and the status line in which the browser shows the
-// selected path.
-constexpr UINT kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
+// File-system folders only, and the new style with its new-folder button; the
+// selected path is shown below the instruction (dialogs/folder_browse.h).
+constexpr UINT kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
 
 // The key dialog for this container; on OK its key becomes CurrentKey. The copies
 // made on the way are wiped.

@@ -32,7 +32,7 @@ const wchar_t* RefusalText(RecordRefusal refusal)
 {
     switch (refusal) {
     case RecordRefusal::UnconvertibleName:
-        return L"格納されているファイル名を変換できません。";
+        return L"記録されているファイル名を読み取れません。";
     case RecordRefusal::UncPath:
     case RecordRefusal::RootedPath:
     case RecordRefusal::DriveQualified:

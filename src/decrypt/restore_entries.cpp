@@ -14,7 +14,8 @@ namespace decrypt {
 namespace {
 
 // What the system shows of a run that holds up the end of the session.
-constexpr wchar_t kRestoringReason[] = L"復号処理中です";
+constexpr wchar_t kRestoringReason[] =
+    L"復号処理中です。強制的に終了すると、復号中のファイルは削除されます（復号を終えたファイルは残ります）。";
 
 // Before each file: a pending cancel request is confirmed or withdrawn.
 bool CancelConfirmed(HWND owner)

@@ -3,15 +3,15 @@
 #include <string>
 
 #include "cipher/content_spans.h"
-#include "cipher/group_digits.h"
+#include "dialogs/group_digits.h"
 
 namespace dialogs {
 
 std::wstring GroupedSize(int64_t size)
 {
     const std::string digits = std::to_string(size < 0 ? 0 : size);
-    char grouped[cipher::kGroupedDigitsCapacity] = {};
-    cipher::GroupDigits(digits.c_str(), grouped, sizeof grouped);
+    char grouped[kGroupedDigitsCapacity] = {};
+    GroupDigits(digits.c_str(), grouped, sizeof grouped);
     // Digits and commas only: the same characters in every code page.
     return std::wstring(grouped, grouped + std::char_traits<char>::length(grouped));
 }

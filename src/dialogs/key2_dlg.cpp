@@ -7,9 +7,7 @@
 #include "cipher/secure_clear.h"
 #include "state/job_state.h"
 #include "os/code_page.h"
-#include "dialogs/message_box.h"
 #include "os/platform_seams.h"
-#include "dialogs/key_edit_proc.h"
 #include "framework/data_exchange.h"
 #include "resources/resource_ids.h"
 
@@ -21,19 +19,9 @@ constexpr size_t kEntrySlotBytes = 1024;
 
 const wchar_t kEnterKeyText[] = L"復号キーを入力してください。";
 
-void ClearKeyEntryArea()
-{
-    cipher::SecureClear(theJobState->KeyEntryArea, sizeof theJobState->KeyEntryArea);
-}
-
 }  // namespace
 
-CKey2Dlg::CKey2Dlg(HWND parent) : CDialog(IDD_DECRYPT_KEY, parent) {}
-
-CKey2Dlg::~CKey2Dlg()
-{
-    cipher::WipeText(m_key);
-}
+CKey2Dlg::CKey2Dlg(HWND parent) : CKeyDialogBase(IDD_DECRYPT_KEY, parent) {}
 
 void CKey2Dlg::DoDataExchange(CDataExchange* dx)
 {
@@ -47,8 +35,7 @@ void CKey2Dlg::DoDataExchange(CDataExchange* dx)
 BOOL CKey2Dlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_key.clear();
-    m_focusedEdit = nullptr;
+    ForgetKey();
     m_targetLine.SetText(m_targetText.c_str());
     m_keyEdit.SetLimitText(kKeyCharacterLimit);
     if (theJobState->ContainerCount == 1) {
@@ -71,10 +58,8 @@ void CKey2Dlg::OnOK()
     char* slot = reinterpret_cast<char*>(theJobState->KeyEntryArea);
     std::memcpy(slot, key.data(), std::min(key.size(), kEntrySlotBytes - 1));
     if (slot[0] == '\0') {
-        dialogs::ShowMessage(m_hWnd, kEnterKeyText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
-        m_keyEdit.SetFocus();
-        m_keyEdit.SetSel(0, -1);
-        m_keyEdit.ScrollCaret();
+        ShowInputError(kEnterKeyText);
+        FocusAndSelectAll(m_keyEdit);
         return;
     }
     std::wstring entered = os::FromAnsi(slot);
@@ -89,30 +74,22 @@ void CKey2Dlg::OnOK()
     EndDialog(IDOK);
 }
 
-void CKey2Dlg::OnCancel()
-{
-    ClearKeyEntryArea();
-    CDialog::OnCancel();
-}
-
 const MessageMap* CKey2Dlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnControl<&CKey2Dlg::OnKeyEditSetFocus>(IDC_KEY2_EDIT, EN_SETFOCUS),
         OnControl<&CKey2Dlg::OnKeyEditKillFocus>(IDC_KEY2_EDIT, EN_KILLFOCUS),
     };
-    static const MessageMap map{CDialog::GetMessageMap(), entries};
+    static const MessageMap map{CKeyDialogBase::GetMessageMap(), entries};
     return &map;
 }
 
 void CKey2Dlg::OnKeyEditSetFocus()
 {
-    m_focusedEdit = GetDlgItem(IDC_KEY2_EDIT);
-    dialogs::TakeOverKeyEdit(m_focusedEdit);
+    GuardFocusedKeyEdit(IDC_KEY2_EDIT);
 }
 
 void CKey2Dlg::OnKeyEditKillFocus()
 {
-    dialogs::ReleaseKeyEdit(m_focusedEdit);
-    m_focusedEdit = nullptr;
+    ReleaseFocusedKeyEdit();
 }

@@ -15,16 +15,13 @@
 
 #include <string>
 
+#include "dialogs/key_dialog_base.h"
 #include "framework/controls.h"
-#include "dialogs/message_box.h"
-#include "framework/dialog.h"
 
-class CKey2Dlg : public CDialog {
+class CKey2Dlg : public CKeyDialogBase {
 public:
     // Owner: the application's main window, unless `parent` names another.
     explicit CKey2Dlg(HWND parent = nullptr);
-    // Wipes m_key: the caller has taken its copy.
-    ~CKey2Dlg() override;
 
     void DoDataExchange(CDataExchange* dx) override;
     // Empties m_key, shows m_targetText on the top line, limits the edit to 16
@@ -33,16 +30,9 @@ public:
     BOOL OnInitDialog() override;
     // An empty key: the message "復号キーを入力してください。", the edit focused with its
     // text selected, the dialog stays open. Otherwise sets m_key and SameKeyForAll
-    // and ends the dialog with IDOK.
+    // and ends the dialog with IDOK; m_key then holds 1 to 16 characters.
     void OnOK() override;
-    // Ends the dialog with IDCANCEL; m_key stays empty.
-    void OnCancel() override;
     const MessageMap* GetMessageMap() const override;
-
-    // The key edit while it holds the focus.
-    HWND m_focusedEdit = nullptr;
-    // Empty while the dialog runs; the entered key after IDOK (1 to 16 characters).
-    std::wstring m_key;
 
     CWnd m_prompt;           // 1005
     CEdit m_keyEdit;         // 1006

@@ -7,9 +7,8 @@
 #include <string>
 
 #include "state/job_state.h"
-#include "dialogs/message_box.h"
 #include "os/platform_seams.h"
-#include "dialogs/key_edit_proc.h"
+#include "dialogs/note_colours.h"
 #include "framework/data_exchange.h"
 #include "resources/resource_ids.h"
 #include "os/code_page.h"
@@ -33,12 +32,7 @@ const wchar_t kKeyLengthText[] = L"暗号キーは４～１６文字入力して
 const wchar_t kEnterConfirmationText[] = L"確認用暗号キーを入力してください。";
 const wchar_t kRetypeConfirmationText[] = L"確認用暗号キーをもう一度入力してください。";
 const wchar_t kUnstorableCharacterText[] =
-    L"暗号キーに使用できない文字が含まれています。\n別の文字で入力してください。";
-
-void ClearKeyEntryArea()
-{
-    cipher::SecureClear(theJobState->KeyEntryArea, sizeof theJobState->KeyEntryArea);
-}
+    L"暗号キーに使用できない文字が含まれています。\n半角英数字で入力してください。";
 
 // Copies `narrow` into its slot of KeyEntryArea, cut so that the slot keeps its
 // terminating zero.
@@ -51,7 +45,7 @@ const char* StoreInKeyEntryArea(size_t offset, const std::string& narrow)
 
 }  // namespace
 
-CKeyDlg::CKeyDlg(HWND parent) : CDialog(IDD_ENCRYPT_KEY, parent) {}
+CKeyDlg::CKeyDlg(HWND parent) : CKeyDialogBase(IDD_ENCRYPT_KEY, parent) {}
 
 void CKeyDlg::DoDataExchange(CDataExchange* dx)
 {
@@ -68,8 +62,7 @@ BOOL CKeyDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_keyEdit.SetLimitText(kKeyCharacterLimit);
     m_confirmEdit.SetLimitText(kKeyCharacterLimit);
-    m_key.clear();
-    m_focusedEdit = nullptr;
+    ForgetKey();
     theJobState->GatherIntoOne = 'N';
     m_gatherCheck.SetCheck(BST_UNCHECKED);
     // The key edit gets the focus first; its context is dropped for good, so that
@@ -137,18 +130,6 @@ void CKeyDlg::OnOK()
     EndDialog(IDOK);
 }
 
-CKeyDlg::~CKeyDlg()
-{
-    cipher::WipeText(m_key);
-}
-
-void CKeyDlg::OnCancel()
-{
-    // A failed OK may have left the typed texts in the shared record.
-    ClearKeyEntryArea();
-    CDialog::OnCancel();
-}
-
 const MessageMap* CKeyDlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
@@ -159,7 +140,7 @@ const MessageMap* CKeyDlg::GetMessageMap() const
         OnControl<&CKeyDlg::OnKeyEditKillFocus>(IDC_KEY_CONFIRM_EDIT, EN_KILLFOCUS),
         OnControl<&CKeyDlg::OnGatherClicked>(IDC_GATHER_CHECK, BN_CLICKED),
     };
-    static const MessageMap map{CDialog::GetMessageMap(), entries};
+    static const MessageMap map{CKeyDialogBase::GetMessageMap(), entries};
     return &map;
 }
 
@@ -171,10 +152,10 @@ LRESULT CKeyDlg::OnCtlColorStatic(WPARAM wParam, LPARAM lParam)
     case IDC_KEY_NOTE_TITLE:
     case IDC_KEY_NOTE_1:
     case IDC_KEY_NOTE_2:
-        SetTextColor(dc, kNoteColour);
+        dialogs::ColourNote(dc, kNoteColour);
         break;
     case IDC_KEY_NOTE_3:
-        SetTextColor(dc, kWarningNoteColour);
+        dialogs::ColourNote(dc, kWarningNoteColour);
         break;
     default:
         break;
@@ -184,36 +165,20 @@ LRESULT CKeyDlg::OnCtlColorStatic(WPARAM wParam, LPARAM lParam)
 
 void CKeyDlg::OnKeyEditSetFocus()
 {
-    m_focusedEdit = GetDlgItem(IDC_KEY_EDIT);
-    dialogs::TakeOverKeyEdit(m_focusedEdit);
+    GuardFocusedKeyEdit(IDC_KEY_EDIT);
 }
 
 void CKeyDlg::OnConfirmEditSetFocus()
 {
-    m_focusedEdit = GetDlgItem(IDC_KEY_CONFIRM_EDIT);
-    dialogs::TakeOverKeyEdit(m_focusedEdit);
+    GuardFocusedKeyEdit(IDC_KEY_CONFIRM_EDIT);
 }
 
 void CKeyDlg::OnKeyEditKillFocus()
 {
-    // The edit losing the focus is told before the one gaining it, so the slots
-    // still hold what was taken off this edit.
-    dialogs::ReleaseKeyEdit(m_focusedEdit);
+    ReleaseFocusedKeyEdit();
 }
 
 void CKeyDlg::OnGatherClicked()
 {
     theJobState->GatherIntoOne = m_gatherCheck.GetCheck() == BST_CHECKED ? 'Y' : 'N';
-}
-
-void CKeyDlg::ShowInputError(const wchar_t* text)
-{
-    dialogs::ShowMessage(m_hWnd, text, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
-}
-
-void CKeyDlg::FocusAndSelectAll(CEdit& edit)
-{
-    edit.SetFocus();
-    edit.SetSel(0, -1);
-    edit.ScrollCaret();
 }

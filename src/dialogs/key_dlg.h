@@ -9,18 +9,13 @@
 // 'N'). Message boxes go through dialogs::ShowMessage with JobState::CaptionText.
 #pragma once
 
-#include <string>
-
+#include "dialogs/key_dialog_base.h"
 #include "framework/controls.h"
-#include "dialogs/message_box.h"
-#include "framework/dialog.h"
 
-class CKeyDlg : public CDialog {
+class CKeyDlg : public CKeyDialogBase {
 public:
     // Owner: the application's main window, unless `parent` names another.
     explicit CKeyDlg(HWND parent = nullptr);
-    // Wipes m_key: the typed key leaves no copy behind in freed memory.
-    ~CKeyDlg();
 
     void DoDataExchange(CDataExchange* dx) override;
     // Limits both edits to 16 characters, empties m_key, sets GatherIntoOne to 'N'
@@ -28,15 +23,9 @@ public:
     BOOL OnInitDialog() override;
     // Checks the two texts; on success sets m_key and GatherIntoOne and ends the
     // dialog with IDOK; otherwise shows the matching message and stays open.
+    // m_key (from CKeyDialogBase) holds 4 to 16 characters after IDOK.
     void OnOK() override;
-    // Ends the dialog with IDCANCEL; m_key stays empty.
-    void OnCancel() override;
     const MessageMap* GetMessageMap() const override;
-
-    // The key edit that holds the focus (set when edit 1000 or 1001 gains it).
-    HWND m_focusedEdit = nullptr;
-    // Empty while the dialog runs; the accepted key after IDOK (4 to 16 characters).
-    std::wstring m_key;
 
     CWnd m_confirmLabel;    // 1004
     CWnd m_keyLabel;        // 1003
@@ -50,8 +39,4 @@ private:
     void OnConfirmEditSetFocus();
     void OnKeyEditKillFocus();
     void OnGatherClicked();
-    // Shows one input error (warning icon, OK button, caption CaptionText).
-    void ShowInputError(const wchar_t* text);
-    // Puts the focus on `edit` with all its text selected and the caret in view.
-    void FocusAndSelectAll(CEdit& edit);
 };

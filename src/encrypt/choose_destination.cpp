@@ -173,7 +173,7 @@ std::wstring DestinationRefusal(bool gathered)
     const int folderCount = theJobState->FolderCount;
     const os::FileSizeLimit limit = os::FileSizeLimitOf(theJobState->DestFolder);
     if (limit.limited && limit.Refuses(LargestOutputBytes(entries, fileCount, folderCount, gathered))) {
-        return os::FileSizeLimitText(limit.fileSystem);
+        return os::FileSizeLimitText(limit.fileSystem, gathered);
     }
     return FreeSpaceRefusal(gathered);
 }

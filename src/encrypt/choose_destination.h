@@ -17,11 +17,11 @@ namespace encrypt {
 inline constexpr wchar_t kSaveAsTitle[] = L"名前を付けて保存";
 inline constexpr wchar_t kSaveAsFilter[] = L"暗号ﾌｧｲﾙ(*.smk)\0*.smk\0";
 inline constexpr wchar_t kBrowseTitle[] = L"暗号化ファイルを保存するフォルダを指定してください。";
-// File-system folders only, an edit box, and the status line in which the browser
-// shows the selected path.
-inline constexpr UINT kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_STATUSTEXT;
+// File-system folders only, an edit box, and the new style with its new-folder
+// button; the selected path is shown below the instruction (dialogs/folder_browse.h).
+inline constexpr UINT kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
 inline constexpr wchar_t kSourceAsContainerText[] =
-    L"暗号化するファイルと同じ名前では保存できません。\n別な名前を指定してください。";
+    L"暗号化するファイルそのものを保存先にすることは出来ません。\n別な名前を指定してください。";
 
 enum class Destination { Chosen, Cancelled };
 

@@ -35,14 +35,15 @@ namespace {
 constexpr int kRunCompleted = 0;
 constexpr int kRunStopped = 1;
 
-constexpr wchar_t kKeyCharacterText[] = L"暗号キーに使用できない文字が含まれています。\n別の文字で入力してください。";
+constexpr wchar_t kKeyCharacterText[] = L"暗号キーに使用できない文字が含まれています。\n半角英数字で入力してください。";
 constexpr wchar_t kNoCommonFolderText[] =
-    L"異なるドライブやネットワーク上のファイルは１つの暗号ファイルにまとめることができません。\n"
-    L"１つにまとめずに暗号化してください。";
+    L"異なるドライブにあるファイルは、ひとつの暗号ファイルに集約することが出来ません（ネットワーク上では、同じ共有フォ"
+    L"ルダ内のファイルは集約できます）。\n"
+    L"「暗号化したファイルをひとつのファイルに集約」のチェックを外して暗号化してください。";
 // What the system shows of a run that holds up the end of the session.
-constexpr wchar_t kEncryptingReason[] = L"暗号処理中です";
-constexpr wchar_t kKeyNotStorableText[] =
-    L"この暗号キーは暗号ファイルに記録できません。\n半角英数字で入力してください。";
+constexpr wchar_t kEncryptingReason[] = L"暗号処理中です。強制的に終了すると、作成中の暗号ファイルは削除されます。";
+constexpr wchar_t kKeyNotStorableText[] = L"全角文字は半角文字２文字分の長さになるため、この暗号キーは長すぎて暗号ファ"
+                                          L"イルに記録できません。\n半角英数字で入力してください。";
 
 dialogs::RunProgress* Progress()
 {

@@ -16,7 +16,8 @@ void LogRecyclerSkipped(const std::wstring& drive)
 
 void LogContainersNotRemoved(const std::vector<NotRemoved>& files)
 {
-    dialogs::LogLine(L"処理を中止しましたが、次の暗号ファイルを削除できませんでした。\r\n");
+    dialogs::LogLine(
+        L"処理を中止しましたが、次の暗号ファイルを削除できませんでした。お手数ですが手動で削除してください。\r\n");
     for (const NotRemoved& file : files) dialogs::LogError(file.error, file.name);
 }
 

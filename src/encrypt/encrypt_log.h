@@ -21,7 +21,7 @@ struct NotRemoved {
     std::wstring name;  // name and extension
     DWORD error = 0;
 };
-// "処理を中止しましたが、次の暗号ファイルを削除できませんでした。\r\n", then
+// "処理を中止しましたが、次の暗号ファイルを削除できませんでした。お手数ですが手動で削除してください。\r\n", then
 // "Error：<system text> ---> <name>\r\n" for each file that stays: a roll-back never
 // claims a removal that did not happen.
 void LogContainersNotRemoved(const std::vector<NotRemoved>& files);

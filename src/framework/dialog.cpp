@@ -141,6 +141,7 @@ const MessageMap* CDialog::GetMessageMap() const
     static const MessageEntry entries[] = {
         OnCommand<&CDialog::OnOkCommand>(IDOK),
         OnCommand<&CDialog::OnCancelCommand>(IDCANCEL),
+        OnMessage<&CDialog::OnDpiChanged>(WM_DPICHANGED),
     };
     static const MessageMap map{CWnd::GetMessageMap(), entries};
     return &map;
@@ -168,6 +169,16 @@ void CDialog::OnCancelCommand()
     OnCancel();
 }
 
+LRESULT CDialog::OnDpiChanged(WPARAM wParam, LPARAM lParam)
+{
+    const UINT newDpi = HIWORD(wParam);
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+    if (suggested == nullptr || newDpi == 0) return 0;
+    RelayoutForDpi(m_hWnd, m_dpi, newDpi, *suggested, m_scaledFonts);
+    m_dpi = newDpi;
+    return 0;
+}
+
 INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) reinterpret_cast<CDialog*>(lParam)->BindHandle(hwnd);
@@ -183,6 +194,8 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
             // middle of the screen when the owner is the minimized main window. The
             // dialog's own initialisation may still move it.
             dialog->CenterWindow();
+            dialog->m_dpi = WindowDpi(hwnd);
+            TakeOverDialogScaling(hwnd);
             result = dialog->OnInitDialog();
         } else {
             handled = dialog->OnWndMsg(message, wParam, lParam, &result);
@@ -190,6 +203,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     }
     if (message == WM_NCDESTROY) {
         dialog->ForgetControlWindows();
+        dialog->m_scaledFonts.Release();  // the controls that used them are gone
         dialog->ReleaseHandle();
         dialog->PostNcDestroy();
         return FALSE;

@@ -3,13 +3,15 @@
 // derived class; OK and Cancel reach the virtual OnOK and OnCancel; DoDataExchange
 // binds the control members by number when the dialog opens. Every dialog opens
 // centred (CWnd::CenterWindow): over a visible owner, else on the work area of the
-// monitor that holds the main window, never hugging a minimized owner.
+// monitor that holds the main window, never hugging a minimized owner. Moved to a
+// monitor of another scale, a dialog lays itself out again (WM_DPICHANGED).
 #pragma once
 
 #include <windows.h>
 
 #include <vector>
 
+#include "framework/dpi_layout.h"
 #include "framework/wnd.h"
 
 class CDataExchange;
@@ -66,6 +68,8 @@ private:
     void ForgetControlWindows();
     void OnOkCommand();
     void OnCancelCommand();
+    // WM_DPICHANGED: the dialog laid out again for the new scale (framework/dpi_layout.h).
+    LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
     void RunModalLoop();
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -73,4 +77,6 @@ private:
     bool m_modal = false;
     bool m_endRequested = false;
     INT_PTR m_result = -1;
+    UINT m_dpi = 0;  // the scale the dialog is laid out for
+    ScaledFonts m_scaledFonts;
 };

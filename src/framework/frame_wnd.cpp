@@ -59,11 +59,15 @@ bool CFrameWnd::LoadFrame(UINT resourceId, CCreateContext* context)
         return false;
     }
 
-    HICON icon = LoadIconW(ResourceModule(), MAKEINTRESOURCEW(resourceId));
-    if (icon != nullptr) {
-        Send(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-        Send(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-    }
+    // Each size from its own image of the icon: the small one (caption, Alt+Tab list)
+    // drawn for 16 pixels, not the large one shrunk.
+    const auto iconOfSize = [&](int metric) {
+        const int size = GetSystemMetrics(metric);
+        return static_cast<HICON>(
+            LoadImageW(ResourceModule(), MAKEINTRESOURCEW(resourceId), IMAGE_ICON, size, size, LR_SHARED));
+    };
+    if (HICON large = iconOfSize(SM_CXICON)) Send(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
+    if (HICON little = iconOfSize(SM_CXSMICON)) Send(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(little));
     return true;
 }
 

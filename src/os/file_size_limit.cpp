@@ -27,10 +27,11 @@ bool IsFatFileSystem(const std::wstring& name)
     return width.empty() || width == L"12" || width == L"16" || width == L"32";
 }
 
-std::wstring FileSizeLimitText(const std::wstring& fileSystem)
+std::wstring FileSizeLimitText(const std::wstring& fileSystem, bool gatheredContainer)
 {
-    return L"保存先のドライブ（" + fileSystem +
-           L"）には4GB以上のファイルを保存できません。\n別なフォルダを指定してください。";
+    return L"保存先のドライブ（" + fileSystem + L"）には4GB以上のファイルを保存できません。\n" +
+           (gatheredContainer ? L"集約した暗号ファイルは、暗号化するファイルを合計した大きさになります。\n" : L"") +
+           L"NTFSなど、別なドライブの保存フォルダを指定してください。";
 }
 
 }  // namespace os

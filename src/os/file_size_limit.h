@@ -32,7 +32,9 @@ FileSizeLimit FileSizeLimitOf(const std::wstring& folder);
 bool IsFatFileSystem(const std::wstring& name);
 
 // The message shown when an output would not fit: names the file system, says that
-// files of 4 GB and more cannot be stored there, and asks for another folder.
-std::wstring FileSizeLimitText(const std::wstring& fileSystem);
+// files of 4 GB and more cannot be stored there, and asks for a folder on another
+// drive (NTFS). For a gathered container it also says that the container is as
+// large as all its files together: each of them may be small.
+std::wstring FileSizeLimitText(const std::wstring& fileSystem, bool gatheredContainer = false);
 
 }  // namespace os

@@ -12,6 +12,12 @@ namespace {
 constexpr wchar_t kWriteProtectedText[] =
     L"書き込み保護がかかっています。\n書き込み保護を解除してもう一度フォルダを指定してください。";
 constexpr wchar_t kNotWritableText[] = L"指定のフォルダに書き込むことが出来ません。\n別なフォルダを指定してください。";
+// Access denied also where the ransomware protection of Windows (controlled folder
+// access) keeps an unknown program out of the user's own folders: the user is told.
+constexpr wchar_t kAccessDeniedText[] =
+    L"指定のフォルダに書き込むことが出来ません。\nドキュメント、ピクチャ、デスクトップなどのフォルダでは、Windows "
+    L"セキュリティの「コントロールされたフォルダー "
+    L"アクセス」が書き込みを拒否していることがあります。\n別なフォルダを指定してください。";
 
 // A file of the probe's name that appears between the search for a free name and
 // the creation is someone else's; the probe moves on to the next free name, but
@@ -60,7 +66,8 @@ ProbeOutcome ProbeFolder(const std::wstring& folder)
 
 const wchar_t* ProbeFailureText(DWORD error)
 {
-    return error == ERROR_WRITE_PROTECT ? kWriteProtectedText : kNotWritableText;
+    if (error == ERROR_WRITE_PROTECT) return kWriteProtectedText;
+    return error == ERROR_ACCESS_DENIED ? kAccessDeniedText : kNotWritableText;
 }
 
 }  // namespace os

@@ -48,11 +48,11 @@ struct LeftOutTexts {
 };
 inline constexpr LeftOutTexts kEncryptionLeftOutTexts{
     L"Warning：パスが長すぎるため暗号化の対象外としました。---> ",
-    L"Warning：リンクのフォルダ内は暗号化の対象ではありません。---> ",
+    L"Warning：シンボリックリンクやジャンクションのフォルダ内は暗号化の対象ではありません。---> ",
     L"フォルダの内容を読み取れないため、暗号化されていないファイルがある可能性があります。"};
 inline constexpr LeftOutTexts kDecryptionOnlyLeftOutTexts{
     L"Warning：パスが長すぎるため処理の対象外としました。---> ",
-    L"Warning：リンクのフォルダ内は処理の対象ではありません。---> ",
+    L"Warning：シンボリックリンクやジャンクションのフォルダ内は処理の対象ではありません。---> ",
     L"フォルダの内容を読み取れないため、処理されていないファイルがある可能性があります。"};
 
 // True when the last scan met a folder it could not read to the end.

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "cipher/stored_entry.h"
+#include "smk/temporary_name.h"
 #include "smk/utf_text.h"
 
 namespace smk {
@@ -135,10 +136,8 @@ bool UnnamedTemporariesUsable()
     return usable && g_unnamedAllowed.load();
 }
 
-std::string TemporaryName(unsigned n)
-{
-    return ".smk." + std::to_string(ProcessId()) + "." + std::to_string(n) + ".smk-part";
-}
+// A leading dot keeps the named temporaries out of ordinary listings.
+constexpr char kTemporaryLead = '.';
 
 extern "C" void OnSignal(int number)
 {
@@ -381,21 +380,20 @@ bool OutputFile::CreateTemporary(const OutputFolder& folder, std::string& error)
             return false;
         }
     }
-    for (unsigned n = 0; n < 10000; ++n) {
-        const std::string candidate = TemporaryName(n);
-        const int fd = ::openat(at, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0) {
-            m_handle = fd;
-            m_name = candidate;
-            return true;
-        }
-        if (errno != EEXIST) {
+    m_name = FirstFreeTemporaryName(
+        kTemporaryLead,
+        [&](const std::string& candidate) {
+            const int fd = ::openat(at, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd >= 0) {
+                m_handle = fd;
+                return NameTry::Made;
+            }
+            if (errno == EEXIST) return NameTry::Taken;
             error = ErrorText(errno);
-            return false;
-        }
-    }
-    error = "no free temporary name";
-    return false;
+            return NameTry::Failed;
+        },
+        error);
+    return !m_name.empty();
 }
 
 bool OutputFile::Write(const void* bytes, std::size_t length, std::string& error)
@@ -454,14 +452,14 @@ bool OutputFile::Publish(const fs::path& name, bool replace, bool& existed, std:
         if (!replace) {
             placed = LinkUnnamed(fd, at, name.c_str());
         } else {
-            for (unsigned n = 0; n < 10000 && m_name.empty(); ++n) {
-                const std::string candidate = TemporaryName(n);
-                if (LinkUnnamed(fd, at, candidate.c_str())) {
-                    m_name = candidate;
-                } else if (errno != EEXIST) {
-                    break;
-                }
-            }
+            std::string unused;
+            m_name = FirstFreeTemporaryName(
+                kTemporaryLead,
+                [&](const std::string& candidate) {
+                    if (LinkUnnamed(fd, at, candidate.c_str())) return NameTry::Made;
+                    return errno == EEXIST ? NameTry::Taken : NameTry::Failed;
+                },
+                unused);
             placed = !m_name.empty() && ::renameat(at, m_name.c_str(), at, name.c_str()) == 0;
         }
     } else {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "cipher/stored_entry.h"
+#include "smk/temporary_name.h"
 #include "smk/utf_text.h"
 
 namespace smk {
@@ -57,10 +58,8 @@ HANDLE AsHandle(intptr_t value)
     return reinterpret_cast<HANDLE>(value);
 }
 
-std::string TemporaryName(unsigned n)
-{
-    return "~smk." + std::to_string(ProcessId()) + "." + std::to_string(n) + ".smk-part";
-}
+// A leading dot hides nothing on Windows; a tilde marks a temporary.
+constexpr char kTemporaryLead = '~';
 
 bool WriteAll(HANDLE handle, const void* bytes, std::size_t length)
 {
@@ -301,24 +300,25 @@ bool OutputFile::CreateTemporary(const OutputFolder& folder, std::string& error)
     Discard();
     m_folderPath = folder.Path();
     m_position = 0;
-    for (unsigned n = 0; n < 10000; ++n) {
-        const std::string name = TemporaryName(n);
-        const fs::path candidate = m_folderPath / fs::path(std::wstring(name.begin(), name.end()));
-        const HANDLE handle = CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) {
-            m_handle = reinterpret_cast<intptr_t>(handle);
-            m_name = candidate.filename();
-            return true;
-        }
-        const DWORD code = GetLastError();
-        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
+    const std::string made = FirstFreeTemporaryName(
+        kTemporaryLead,
+        [&](const std::string& name) {
+            const fs::path candidate = m_folderPath / fs::path(std::wstring(name.begin(), name.end()));
+            const HANDLE handle = CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (handle != INVALID_HANDLE_VALUE) {
+                m_handle = reinterpret_cast<intptr_t>(handle);
+                return NameTry::Made;
+            }
+            const DWORD code = GetLastError();
+            if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return NameTry::Taken;
             error = ErrorText(code);
-            return false;
-        }
-    }
-    error = "no free temporary name";
-    return false;
+            return NameTry::Failed;
+        },
+        error);
+    if (made.empty()) return false;
+    m_name = fs::path(std::wstring(made.begin(), made.end()));
+    return true;
 }
 
 bool OutputFile::Write(const void* bytes, std::size_t length, std::string& error)

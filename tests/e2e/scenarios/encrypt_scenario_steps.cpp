@@ -145,6 +145,29 @@ void EnterKey(const TargetProcess& vornakel, const std::string& key, bool gather
     ASSERT_TRUE(WaitForWindowToClose(dialog)) << WideToUtf8(DescribeWindows(vornakel.Id()));
 }
 
+void ChooseFolderAsShown(const TargetProcess& vornakel, HWND browser, const std::wstring& folder,
+                         const std::wstring& pictureName)
+{
+    constexpr int kInstructionLine = 0x3742;  // the browser's instruction, then the path
+    constexpr int kNewFolderButton = 0x3746;
+    ASSERT_TRUE(browser);
+    SelectFolder(vornakel, browser, folder);
+    const std::wstring expected = L"\n" + folder;
+    std::wstring shown;
+    const bool pathShown = WaitUntil([&] {
+        shown = GetControlText(browser, kInstructionLine);
+        return shown.size() > expected.size() &&
+               shown.compare(shown.size() - expected.size(), expected.size(), expected) == 0;
+    });
+    EXPECT_TRUE(pathShown) << WideToUtf8(shown);
+    HWND newFolder = GetDlgItem(browser, kNewFolderButton);
+    ASSERT_TRUE(newFolder) << "no new-folder button";
+    EXPECT_TRUE(IsWindowVisible(newFolder));
+    EXPECT_NE(GetText(newFolder).find(L"新しいフォルダー"), std::wstring::npos) << WideToUtf8(GetText(newFolder));
+    if (!pictureName.empty()) SaveWindowPicture(browser, PicturePath(pictureName));
+    ClickButton(browser, IDOK);
+}
+
 HWND WaitForResultDialog(const TargetProcess& vornakel)
 {
     return WaitForDialog(vornakel, kResultCaption, kProcessTimeout);

@@ -61,6 +61,13 @@ void ExpectSameFileState(const FileState& before, const FileState& after, const 
 void EnterKey(const TargetProcess& vornakel, const std::string& key, bool gatherIntoOne,
               const std::wstring& pictureName = {});
 
+// Chooses `folder` in the folder browser of either job after checking what it shows
+// a person: the button that makes a new folder, and the selected folder's path on
+// the line below the instruction (the browser has no status line). Takes a picture
+// of the browser when `pictureName` is given.
+void ChooseFolderAsShown(const TargetProcess& vornakel, HWND browser, const std::wstring& folder,
+                         const std::wstring& pictureName = {});
+
 // Waits for the result dialog and returns it (null when the program ended without it).
 HWND WaitForResultDialog(const TargetProcess& vornakel);
 std::string ResultText(HWND resultDialog);

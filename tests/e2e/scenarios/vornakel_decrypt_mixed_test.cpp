@@ -30,7 +30,7 @@ TEST(DecryptMixedScenario, PlainFilesAreEncryptedFirstThenTheContainerIsRestored
     EnterKey(vornakel, "Atarashii2026", false);
     HWND browser = WaitForFolderBrowser(vornakel);
     ASSERT_TRUE(browser) << WideToUtf8(DescribeWindows(vornakel.Id()));
-    ChooseFolder(vornakel, browser, encryptFolder);
+    ChooseFolderAsShown(vornakel, browser, encryptFolder, L"encrypt_folder_browser.png");
     HWND keyDialog = WaitForDecryptKeyDialog(vornakel);
     ASSERT_TRUE(keyDialog) << WideToUtf8(DescribeWindows(vornakel.Id()));
     EXPECT_EQ(GetControlText(keyDialog, IDC_KEY2_TARGET), containerPath);

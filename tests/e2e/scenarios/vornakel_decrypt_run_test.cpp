@@ -72,7 +72,7 @@ TEST(DecryptRunScenario, DoubleClickOnGatheredContainerRestoresTheTreeBelowTheCh
 
     HWND browser = WaitForFolderBrowser(vornakel);
     ASSERT_TRUE(browser) << WideToUtf8(DescribeWindows(vornakel.Id()));
-    ChooseFolder(vornakel, browser, restoreFolder);
+    ChooseFolderAsShown(vornakel, browser, restoreFolder, L"decrypt_folder_browser.png");
 
     HWND result = WaitForResultDialog(vornakel);
     ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));

@@ -22,7 +22,7 @@ const RefusedKey kRefusedKeys[] = {
     {L"abcd", L"abcde", "確認用暗号キーをもう一度入力してください。"},
     // Code page 932 has neither character: both keys would be stored as "ab?cd".
     {L"ab\U0001F600cd", L"ab\U0001F601cd",
-     "暗号キーに使用できない文字が含まれています。\n別の文字で入力してください。"},
+     "暗号キーに使用できない文字が含まれています。\n半角英数字で入力してください。"},
 };
 
 struct SentFile {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr wchar_t kSaveAsCaption[] = L"名前を付けて保存";
 constexpr char kSourceAsContainerMessage[] =
-    "暗号化するファイルと同じ名前では保存できません。\n別な名前を指定してください。";
+    "暗号化するファイルそのものを保存先にすることは出来ません。\n別な名前を指定してください。";
 
 // The program's own message box, after the Save-As dialog's question whether an
 // existing file is to be replaced (answered Yes, as a hurried user does) when it asks one.

@@ -218,13 +218,15 @@ TEST_F(DecryptionPhaseTest, RunThatOnlyDecryptsNamesTheInputsItLeavesOut)
         view.RunDecryptionPhase();
 
         const std::vector<std::wstring> restored = Joined(Start(container, 1, m_in), {L"Success >>> one.txt\r\n"});
-        EXPECT_EQ(Log(),
-                  plainFiles != 0
-                      ? restored
-                      : Joined({WarningLine(ERROR_FILE_NOT_FOUND, missing),
-                                L"Warning：パスが長すぎるため処理の対象外としました。---> " + tooLong + L"\r\n",
-                                L"Warning：リンクのフォルダ内は処理の対象ではありません。---> " + link + L"\r\n"},
-                               restored));
+        EXPECT_EQ(
+            Log(),
+            plainFiles != 0
+                ? restored
+                : Joined({WarningLine(ERROR_FILE_NOT_FOUND, missing),
+                          L"Warning：パスが長すぎるため処理の対象外としました。---> " + tooLong + L"\r\n",
+                          L"Warning：シンボリックリンクやジャンクションのフォルダ内は処理の対象ではありません。---> " +
+                              link + L"\r\n"},
+                         restored));
     }
 }
 

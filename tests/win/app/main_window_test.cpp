@@ -59,6 +59,30 @@ TEST_F(MainWindowTest, MainWindowIsMinimizedWithTheDocumentTitleInItsCaption)
     EXPECT_EQ(theJobState->InputPaths->Count(), 1);
 }
 
+// The caption's small icon and the large one (Alt+Tab, taskbar) are each the icon's
+// own image of their size, not one image shrunk for the other.
+TEST_F(MainWindowTest, SmallAndLargeIconsAreSeparateImagesOfTheirSizes)
+{
+    CFrameWnd* frame = Start(L"vornakel.exe a.txt");
+    ASSERT_NE(frame, nullptr);
+    const auto iconWidth = [](HICON icon) {
+        ICONINFO info{};
+        if (icon == nullptr || !GetIconInfo(icon, &info)) return 0;
+        BITMAP bitmap{};
+        GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+        if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+        if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+        return static_cast<int>(bitmap.bmWidth);
+    };
+    const auto large = reinterpret_cast<HICON>(SendMessageW(frame->m_hWnd, WM_GETICON, ICON_BIG, 0));
+    const auto little = reinterpret_cast<HICON>(SendMessageW(frame->m_hWnd, WM_GETICON, ICON_SMALL, 0));
+    ASSERT_NE(large, nullptr);
+    ASSERT_NE(little, nullptr);
+    EXPECT_NE(large, little);
+    EXPECT_EQ(iconWidth(large), GetSystemMetrics(SM_CXICON));
+    EXPECT_EQ(iconWidth(little), GetSystemMetrics(SM_CXSMICON));
+}
+
 TEST_F(MainWindowTest, CommandsWithoutHandlerAreDisabledOnMenuAndToolbar)
 {
     CFrameWnd* frame = Start(L"vornakel.exe");

@@ -164,6 +164,27 @@ TEST_F(ReadmeTest, HeadingsAndSeparatorsAreShiftJisLinesInTheirOrder)
     EXPECT_EQ(text, app::ReadmeText());
 }
 
+// The lines a user needs on today's systems: where Windows 11 hides Send To, how to
+// open the Send To folder, which registry keys an uninstall removes, how to tell a
+// Shift-JIS system, the key dialog's fields in the steps, what RECYCLER was, how names
+// are stored and what a left-over ".vkpart" file is.
+TEST_F(ReadmeTest, TellsHowToReachSendToAndWhatToRemove)
+{
+    const std::wstring text = app::ReadmeText();
+    for (const wchar_t* line :
+         {L"　　　Windows 11 では「送る」は、右クリックのメニューの「その他のオプションを確認」の中に\r\n"
+          L"　　　あります。Shift キーを押しながら右クリックすると、すぐに表示されます。\r\n",
+          L"「送る」フォルダは、エクスプローラーのアドレス欄に shell:sendto と入力すると開きます。\r\n",
+          L"\".smk\" と \"SmokeFile\" のキー、および HKEY_CURRENT_USER\\Software\\Vornakel のキーを\r\n",
+          L"「コントロール パネル」の「地域」→「管理」タブの「Unicode 対応ではないプログラムの言語」が\r\n",
+          L"　　3.暗号化のときは、「暗号キー」と「確認用暗号キー」の両方に同じ暗号キーを入力します。\r\n",
+          L"RECYCLER フォルダ（Windows XP までのごみ箱）", L"現在のユーザーだけに登録されます。",
+          L"7.ファイル名は Shift-JIS で暗号ファイルに記録され、",
+          L"9.書き出すファイルは、まず名前の後ろに \".vkpart\" を付けた一時ファイルとして作られ、\r\n"}) {
+        EXPECT_NE(text.find(line), std::wstring::npos) << testing::PrintToString(std::wstring(line));
+    }
+}
+
 TEST_F(ReadmeTest, RefusedCreateFailedOrShortWriteLeavesNoFileAndTheNextStartWritesIt)
 {
     {

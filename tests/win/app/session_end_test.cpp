@@ -206,7 +206,7 @@ TEST_F(SessionEndTest, AnEncryptionRefusesTheEndAndIsUndoneWhenTheSessionEndsAny
     m_view->CloseProgressDialog();
 
     EXPECT_GE(guard.TimesFired(hold), 1);
-    ExpectRefusedThenEnded(ending, L"暗号処理中です");
+    ExpectRefusedThenEnded(ending, L"暗号処理中です。強制的に終了すると、作成中の暗号ファイルは削除されます。");
     // Nothing of the run survived: neither the finished container of a.txt nor the
     // temporary of the one being written.
     EXPECT_EQ(NamesOf(ending.leftInOutputFolder), std::vector<std::wstring>{});
@@ -244,7 +244,9 @@ TEST_F(SessionEndTest, ARestoreRefusesTheEndAndRemovesTheFileBeingWrittenWhenThe
     m_view->CloseProgressDialog();
 
     EXPECT_EQ(guard.TimesFired(hold), 1);
-    ExpectRefusedThenEnded(ending, L"復号処理中です");
+    ExpectRefusedThenEnded(
+        ending,
+        L"復号処理中です。強制的に終了すると、復号中のファイルは削除されます（復号を終えたファイルは残ります）。");
     // The file restored before stays whole; the one being written is gone, neither
     // torn under its name nor as a temporary.
     EXPECT_EQ(NamesOf(ending.leftInOutputFolder), std::vector<std::wstring>{L"first.bin"});

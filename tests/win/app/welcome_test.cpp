@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/init_dlg.h"
+#include "dialogs/note_colours.h"
 #include "state/job_state.h"
 #include "app/readme_text.h"
 #include "app/startup.h"
@@ -117,6 +118,25 @@ TEST_F(WelcomeTest, FromTheTemporaryFolderSaysToCopyTheProgramAndMakesNoShortcut
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(welcome.CreateDesktopShortcut, 0);
     EXPECT_FALSE(ScratchFolder::Exists(m_desktopShortcut));
+}
+
+// In a high-contrast theme (which Wine cannot show: the query is replaced) the two
+// notes take the system's text colour instead of their fixed blue and red.
+TEST_F(WelcomeTest, HighContrastGivesTheNotesTheSystemsTextColour)
+{
+    const dialogs::HighContrastQuery previous = dialogs::ReplaceHighContrastQuery([] { return true; });
+    CInitDlg welcome;
+    COLORREF thanks = 0;
+    COLORREF note = 0;
+    RunModal([&] { return welcome.DoModal(); },
+             [&](HWND dialog) {
+                 thanks = TextColourOf(dialog, IDC_WELCOME_THANKS);
+                 note = TextColourOf(dialog, IDC_WELCOME_NOTE);
+                 SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+             });
+    dialogs::ReplaceHighContrastQuery(previous);
+    EXPECT_EQ(thanks, GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_EQ(note, GetSysColor(COLOR_WINDOWTEXT));
 }
 
 TEST_F(WelcomeTest, OnlyOkWithTheBoxTickedMakesTheDesktopShortcut)

@@ -74,6 +74,7 @@ TEST_F(DecryptContainerTest, GatheredContainerIsRestoredBelowTheChosenFolder)
     EXPECT_EQ(browsers[0].text, kDecryptBrowseTitle);
     EXPECT_EQ(browsers[0].path, m_in);
     EXPECT_TRUE(browsers[0].type & BIF_RETURNONLYFSDIRS);
+    EXPECT_TRUE(browsers[0].type & BIF_NEWDIALOGSTYLE) << "the browser that can make a new folder";
     const auto keys = questions.AskedOf(ScriptedQuestions::Kind::DecryptionKey);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].path, container);
@@ -404,7 +405,9 @@ TEST_F(DecryptContainerTest, FailedProbeOffersAnotherFolderOrEndsWithCancel)
     const Case cases[] = {
         {ERROR_WRITE_PROTECT,
          L"書き込み保護がかかっています。\n書き込み保護を解除してもう一度フォルダを指定してください。"},
-        {ERROR_ACCESS_DENIED, L"指定のフォルダに書き込むことが出来ません。\n別なフォルダを指定してください。"},
+        {ERROR_ACCESS_DENIED, L"指定のフォルダに書き込むことが出来ません。\nドキュメント、ピクチャ、デスクトップなどの"
+                              L"フォルダでは、Windows セキュリティの「コントロールされたフォルダー "
+                              L"アクセス」が書き込みを拒否していることがあります。\n別なフォルダを指定してください。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -479,7 +482,9 @@ TEST_F(DecryptContainerTest, ProbeIsMadeInTheDestinationFolderItself)
                 const auto messages = questions.AskedOf(ScriptedQuestions::Kind::Message);
                 ASSERT_EQ(messages.size(), 1u);
                 EXPECT_EQ(messages[0].text,
-                          L"指定のフォルダに書き込むことが出来ません。\n別なフォルダを指定してください。");
+                          L"指定のフォルダに書き込むことが出来ません。\nドキュメント、ピクチャ、デスクトップなどのフォ"
+                          L"ルダでは、Windows セキュリティの「コントロールされたフォルダー "
+                          L"アクセス」が書き込みを拒否していることがあります。\n別なフォルダを指定してください。");
                 EXPECT_EQ(Log(), Joined(Start(container, gathered ? 2 : 1, destination), {kDecryptionCancelled}));
             } else {
                 EXPECT_EQ(result, 0);
@@ -553,9 +558,9 @@ TEST_F(DecryptContainerTest, FatDestinationThatCannotHoldAStoredFileIsRefusedBef
                 EXPECT_EQ(result, 503);
                 ASSERT_EQ(messages.size(), retried ? 2u : 1u);
                 for (const auto& message : messages) {
-                    EXPECT_EQ(message.text,
-                              std::wstring(L"保存先のドライブ（") + c.fileSystem +
-                                  L"）には4GB以上のファイルを保存できません。\n別なフォルダを指定してください。");
+                    EXPECT_EQ(message.text, std::wstring(L"保存先のドライブ（") + c.fileSystem +
+                                                L"）には4GB以上のファイルを保存できません。\nNTFSなど、別なドライブの保"
+                                                L"存フォルダを指定してください。");
                     EXPECT_EQ(message.caption, L"Vornakel");
                     EXPECT_EQ(message.type, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONWARNING));
                 }

@@ -1,6 +1,7 @@
 // PathToItemId against the real shell namespace, and BrowseFolderCallback inside the
-// real folder-browse dialog: the start folder is selected, the status line follows
-// the selection, and a selection without a file-system path leaves it alone.
+// real folder-browse dialog of the new style: the start folder is selected, the line
+// below the instruction follows the selection, a selection without a file-system path
+// leaves the instruction alone, and the dialog has its new-folder button.
 #include "dialogs/folder_browse.h"
 
 #include <commctrl.h>
@@ -79,8 +80,8 @@ TEST_F(PathToItemIdTest, EmptyMissingAndUnrepresentablePathsGiveNone)
 // dialog's modal loop dispatches the timer.
 namespace {
 
-constexpr int kStatusLine = 0x3743;  // the dialog's status text control
 constexpr int kFolderTree = 0x3741;  // the dialog's folder tree
+constexpr wchar_t kInstruction[] = L"暗号化ファイルを保存するフォルダを指定してください。";
 
 struct BrowseProbe {
     std::wstring otherName;         // a sibling of the start folder, selected by the probe
@@ -89,11 +90,14 @@ struct BrowseProbe {
     int ticks = 0;
     int phase = 0;
     int step = 0;
-    std::wstring statusAtStart;
+    std::wstring lineAtStart;  // the instruction line, with the path below it
     std::wstring selectedAtStart;
-    std::wstring statusAfterChange;
+    std::wstring lineAfterChange;
     std::wstring selectedAfterChange;
-    std::wstring statusAfterPathless;
+    std::wstring lineAfterPathless;
+    std::wstring newFolderButton;  // its text; empty when there is none
+    bool lineTakesNoMnemonic = false;
+    bool pathFitsTheLine = false;  // the path line's width, measured in the line's font
     bool timedOut = false;
 };
 
@@ -154,6 +158,24 @@ BOOL CALLBACK FindBrowseDialog(HWND window, LPARAM found)
     return TRUE;
 }
 
+// True when the second line of the instruction control is no wider than the control.
+bool PathLineFits(HWND line)
+{
+    const std::wstring text = WindowText(line);
+    const size_t newline = text.find(L'\n');
+    if (newline == std::wstring::npos) return false;
+    const std::wstring path = text.substr(newline + 1);
+    RECT area{};
+    GetClientRect(line, &area);
+    HDC dc = GetDC(line);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(line, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, path.c_str(), static_cast<int>(path.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(line, dc);
+    return extent.cx <= area.right - area.left;
+}
+
 // Steps of the probe. The shell fills the folder tree as it goes, so each step
 // waits (a tick at a time, within the overall limit) for what it looks for.
 void CALLBACK ProbeBrowseDialog(HWND, UINT, UINT_PTR, DWORD)
@@ -171,27 +193,31 @@ void CALLBACK ProbeBrowseDialog(HWND, UINT, UINT_PTR, DWORD)
         probe.step = 0;
         return;
     }
-    HWND status = GetDlgItem(probe.dialog, kStatusLine);
+    HWND line = GetDlgItem(probe.dialog, dialogs::kBrowseInstructionId);
     ++probe.step;
     if (probe.phase == 0) {
         // Give the dialog a moment to settle on its first selection.
         if (probe.step < 5) {
             return;
         }
-        probe.statusAtStart = WindowText(status);
+        probe.lineAtStart = WindowText(line);
         probe.selectedAtStart = SelectedTreeText(probe.dialog);
+        HWND button = GetDlgItem(probe.dialog, dialogs::kBrowseNewFolderButtonId);
+        if (button != nullptr && IsWindowVisible(button)) probe.newFolderButton = WindowText(button);
+        probe.lineTakesNoMnemonic = (GetWindowLongW(line, GWL_STYLE) & SS_NOPREFIX) != 0;
+        probe.pathFitsTheLine = PathLineFits(line);
         probe.phase = 1;
         probe.step = 0;
     } else if (probe.phase == 1) {
         if (!probe.otherName.empty() && !SelectSiblingNamed(probe.dialog, probe.otherName) && probe.step < 50) {
             return;
         }
-        probe.statusAfterChange = WindowText(status);
+        probe.lineAfterChange = WindowText(line);
         probe.selectedAfterChange = SelectedTreeText(probe.dialog);
         // A selection without a path, and a notice that carries no item at all.
         dialogs::BrowseFolderCallback(probe.dialog, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(probe.pathlessItem), 0);
         dialogs::BrowseFolderCallback(probe.dialog, BFFM_VALIDATEFAILEDW, reinterpret_cast<LPARAM>(L"typed text"), 0);
-        probe.statusAfterPathless = WindowText(status);
+        probe.lineAfterPathless = WindowText(line);
         PostMessageW(probe.dialog, WM_COMMAND, IDCANCEL, 0);
         probe.phase = 2;
     }
@@ -207,8 +233,8 @@ PIDLIST_ABSOLUTE RunBrowseDialog(PIDLIST_ABSOLUTE start, BrowseProbe& probe,
     request.hwndOwner = nullptr;
     request.pidlRoot = nullptr;
     request.pszDisplayName = displayName;
-    request.lpszTitle = L"暗号化ファイルを保存するフォルダを指定してください。";
-    request.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_STATUSTEXT;
+    request.lpszTitle = kInstruction;
+    request.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
     request.lpfn = callback;
     request.lParam = reinterpret_cast<LPARAM>(start);
 
@@ -224,10 +250,10 @@ PIDLIST_ABSOLUTE RunBrowseDialog(PIDLIST_ABSOLUTE start, BrowseProbe& probe,
 
 using BrowseFolderCallbackTest = ComApartment;
 
-TEST_F(BrowseFolderCallbackTest, StartFolderIsSelectedAndTheStatusLineFollowsTheSelection)
+TEST_F(BrowseFolderCallbackTest, StartFolderIsSelectedAndThePathBelowTheInstructionFollowsTheSelection)
 {
     ScratchFolder scratch;
-    const std::wstring start = scratch.MakeFolder(L"開始フォルダ");
+    const std::wstring start = scratch.MakeFolder(L"開始フォルダ&A");
     const std::wstring other = scratch.MakeFolder(L"other");
     ItemOwner startItem{dialogs::PathToItemId(start)};
     ASSERT_NE(startItem.item, nullptr);
@@ -241,11 +267,39 @@ TEST_F(BrowseFolderCallbackTest, StartFolderIsSelectedAndTheStatusLineFollowsThe
 
     ASSERT_FALSE(probe.timedOut) << "the browse dialog did not appear or did not close";
     EXPECT_EQ(chosen.item, nullptr) << "cancelled";
-    EXPECT_EQ(probe.selectedAtStart, L"開始フォルダ");
-    EXPECT_EQ(probe.statusAtStart, start);
+    EXPECT_EQ(probe.selectedAtStart, L"開始フォルダ&A");
+    EXPECT_EQ(probe.lineAtStart, std::wstring(kInstruction) + L"\n" + start);
+    EXPECT_TRUE(probe.lineTakesNoMnemonic) << "an & in a path is shown, not taken for a mnemonic";
     EXPECT_EQ(probe.selectedAfterChange, L"other");
-    EXPECT_EQ(probe.statusAfterChange, other);
-    EXPECT_EQ(probe.statusAfterPathless, other) << "a selection without a path keeps the status line";
+    EXPECT_EQ(probe.lineAfterChange, std::wstring(kInstruction) + L"\n" + other);
+    EXPECT_EQ(probe.lineAfterPathless, kInstruction) << "a selection without a path shows no earlier path";
+    EXPECT_NE(probe.newFolderButton.find(L"新しいフォルダー"), std::wstring::npos)
+        << testing::PrintToString(probe.newFolderButton);
+}
+
+TEST_F(BrowseFolderCallbackTest, ALongPathIsShortenedInItsMiddleToTheLinesWidth)
+{
+    ScratchFolder scratch;
+    std::wstring deep = scratch.Path();
+    for (const wchar_t* part : {L"aaaaaaaaaaaaaaaaaaaaaaaa", L"bbbbbbbbbbbbbbbbbbbbbbbb", L"cccccccccccccccccccccccc",
+                                L"dddddddddddddddddddddddd", L"最後のフォルダ"}) {
+        deep += L"\\";
+        deep += part;
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+    }
+    ItemOwner startItem{dialogs::PathToItemId(deep)};
+    ASSERT_NE(startItem.item, nullptr);
+
+    BrowseProbe probe;
+    ItemOwner chosen{RunBrowseDialog(startItem.item, probe)};
+
+    ASSERT_FALSE(probe.timedOut);
+    const std::wstring shown = probe.lineAtStart.substr(probe.lineAtStart.find(L'\n') + 1);
+    EXPECT_NE(shown, deep);
+    EXPECT_NE(shown.find(L"..."), std::wstring::npos) << testing::PrintToString(shown);
+    EXPECT_EQ(shown.substr(shown.size() - 7), L"最後のフォルダ") << "the folder's own name stays in view";
+    EXPECT_EQ(shown.substr(0, 2), deep.substr(0, 2)) << "and so does the drive";
+    EXPECT_TRUE(probe.pathFitsTheLine);
 }
 
 TEST_F(BrowseFolderCallbackTest, NoStartItemLeavesTheDefaultSelection)

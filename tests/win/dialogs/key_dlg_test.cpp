@@ -16,6 +16,7 @@
 
 #include "state/job_state.h"
 #include "dialogs/key_dlg.h"
+#include "dialogs/note_colours.h"
 #include "platform_seams_fixture.h"
 #include "resources/resource_ids.h"
 #include "ui_test_helpers.h"
@@ -27,7 +28,7 @@ const wchar_t kKeyLengthText[] = L"暗号キーは４～１６文字入力して
 const wchar_t kEnterConfirmationText[] = L"確認用暗号キーを入力してください。";
 const wchar_t kRetypeConfirmationText[] = L"確認用暗号キーをもう一度入力してください。";
 const wchar_t kUnstorableCharacterText[] =
-    L"暗号キーに使用できない文字が含まれています。\n別の文字で入力してください。";
+    L"暗号キーに使用できない文字が含まれています。\n半角英数字で入力してください。";
 
 class KeyDialogTest : public PlatformSeamsTest {
 protected:
@@ -499,6 +500,31 @@ TEST_F(KeyDialogTest, NotesAreColouredAndKeepTheDefaultBrush)
                                         reinterpret_cast<LPARAM>(control)))
             << c.id;
     }
+    ReleaseDC(dialog.m_hWnd, dc);
+    dialog.DestroyWindow();
+}
+
+// A high-contrast theme (the query replaced: Wine shows none) gives every note the
+// system's text colour; the query is asked at each painting, so a theme switched on
+// while the dialog is open takes effect at once.
+TEST_F(KeyDialogTest, HighContrastGivesTheNotesTheSystemsTextColour)
+{
+    CKeyDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_ENCRYPT_KEY));
+    HDC dc = GetDC(dialog.m_hWnd);
+    const auto colourOf = [&](int id) {
+        HWND control = dialog.GetDlgItem(id);
+        SetTextColor(dc, RGB(1, 2, 3));
+        SendMessageW(dialog.m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+        return GetTextColor(dc);
+    };
+    const dialogs::HighContrastQuery previous = dialogs::ReplaceHighContrastQuery([] { return true; });
+    for (const int id : {IDC_KEY_NOTE_TITLE, IDC_KEY_NOTE_1, IDC_KEY_NOTE_2, IDC_KEY_NOTE_3}) {
+        EXPECT_EQ(colourOf(id), GetSysColor(COLOR_WINDOWTEXT)) << id;
+    }
+    dialogs::ReplaceHighContrastQuery([] { return false; });
+    EXPECT_EQ(colourOf(IDC_KEY_NOTE_3), RGB(204, 0, 0));
+    dialogs::ReplaceHighContrastQuery(previous);
     ReleaseDC(dialog.m_hWnd, dc);
     dialog.DestroyWindow();
 }

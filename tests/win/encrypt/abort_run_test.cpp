@@ -174,7 +174,8 @@ TEST_F(AbortRunTest, AFileThatCannotBeRemovedIsNamedWithTheSystemsTextAndTheRest
         // No line claims the removal of what stays.
         const std::wstring text = ErrorText(error);
         EXPECT_EQ(Log(), (std::vector<std::wstring>{
-                             L"処理を中止しましたが、次の暗号ファイルを削除できませんでした。\r\n",
+                             L"処理を中止しましたが、次の暗号ファイルを削除できませんでした。お手数ですが手動で削除して"
+                             L"ください。\r\n",
                              L"Error：" + text + L" ---> x.txt.smk\r\n",
                              L"Error：" + text + L" ---> z.txt.smk.vkpart\r\n",
                          }));

@@ -26,7 +26,10 @@ namespace {
 const std::wstring kCancelLine = L"ユーザーの操作により暗号処理を中止しました。\r\n";
 const std::wstring kWriteProtected =
     L"書き込み保護がかかっています。\n書き込み保護を解除してもう一度フォルダを指定してください。";
-const std::wstring kNotWritable = L"指定のフォルダに書き込むことが出来ません。\n別なフォルダを指定してください。";
+const std::wstring kNotWritable =
+    L"指定のフォルダに書き込むことが出来ません。\nドキュメント、ピクチャ、デスクトップなどのフォルダでは、Windows "
+    L"セキュリティの「コントロールされたフォルダー "
+    L"アクセス」が書き込みを拒否していることがあります。\n別なフォルダを指定してください。";
 
 class ChooseDestinationTest : public EncryptTest {
 protected:
@@ -92,7 +95,8 @@ TEST_F(ChooseDestinationTest, GatheredPathThatNamesAnInputIsRefusedAndAskedAgain
     EXPECT_EQ(std::wstring(theJobState->GatherPath), accepted);
     ASSERT_EQ(Messages().size(), std::size(refused));
     for (const auto& message : Messages()) {
-        EXPECT_EQ(message.text, L"暗号化するファイルと同じ名前では保存できません。\n別な名前を指定してください。");
+        EXPECT_EQ(message.text,
+                  L"暗号化するファイルそのものを保存先にすることは出来ません。\n別な名前を指定してください。");
         EXPECT_EQ(message.caption, L"Vornakel");
         EXPECT_EQ(message.type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
     }
@@ -259,9 +263,11 @@ TEST_F(ChooseDestinationTest, FatDestinationThatCannotHoldTheLargestFileIsRefuse
             EXPECT_EQ(result, cancelled ? encrypt::Destination::Cancelled : encrypt::Destination::Chosen);
             ASSERT_EQ(Messages().size(), c.refused ? 1u : 0u);
             if (c.refused) {
-                EXPECT_EQ(Messages()[0].text,
-                          std::wstring(L"保存先のドライブ（") + c.fileSystem +
-                              L"）には4GB以上のファイルを保存できません。\n別なフォルダを指定してください。");
+                const std::wstring sum =
+                    c.gather == 'Y' ? L"集約した暗号ファイルは、暗号化するファイルを合計した大きさになります。\n" : L"";
+                EXPECT_EQ(Messages()[0].text, std::wstring(L"保存先のドライブ（") + c.fileSystem +
+                                                  L"）には4GB以上のファイルを保存できません。\n" + sum +
+                                                  L"NTFSなど、別なドライブの保存フォルダを指定してください。");
                 EXPECT_EQ(Messages()[0].caption, L"Vornakel");
                 EXPECT_EQ(Messages()[0].type, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONWARNING));
             }
@@ -505,7 +511,8 @@ TEST_F(EncryptTest, KeyThatAHeaderCannotRecordIsAskedForAgain)
 
     const auto messages = questions.AskedOf(ScriptedQuestions::Kind::Message);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, L"この暗号キーは暗号ファイルに記録できません。\n半角英数字で入力してください。");
+    EXPECT_EQ(messages[0].text, L"全角文字は半角文字２文字分の長さになるため、この暗号キーは長すぎて暗号ファイルに記録"
+                                L"できません。\n半角英数字で入力してください。");
     EXPECT_EQ(messages[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
     EXPECT_EQ(questions.AskedOf(ScriptedQuestions::Kind::Key).size(), 2u);
     EXPECT_EQ(Log(), std::vector<std::wstring>{L"ユーザーの操作により暗号処理を中止しました。\r\n"});

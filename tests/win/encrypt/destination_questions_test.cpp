@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "state/job_state.h"
+#include "dialogs/folder_browse.h"
 #include "dialogs/modal_questions.h"
 #include "encrypt/choose_destination.h"
 #include "question_driver.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr int kFileNameBox = 0x47c;  // the Save-As dialog's file-name box
 constexpr int kFolderTree = 0x3741;  // the folder browser's tree
-constexpr int kStatusLine = 0x3743;  // the folder browser's status line
 
 class RealQuestionsTest : public test_support::RealDialogsTest {
 protected:
@@ -142,12 +142,15 @@ TEST_F(RealQuestionsTest, FolderBrowserOpensAtTheStartFolderAndReturnsTheChoice)
             if (GetDlgItem(candidate, kFolderTree) != nullptr) dialog = candidate;
         }
         // The shell fills the tree as it goes, slowly in a new Wine prefix: wait until
-        // the selection has reached the status line, for ten seconds at the most.
+        // the selection's path is shown below the instruction, for ten seconds at the most.
         if (dialog == nullptr) return false;
-        status = WindowText(GetDlgItem(dialog, kStatusLine));
+        const std::wstring line = WindowText(GetDlgItem(dialog, dialogs::kBrowseInstructionId));
+        const size_t newline = line.find(L'\n');
+        status = newline == std::wstring::npos ? std::wstring() : line.substr(newline + 1);
         if (status.empty() && ++waited < 100) return false;
         for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-            if (WindowText(child) == encrypt::kBrowseTitle) title = WindowText(child);
+            const std::wstring text = WindowText(child);
+            if (text.substr(0, text.find(L'\n')) == encrypt::kBrowseTitle) title = encrypt::kBrowseTitle;
         }
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         return true;

@@ -87,7 +87,7 @@ TEST_F(EncryptTest, SingleFileRunMirrorsTheSourceFoldersBelowTheDestination)
     const ScriptedQuestions::Asked& browse = questions.asked[1];
     EXPECT_EQ(browse.kind, ScriptedQuestions::Kind::Folder);
     EXPECT_EQ(browse.text, L"暗号化ファイルを保存するフォルダを指定してください。");
-    EXPECT_EQ(browse.type, static_cast<UINT>(BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_STATUSTEXT));
+    EXPECT_EQ(browse.type, static_cast<UINT>(BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE));
     EXPECT_EQ(browse.path, m_source + L"\\");
     // The key was used (the containers read back under it) and is wiped now.
     EXPECT_EQ(std::string(theJobState->CurrentKey, sizeof theJobState->CurrentKey),

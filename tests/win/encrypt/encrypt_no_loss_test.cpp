@@ -94,8 +94,9 @@ TEST_F(EncryptTest, GatheringInputsFromDifferentDrivesIsRefusedBeforeAnythingIsW
     const auto messages = questions.AskedOf(ScriptedQuestions::Kind::Message);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text,
-              L"異なるドライブやネットワーク上のファイルは１つの暗号ファイルにまとめることができません。\n"
-              L"１つにまとめずに暗号化してください。");
+              L"異なるドライブにあるファイルは、ひとつの暗号ファイルに集約することが出来ません（ネットワーク上では、同"
+              L"じ共有フォルダ内のファイルは集約できます）。\n"
+              L"「暗号化したファイルをひとつのファイルに集約」のチェックを外して暗号化してください。");
     EXPECT_EQ(messages[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
     EXPECT_EQ(questions.AskedOf(ScriptedQuestions::Kind::Key).size(), 2u);
     EXPECT_TRUE(questions.AskedOf(ScriptedQuestions::Kind::SaveAs).empty());
@@ -223,7 +224,7 @@ TEST_F(EncryptTest, KeyWithCharactersTheCodePageLacksIsAskedForAgain)
 
     const auto messages = questions.AskedOf(ScriptedQuestions::Kind::Message);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, L"暗号キーに使用できない文字が含まれています。\n別の文字で入力してください。");
+    EXPECT_EQ(messages[0].text, L"暗号キーに使用できない文字が含まれています。\n半角英数字で入力してください。");
     EXPECT_EQ(questions.AskedOf(ScriptedQuestions::Kind::Key).size(), 2u);
     EXPECT_EQ(std::string(theJobState->CurrentKey, sizeof theJobState->CurrentKey),
               std::string(sizeof theJobState->CurrentKey, '\0'));
@@ -279,11 +280,12 @@ TEST_F(EncryptTest, PathsTheScanLeftOutAreNamedInTheLog)
     EXPECT_EQ(view.EncryptFiles(), 0);
     scan::ForgetLeftOutPaths();
 
-    EXPECT_EQ(
-        LinesAfterOpening(5),
-        (std::vector<std::wstring>{L"Warning：パスが長すぎるため暗号化の対象外としました。---> " + tooLong + L"\r\n",
-                                   L"Warning：リンクのフォルダ内は暗号化の対象ではありません。---> " + link + L"\r\n",
-                                   L"Success >>> a.txt\r\n"}));
+    EXPECT_EQ(LinesAfterOpening(5),
+              (std::vector<std::wstring>{
+                  L"Warning：パスが長すぎるため暗号化の対象外としました。---> " + tooLong + L"\r\n",
+                  L"Warning：シンボリックリンクやジャンクションのフォルダ内は暗号化の対象ではありません。---> " + link +
+                      L"\r\n",
+                  L"Success >>> a.txt\r\n"}));
 }
 
 // A container path too long for a path field is refused before any folder is made

@@ -22,7 +22,8 @@ using os::Op;
 namespace {
 
 constexpr wchar_t kSizeChangedLine[] =
-    L"Warning：暗号化中にファイルのサイズが変わりました。暗号化を始めた時のサイズまで暗号化しました。---> grow.bin\r\n";
+    L"Warning：暗号化中にファイルのサイズが変わりました。暗号化を始めたときのサイズまで暗号化しました。増えた分のデータ"
+    L"は暗号ファイルに含まれていません。---> grow.bin\r\n";
 // More than one chunk, and not a whole number of chunks.
 constexpr DWORD kSizeAtStart = 1048576 + 1000;
 constexpr size_t kSizeOnDisk = 2 * 1048576 + 512;

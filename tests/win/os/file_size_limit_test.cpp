@@ -71,6 +71,10 @@ TEST(FileSizeLimit, VolumeThatCannotBeAskedLimitsNothing)
 
 TEST(FileSizeLimit, MessageNamesTheFileSystemAndAsksForAnotherFolder)
 {
-    EXPECT_EQ(os::FileSizeLimitText(L"FAT32"),
-              L"保存先のドライブ（FAT32）には4GB以上のファイルを保存できません。\n別なフォルダを指定してください。");
+    EXPECT_EQ(os::FileSizeLimitText(L"FAT32"), L"保存先のドライブ（FAT32）には4GB以上のファイルを保存できません。\nNTFS"
+                                               L"など、別なドライブの保存フォルダを指定してください。");
+    EXPECT_EQ(os::FileSizeLimitText(L"FAT", true),
+              L"保存先のドライブ（FAT）には4GB以上のファイルを保存できません。\n"
+              L"集約した暗号ファイルは、暗号化するファイルを合計した大きさになります。\n"
+              L"NTFSなど、別なドライブの保存フォルダを指定してください。");
 }

@@ -21,6 +21,10 @@ using test_support::ScratchFolder;
 namespace {
 
 const std::wstring kNotWritable = L"指定のフォルダに書き込むことが出来ません。\n別なフォルダを指定してください。";
+const std::wstring kAccessDenied =
+    L"指定のフォルダに書き込むことが出来ません。\nドキュメント、ピクチャ、デスクトップなどのフォルダでは、Windows "
+    L"セキュリティの「コントロールされたフォルダー "
+    L"アクセス」が書き込みを拒否していることがあります。\n別なフォルダを指定してください。";
 const std::wstring kWriteProtected =
     L"書き込み保護がかかっています。\n書き込み保護を解除してもう一度フォルダを指定してください。";
 
@@ -81,7 +85,8 @@ TEST(WriteProbe, OnlyTheFolderItselfDecides)
         const std::wstring* text;
     } cases[] = {
         {"root refused", root, ERROR_ACCESS_DENIED, true, nullptr},
-        {"folder refused", folder + L"\\$$$$$$$$.$$$", ERROR_ACCESS_DENIED, false, &kNotWritable},
+        {"folder refused", folder + L"\\$$$$$$$$.$$$", ERROR_ACCESS_DENIED, false, &kAccessDenied},
+        {"folder on a failing disk", folder + L"\\$$$$$$$$.$$$", ERROR_CRC, false, &kNotWritable},
         {"folder on a write-protected medium", folder + L"\\$$$$$$$$.$$$", ERROR_WRITE_PROTECT, false,
          &kWriteProtected},
     };

@@ -1092,6 +1092,21 @@ TEST(Manifest, SelectsCommonControls6AndDpiAwareness)
     EXPECT_NE(std::wstring(path).find(L"microsoft.windows.common-controls_6595b64144ccf1df_6."), std::wstring::npos)
         << Narrow(path);
     EXPECT_TRUE(IsProcessDPIAware());
+
+    // Per-monitor awareness: v2 where the system reads dpiAwareness, the per-monitor
+    // form of dpiAware on older systems.
+    EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string_view::npos);
+    EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string_view::npos);
+    using ContextFunction = DPI_AWARENESS_CONTEXT(WINAPI*)();
+    using AwarenessFunction = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    const auto threadContext = reinterpret_cast<ContextFunction>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+    const auto awarenessOf = reinterpret_cast<AwarenessFunction>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    if (threadContext != nullptr && awarenessOf != nullptr) {
+        EXPECT_EQ(awarenessOf(threadContext()), DPI_AWARENESS_PER_MONITOR_AWARE) << "the loader read the awareness";
+    }
 }
 
 TEST(VersionInfo, NamesTheProductAndVersion103)

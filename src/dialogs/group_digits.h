@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace cipher {
+namespace dialogs {
 
 // Longest digit string that is grouped.
 inline constexpr std::size_t kMaxGroupedDigits = 64;
@@ -19,4 +19,4 @@ inline constexpr std::size_t kGroupedDigitsCapacity = kMaxGroupedDigits + (kMaxG
 // text and its terminator.
 bool GroupDigits(const char* digits, char* out, std::size_t outSize);
 
-}  // namespace cipher
+}  // namespace dialogs

@@ -1,6 +1,6 @@
-#include "cipher/group_digits.h"
+#include "dialogs/group_digits.h"
 
-namespace cipher {
+namespace dialogs {
 namespace {
 
 // Length of `text`, counted no further than `limit` + 1 so that an overlong input is seen
@@ -45,4 +45,4 @@ bool GroupDigits(const char* digits, char* out, std::size_t outSize)
     return true;
 }
 
-}  // namespace cipher
+}  // namespace dialogs
