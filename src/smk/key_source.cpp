@@ -5,6 +5,7 @@
 #include "cipher/code_page_932.h"
 #include "cipher/header_key.h"
 #include "cipher/key_check_text.h"
+#include "cipher/passphrase_rules.h"
 #include "cipher/secure_clear.h"
 #include "smk/messages.h"
 #include "smk/platform.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr std::size_t kMinKeyCharacters = 4;
 constexpr std::size_t kMaxKeyCharacters = 16;
 constexpr std::size_t kMinKeyBytes = 4;
-constexpr std::size_t kMinPassphraseCharacters = 8;
-constexpr std::size_t kMaxPassphraseCharacters = 64;
 
 // Characters of UTF-16 text, a surrogate pair counting once.
 std::size_t CharacterCount(const std::u16string& text)
@@ -113,17 +112,22 @@ bool CheckPassphraseText(const std::string& utf8, std::string& passphrase, std::
         problem = "the passphrase is no UTF-8 text";
         return false;
     }
-    const std::size_t characters = CharacterCount(wide);
-    if (characters < kMinPassphraseCharacters || characters > kMaxPassphraseCharacters) {
-        problem = "a passphrase must have 8 to 64 characters";
-        return false;
-    }
-    if (utf8.find('\0') != std::string::npos) {
+    switch (cipher::CheckPassphrase(wide)) {
+    case cipher::PassphraseVerdict::Fits:
+        passphrase = utf8;
+        return true;
+    case cipher::PassphraseVerdict::HoldsNul:
         problem = "the passphrase holds a NUL character";
         return false;
+    case cipher::PassphraseVerdict::NotText:
+        problem = "the passphrase is no UTF-8 text";
+        return false;
+    case cipher::PassphraseVerdict::TooShort:
+    case cipher::PassphraseVerdict::TooLong:
+        break;
     }
-    passphrase = utf8;
-    return true;
+    problem = "a passphrase must have 8 to 64 characters";
+    return false;
 }
 
 KeyResult ObtainKeys(const std::string& keyFile, KeyUse use, Keys& keys, std::string& problem)

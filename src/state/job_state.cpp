@@ -25,6 +25,7 @@ void FreeJobState()
     if (theJobState == nullptr) return;
     // Keys and the last chunk of content leave nothing behind in freed memory.
     cipher::SecureClear(theJobState->CurrentKey, sizeof theJobState->CurrentKey);
+    cipher::SecureClear(theJobState->Passphrase, sizeof theJobState->Passphrase);
     cipher::SecureClear(theJobState->KeyEntryArea, sizeof theJobState->KeyEntryArea);
     if (theJobState->WorkBuffer != nullptr) {
         cipher::SecureClear(theJobState->WorkBuffer, kWorkBufferSize);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "cipher/passphrase_rules.h"
 #include "state/limits.h"
 
 class CStringArray;
@@ -20,8 +21,13 @@ inline constexpr UINT WM_RUNJOBS = WM_USER + 3;
 inline constexpr DWORD kWorkBufferSize = 1048576;
 
 struct JobState {
-    BYTE* WorkBuffer;          // 1 MiB scratch buffer for file content and the read-me text
-    char CurrentKey[128];      // narrow key of the running job
+    BYTE* WorkBuffer;      // 1 MiB scratch buffer for file content and the read-me text
+    char CurrentKey[128];  // narrow key of the running job
+    // The sealed format's passphrase of the running job: its UTF-8 bytes as typed
+    // (cipher/passphrase_rules.h), NUL-terminated; empty when the typed key is no
+    // passphrase.
+    char Passphrase[cipher::kMaxPassphraseBytes + 1];
+    char SealedOutput;         // 'Y' when this run makes sealed containers
     char HeaderKey[32];        // narrow key of every container header
     char TitleText[64];        // narrow program title
     BYTE KeyEntryArea[16384];  // key dialogs' scratch: typed key at 0, confirmation at 1024
@@ -63,7 +69,7 @@ namespace state {
 // failed; theJobState is then null, or holds the block made so far.
 bool AllocateJobState(HGLOBAL(WINAPI* allocate)(UINT flags, SIZE_T bytes) = &GlobalAlloc);
 
-// Wipes the keys (CurrentKey, KeyEntryArea) and WorkBuffer with a clear the compiler
+// Wipes the keys (CurrentKey, Passphrase, KeyEntryArea) and WorkBuffer with a clear the compiler
 // keeps, frees WorkBuffer and the block, each only if set, and clears theJobState.
 // The lists stay: the process ends right after.
 void FreeJobState();
