@@ -333,9 +333,25 @@ Attempt WriteGathered(const Options& options, SourceList& sources, const OutputF
     return Attempt::Written;
 }
 
+// The name a user gives with -o is taken as given, but an extension that names the
+// other format misleads whoever gets the file: a sealed container called ".smk" is
+// refused by copies of the program that know only ".smk", as if it were damaged.
+void WarnOfFormatInName(const fs::path& target, bool sealed)
+{
+    std::string extension = target.extension().string();
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    const char* due = sealed ? ".smkx" : ".smk";
+    if (extension == due) return;
+    Tell("warning: " + ShownPath(target) + ": " + (sealed ? "a sealed" : "a \".smk\"") + " container is named NAME" +
+         due + "; the file is written under the name given");
+}
+
 int CreateGathered(const Options& options, const SourceList& given, Writing& run, Outcome& outcome)
 {
     const fs::path target = PathFromArgument(options.output);
+    WarnOfFormatInName(target, options.sealed);
     OutputFolder folder;
     std::string error;
     SourceList sources = given;

@@ -200,7 +200,7 @@ std::string ToolUsage()
 
 std::string VersionText()
 {
-    return "smk 1.03 (the .smk containers of Vornakel 1.03)\n";
+    return "smk 1.03 (the .smk and sealed .smkx containers of Vornakel)\n";
 }
 
 std::string CommandUsage(Command command)

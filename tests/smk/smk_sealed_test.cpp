@@ -115,6 +115,34 @@ TEST(SmkSealed, EachFileGetsAContainerNamedSmkxAndOneRunReadsBothFormats)
     EXPECT_EQ(ReadFileBytes(scratch / "each" / "src" / "書類" / "メモ.txt"), "封印された内容");
 }
 
+// -o takes the name given; one that names the other format is written, with a warning.
+TEST(SmkSealed, AGatheredNameThatNamesTheOtherFormatIsWrittenWithAWarning)
+{
+    struct Case {
+        bool sealed;
+        const char* name;
+        bool warned;
+    };
+    const Case cases[] = {
+        {true, "ok.smkx", false}, {true, "OK2.SMKX", false}, {true, "plain.smk", true},
+        {true, "noext", true},    {false, "ok.smk", false},  {false, "odd.smkx", true},
+    };
+    Scratch scratch;
+    WriteFileBytes(scratch / "a.txt", "a");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {"create", "-q", "-o", c.name, "a.txt"};
+        if (c.sealed) arguments.insert(arguments.begin() + 1, "--sealed");
+        const RunResult created = Sealed(scratch.Path(), arguments, c.sealed ? kPassphrase : "abcd1234");
+        EXPECT_EQ(created.status, 0) << created.err;
+        EXPECT_TRUE(fs::is_regular_file(scratch / c.name));
+        EXPECT_EQ(created.err.rfind("smk: warning: ", 0) == 0, c.warned) << created.err;
+        EXPECT_EQ(created.err.find(c.sealed ? "is named NAME.smkx" : "is named NAME.smk;") != std::string::npos,
+                  c.warned)
+            << created.err;
+    }
+}
+
 TEST(SmkSealed, NewContainersStoreSixHundredThousandRoundsUnlessATestAsksForFewer)
 {
     Scratch scratch;
