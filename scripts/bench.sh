@@ -20,6 +20,10 @@ scripts/wine-run build/windows/bench/scan_bench/scan_bench.exe "Z:$PWD/build/win
 cmake --build --preset windows -j "$(nproc)" --target sealed_bench_wine
 scripts/wine-run build/windows/bench/sealed_bench/sealed_bench_wine.exe
 
+# Wine twin of bench/smk_bench.sh: smk.exe in both formats next to 7za.exe in the same
+# Wine session, on the same tmpfs files.
+bench/smk_bench_wine.sh
+
 # Wine benchmark of the encryption job through the real program, next to 7-Zip on the
 # same files in tmpfs (see the script for what it measures).
 bench/encrypt_bench/encrypt_bench.sh
