@@ -27,6 +27,7 @@ inline constexpr wchar_t kResultCaption[] = L"Vornakel 暗号復号 処理結果
 inline constexpr int kKeyEdit = 1000;
 inline constexpr int kConfirmEdit = 1001;
 inline constexpr int kGatherCheck = 1031;
+inline constexpr int kSealedCheck = 1032;
 inline constexpr int kResultText = 1007;
 
 struct RunFigures {
@@ -75,11 +76,19 @@ inline HWND Required(HWND window, const char* what, const e2e::TargetProcess& pr
                              e2e::WideToUtf8(e2e::DescribeWindows(process.Id())));
 }
 
-// Types the key twice in the encryption-key dialog (already shown, as `waits` was
+// True when `container` names a sealed container (".smkx").
+inline bool NamesSealedContainer(const std::wstring& container)
+{
+    return container.size() > 5 && _wcsicmp(container.c_str() + container.size() - 5, L".smkx") == 0;
+}
+
+// Sets the format box (the program remembers its last state, so it is set either way),
+// types the key twice in the encryption-key dialog (already shown, as `waits` was
 // told), asks for one gathered container and presses OK; returns the Save-As dialog
 // that follows, with `waits` told that it is shown.
-inline HWND EnterGatheredKey(const e2e::TargetProcess& vornakel, HWND keyDialog, InputWaits& waits)
+inline HWND EnterGatheredKey(const e2e::TargetProcess& vornakel, HWND keyDialog, InputWaits& waits, bool sealed = false)
 {
+    e2e::ClickToCheckState(e2e::Control(keyDialog, kSealedCheck), sealed);
     e2e::TypeText(e2e::Control(keyDialog, kKeyEdit), kKey);
     e2e::TypeText(e2e::Control(keyDialog, kConfirmEdit), kKey);
     e2e::ClickToCheckState(e2e::Control(keyDialog, kGatherCheck), true);

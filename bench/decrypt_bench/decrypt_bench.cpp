@@ -6,7 +6,8 @@
 // ended as soon as it is started.
 //
 //     decrypt_bench.exe make <input> <container>
-//         encrypts <input> into one gathered container (not timed)
+//         encrypts <input> into one gathered container (not timed), sealed when it is
+//         named *.smkx
 //     decrypt_bench.exe run <container> <destination folder> [<last counter>]
 //         one timed restoration; prints "fair=<s> work=<s> process=<s> lastfile=<s>"
 //     decrypt_bench.exe memory <drive root holding out\mid.smk and out\huge.smk> <picture folder>
@@ -57,7 +58,7 @@ int MakeContainer(const std::wstring& input, const std::wstring& container)
     e2e::TargetProcess vornakel = StartVornakel(input);
     HWND keyDialog = Required(e2e::WaitForDialog(vornakel, L"暗号キーの入力", kRunLimit), "key dialog", vornakel);
     InputWaits untimed;
-    e2e::SaveAs(EnterGatheredKey(vornakel, keyDialog, untimed), container);
+    e2e::SaveAs(EnterGatheredKey(vornakel, keyDialog, untimed, NamesSealedContainer(container)), container);
     CloseSucceededRun(vornakel,
                       Required(e2e::WaitForDialog(vornakel, kResultCaption, kRunLimit), "result dialog", vornakel));
     return 0;

@@ -38,6 +38,9 @@ source bench/bench_peer.sh
 drive_link="$WINEPREFIX/dosdevices/v:"
 
 bench_sizes "${DECRYPT_BENCH_SIZE:-full}"
+# The container formats measured: ".smk", and the sealed ".smkx" (its one derivation of
+# 600,000 rounds counts in the fair window).
+formats="${BENCH_FORMATS:-smk smkx}"
 
 cleanup() { bench_wine_session_stop; rm -f "$drive_link"; rm -rf "$work"; }
 trap cleanup EXIT
@@ -65,6 +68,9 @@ echo "Making the containers and archives (not timed) ..."
 for name in big mid huge small; do
   input='V:\in\'"$name"; [ "$name" = small ] || input="$input.bin"
   scripts/wine-run "$bench_exe" make "$input" 'V:\out\'"$name.smk" | tr -d '\r'
+  case " $formats " in *" smkx "*)
+    [ "$name" = big ] || [ "$name" = small ] && scripts/wine-run "$bench_exe" make "$input" 'V:\out\'"$name.smkx" | tr -d '\r' ;;
+  esac
 done
 (cd "$work/in" && 7z a -mx0 "-p$key" "$work/out/big.7z" big.bin >/dev/null)
 (cd "$work/in" && 7z a -mx0 "-p$key" "$work/out/small.7z" small >/dev/null)
@@ -123,9 +129,11 @@ compare() {
     bench_report "$label" "$goal" "$floor_goal" "7z x" "7z x -p" "7za.exe x -p" OK "no process start, no header read"
 }
 
-echo "Restoration from one gathered container, tmpfs, median of $rounds rounds per side:"
-compare "one file of $big_mib MiB" 0.4 1.3 big "$work/out/big.7z" 'V:\out\big.smk'
-compare "$small_count files of 4 KiB" 0.4 1.3 small "$work/out/small.7z" 'V:\out\small.smk' "[ $small_count / $small_count ]"
+for format in $formats; do
+  echo "Restoration from one gathered container (.$format), tmpfs, median of $rounds rounds per side:"
+  compare "one file of $big_mib MiB, .$format" 0.4 1.3 big "$work/out/big.7z" 'V:\out\big.'"$format"
+  compare "$small_count files of 4 KiB, .$format" 0.4 1.3 small "$work/out/small.7z" 'V:\out\small.'"$format" "[ $small_count / $small_count ]"
+done
 
 pictures=build/windows/tests/e2e/pictures
 mkdir -p "$pictures"

@@ -5,7 +5,8 @@
 // as ended as soon as it is started.
 //
 //     encrypt_bench.exe run <input> <container> [<last counter>]
-//         one timed run; prints one line "fair=<s> work=<s> process=<s> lastfile=<s>"
+//         one timed run; prints one line "fair=<s> work=<s> process=<s> lastfile=<s>";
+//         a container named *.smkx is made in the sealed format (the key dialog's box)
 //     encrypt_bench.exe memory <drive root holding in\ and out\> <picture folder>
 //         the program's peak working set for in\mid.bin and in\huge.bin
 //
@@ -52,7 +53,7 @@ RunFigures RunGathered(const std::wstring& input, const std::wstring& container,
     HWND keyDialog = Required(e2e::WaitForDialog(vornakel, L"暗号キーの入力", kRunLimit), "key dialog", vornakel);
     InputWaits waits;
     waits.DialogShown();
-    HWND saveAs = EnterGatheredKey(vornakel, keyDialog, waits);
+    HWND saveAs = EnterGatheredKey(vornakel, keyDialog, waits, NamesSealedContainer(container));
     e2e::SetFileDialogName(saveAs, container);
     waits.Answered();
     e2e::ClickButton(saveAs, IDOK);

@@ -29,6 +29,9 @@ cd "$(dirname "$0")/../.."
 work=/dev/shm/vornakel-encrypt-bench
 key=Kagi2026bench
 rounds="${ENCRYPT_BENCH_ROUNDS:-4}"
+# The container formats measured: ".smk", and the sealed ".smkx" (its one derivation of
+# 600,000 rounds counts in both of the program's windows).
+formats="${BENCH_FORMATS:-smk smkx}"
 source scripts/wine-env.sh
 source bench/wine_session.sh
 source bench/bench_rounds.sh
@@ -88,7 +91,7 @@ windows_peer_seconds() {
 # compare.
 peer_run() { seven_zip_seconds "$work/out/peer.7z" "$case_unix_input"; }
 windows_peer_run() { windows_peer_seconds "$case_wine_input"; }
-program_run() { vornakel_figures "$case_wine_input" 'V:\out\run.smk' "$case_counter"; }
+program_run() { vornakel_figures "$case_wine_input" 'V:\out\run.'"$case_format" "$case_counter"; }
 floor_run() { floor_figures "$case_floor_mode" "$case_wine_input"; }
 
 # Runs one case in alternating rounds and prints every round, the medians and verdicts.
@@ -99,9 +102,11 @@ compare() {
     bench_report "$label" "$goal" "$floor_goal" 7z "7z a -mx0 -p" "7za.exe a -mx0 -p" Save "no scan, no process start"
 }
 
-echo "Encryption into one gathered container, tmpfs, median of $rounds rounds per side:"
-compare "one file of $big_mib MiB" 0.4 1.3 big "$work/in/big.bin" 'V:\in\big.bin'
-compare "$small_count files of 4 KiB" 0.4 1.3 small "$work/in/small" 'V:\in\small' "[ $small_count / $small_count ]"
+for case_format in $formats; do
+  echo "Encryption into one gathered container (.$case_format), tmpfs, median of $rounds rounds per side:"
+  compare "one file of $big_mib MiB, .$case_format" 0.4 1.3 big "$work/in/big.bin" 'V:\in\big.bin'
+  compare "$small_count files of 4 KiB, .$case_format" 0.4 1.3 small "$work/in/small" 'V:\in\small' "[ $small_count / $small_count ]"
+done
 
 pictures=build/windows/tests/e2e/pictures
 mkdir -p "$pictures"
