@@ -22,9 +22,9 @@ namespace {
 const std::wstring kOutside = L"保存フォルダの外を指すパスは復号できません。";
 const std::wstring kBadCharacter = L"ファイル名に使用できない文字が含まれています。";
 const std::wstring kBadName = L"ファイル名が正しくありません。";
-const std::wstring kBadLength = L"格納されているパス名の長さが正しくありません。";
-const std::wstring kBadForm = L"格納されているパス名の形式が正しくありません。";
-const std::wstring kBadSize = L"格納されているファイルサイズが正しくありません。";
+const std::wstring kBadLength = L"記録されているパス名の長さが正しくありません。";
+const std::wstring kBadForm = L"記録されているパス名の形式が正しくありません。";
+const std::wstring kBadSize = L"記録されているファイルサイズが正しくありません。";
 const std::wstring kShortRead = L"読み込んだサイズが正しくありません。";
 
 std::wstring Line(const std::wstring& text, const std::wstring& subject)
