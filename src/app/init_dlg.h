@@ -1,6 +1,7 @@
 // The welcome dialog (template 136), shown when the program starts without inputs:
-// thanks in dark blue, an important note in dark red, a button that opens the
-// read-me (the default button, so Enter opens it), and a check box, ticked at first,
+// thanks in dark blue, a button that opens the read-me (the default button, so Enter
+// opens it), an important note in dark red, a line on reaching Send To on Windows 11
+// (Shift + right-click, or "その他のオプションを確認"), and a check box, ticked at first,
 // that makes OK put the program's shortcut on the desktop. Esc closes it without a
 // shortcut; it has no close box.
 #pragma once

@@ -18,13 +18,13 @@ const wchar_t* DamageText(RecordRefusal refusal)
     case RecordRefusal::NamesBeyondContainer:
         return L"読み込んだサイズが正しくありません。";
     case RecordRefusal::UnknownNameForm:
-        return L"格納されているパス名の形式が正しくありません。";
+        return L"記録されているパス名の形式が正しくありません。";
     case RecordRefusal::NegativeSize:
     case RecordRefusal::SizeBeyondContainer:
     case RecordRefusal::FolderWithContent:
-        return L"格納されているファイルサイズが正しくありません。";
+        return L"記録されているファイルサイズが正しくありません。";
     default:
-        return L"格納されているパス名の長さが正しくありません。";
+        return L"記録されているパス名の長さが正しくありません。";
     }
 }
 
@@ -107,7 +107,7 @@ void LogRefusedPath(RecordRefusal refusal, const std::wstring& storedPath)
 
 void LogUnusableTimes(const std::wstring& name)
 {
-    dialogs::LogLine(L"Warning：格納されている日時を設定できません。---> " + name + L"\r\n");
+    dialogs::LogLine(L"Warning：記録されている日時を設定できません。---> " + name + L"\r\n");
 }
 
 }  // namespace decrypt

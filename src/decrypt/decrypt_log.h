@@ -30,7 +30,7 @@ void LogDamagedRecord(cipher::RecordRefusal refusal, const std::wstring& contain
 // A record whose stored path is refused: only that entry is lost. Names the entry as
 // it is stored, control characters shown as '?'.
 void LogRefusedPath(cipher::RecordRefusal refusal, const std::wstring& storedPath);
-// "Warning：格納されている日時を設定できません。---> <name>\r\n": a stored time that no
+// "Warning：記録されている日時を設定できません。---> <name>\r\n": a stored time that no
 // file can carry.
 void LogUnusableTimes(const std::wstring& name);
 

@@ -48,12 +48,12 @@ void NoteFolder(const os::PathParts& parts, CStringArray& rollbackFolders)
     if (!Listed(rollbackFolders, folder)) rollbackFolders.Append(folder);
 }
 
-void RemoveOne(const std::wstring& path, const os::PathParts& parts, std::vector<NotRemoved>& stayed)
+void RemoveOne(const std::wstring& path, std::vector<NotRemoved>& stayed)
 {
     if (os::RemovePartFile(path)) return;
     const DWORD error = os::LastError();
     // Gone already (another program took it away) is what the roll-back wanted.
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) stayed.push_back({parts.FileName(), error});
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) stayed.push_back({path, error});
 }
 
 void DeleteContainers(EncryptRun& run, const CStringArray& createdContainers, CStringArray& rollbackFolders,
@@ -68,12 +68,12 @@ void DeleteContainers(EncryptRun& run, const CStringArray& createdContainers, CS
         steps.Step();
         const os::PathParts parts = os::SplitIntoParts(container);
         ShowDeletion(progress, parts);
-        RemoveOne(container, parts, stayed);
+        RemoveOne(container, stayed);
         NoteFolder(parts, rollbackFolders);
     }
     // The container that was being written when the run stopped, still under its
     // temporary name (or not even that, when its creation failed).
-    if (!run.containerPart.empty()) RemoveOne(run.containerPart, os::SplitIntoParts(run.containerPart), stayed);
+    if (!run.containerPart.empty()) RemoveOne(run.containerPart, stayed);
     if (!run.containerDue.empty()) NoteFolder(os::SplitIntoParts(run.containerDue), rollbackFolders);
     run.containerPart.clear();
     run.containerDue.clear();

@@ -20,7 +20,7 @@ struct EncryptRun;
 // that cannot be deleted does not stop the roll-back. When all were removed, appends
 // "処理を中止したため、作成した暗号ファイルを削除しました。" to ResultLog, so the Success lines
 // above it are not taken for containers that exist; when some stay, the line of
-// LogContainersNotRemoved names each with the system's text instead.
+// LogContainersNotRemoved names each by its full path with the system's text instead.
 void AbortRun(EncryptRun& run, const CStringArray& createdContainers, CStringArray& rollbackFolders);
 
 }  // namespace encrypt

@@ -1,6 +1,7 @@
 #include "encrypt/encrypt_log.h"
 
 #include "dialogs/result_log.h"
+#include "os/reachable_path.h"
 
 namespace encrypt {
 
@@ -18,7 +19,7 @@ void LogContainersNotRemoved(const std::vector<NotRemoved>& files)
 {
     dialogs::LogLine(
         L"処理を中止しましたが、次の暗号ファイルを削除できませんでした。お手数ですが手動で削除してください。\r\n");
-    for (const NotRemoved& file : files) dialogs::LogError(file.error, file.name);
+    for (const NotRemoved& file : files) dialogs::LogError(file.error, os::PlainForm(file.path));
 }
 
 void LogContainersRemoved()

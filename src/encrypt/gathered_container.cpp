@@ -115,12 +115,12 @@ void DiscardGatheredContainer(EncryptRun& run)
     if (run.gatherWorkPath.empty()) return;
     const bool removed = os::RemovePartFile(run.gatherWorkPath);
     const DWORD error = os::LastError();
-    const std::wstring name = os::SplitIntoParts(run.gatherWorkPath).FileName();
+    const std::wstring path = run.gatherWorkPath;
     run.gatherWorkPath.clear();
     if (removed) {
         LogContainersRemoved();
     } else {
-        LogContainersNotRemoved({{name, error}});
+        LogContainersNotRemoved({{path, error}});
     }
 }
 

@@ -37,6 +37,17 @@ UINT WindowDpi(HWND window)
     return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 
+int SystemMetricForDpi(int metric, UINT dpi)
+{
+    using GetMetricForDpiFunction = int(WINAPI*)(int, UINT);
+    static const auto getMetricForDpi = User32Function<GetMetricForDpiFunction>("GetSystemMetricsForDpi");
+    if (getMetricForDpi != nullptr && dpi != 0) {
+        const int value = getMetricForDpi(metric, dpi);
+        if (value > 0) return value;
+    }
+    return Scale(GetSystemMetrics(metric), WindowDpi(nullptr), dpi != 0 ? dpi : WindowDpi(nullptr));
+}
+
 void TakeOverDialogScaling(HWND dialog)
 {
     // DDC_DISABLE_ALL: the dialog manager neither resizes the dialog nor changes its fonts.

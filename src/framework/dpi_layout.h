@@ -18,6 +18,10 @@
 // per-monitor scales, else the screen's.
 UINT WindowDpi(HWND window);
 
+// The system metric `metric` (an icon's size, for one) at `dpi`: the system's own
+// figure where it knows per-monitor scales, else the screen's figure scaled to `dpi`.
+int SystemMetricForDpi(int metric, UINT dpi);
+
 // Lets the program lay `dialog` out itself on a scale change: the system's own
 // dialog scaling (Windows 10 1703 and later) is switched off, so that the two never
 // scale one dialog twice. Nothing happens where the system has no such scaling.

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "framework/document.h"
+#include "framework/dpi_layout.h"
 #include "framework/module.h"
 #include "framework/standard_ids.h"
 #include "framework/status_bar.h"
@@ -59,15 +60,8 @@ bool CFrameWnd::LoadFrame(UINT resourceId, CCreateContext* context)
         return false;
     }
 
-    // Each size from its own image of the icon: the small one (caption, Alt+Tab list)
-    // drawn for 16 pixels, not the large one shrunk.
-    const auto iconOfSize = [&](int metric) {
-        const int size = GetSystemMetrics(metric);
-        return static_cast<HICON>(
-            LoadImageW(ResourceModule(), MAKEINTRESOURCEW(resourceId), IMAGE_ICON, size, size, LR_SHARED));
-    };
-    if (HICON large = iconOfSize(SM_CXICON)) Send(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
-    if (HICON little = iconOfSize(SM_CXSMICON)) Send(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(little));
+    m_iconResource = resourceId;
+    m_icons.Apply(m_hWnd, resourceId, WindowDpi(m_hWnd));
     return true;
 }
 
@@ -172,6 +166,7 @@ const MessageMap* CFrameWnd::GetMessageMap() const
         OnMessage<&CFrameWnd::OnSize>(WM_SIZE),
         OnMessage<&CFrameWnd::OnSetFocus>(WM_SETFOCUS),
         OnMessage<&CFrameWnd::OnDestroy>(WM_DESTROY),
+        OnMessage<&CFrameWnd::OnDpiChanged>(WM_DPICHANGED),
         OnMessage<&CFrameWnd::OnInitMenuPopup>(WM_INITMENUPOPUP),
         OnMessage<&CFrameWnd::OnMenuSelect>(WM_MENUSELECT),
         OnMessage<&CFrameWnd::OnExitMenuLoop>(WM_EXITMENULOOP),
@@ -197,6 +192,21 @@ LRESULT CFrameWnd::OnSize(WPARAM, LPARAM)
 LRESULT CFrameWnd::OnSetFocus(WPARAM, LPARAM)
 {
     if (m_view != nullptr) m_view->SetFocus();
+    return 0;
+}
+
+LRESULT CFrameWnd::OnDpiChanged(WPARAM wParam, LPARAM lParam)
+{
+    const UINT newDpi = HIWORD(wParam);
+    if (newDpi == 0) return 0;
+    m_icons.Apply(m_hWnd, m_iconResource, newDpi);
+    // The system proposes the frame's size at the new scale; a minimized frame keeps
+    // its place among the minimized windows.
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+    if (suggested != nullptr && !IsIconic(m_hWnd)) {
+        SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/window_icons.h"
 #include "framework/wnd.h"
 
 class CDocument;
@@ -76,6 +77,9 @@ private:
     LRESULT OnSize(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetFocus(WPARAM wParam, LPARAM lParam);
     LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
+    // WM_DPICHANGED (the frame moved to a monitor of another scale): the small and the
+    // large icon loaded again for the new scale, and the size the system proposes.
+    LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam);
     LRESULT OnMenuSelect(WPARAM wParam, LPARAM lParam);
     LRESULT OnExitMenuLoop(WPARAM wParam, LPARAM lParam);
@@ -93,4 +97,6 @@ private:
     CCreateContext* m_createContext = nullptr;
     std::wstring m_toolTipText;
     DWORD m_dockSides = 0;
+    UINT m_iconResource = 0;
+    WindowIcons m_icons;  // destroyed after the window (~CFrameWnd destroys it first)
 };

@@ -54,6 +54,9 @@ TEST_F(WelcomeScenario, GreetsInItsColoursAndEnterOpensTheReadmeInTheOwnViewer)
     EXPECT_EQ(WideToUtf8(GetControlText(welcome, IDC_WELCOME_README)), "「Vornakel 暗号復号について」を読む");
     EXPECT_EQ(WideToUtf8(GetControlText(welcome, IDC_WELCOME_NOTE)),
               "【重要】\r\n　1.暗号キーは第三者に推測されにくいものにしてください。");
+    EXPECT_EQ(WideToUtf8(GetControlText(welcome, IDC_WELCOME_SEND_TO)),
+              "Windows 11 では、Shift キーを押しながら右クリックするか、右クリックのメニューの"
+              "「その他のオプションを確認」を選ぶと「送る」が表示されます。");
     EXPECT_EQ(GetCheckState(Control(welcome, IDC_WELCOME_SHORTCUT)), BST_CHECKED);
     EXPECT_FALSE(IsVisible(Control(welcome, IDCANCEL)));
 

@@ -13,6 +13,7 @@
 #include "state/job_state.h"
 #include "app/vornakel_app.h"
 #include "app/vornakel_view.h"
+#include "framework/dpi_layout.h"
 #include "framework/frame_wnd.h"
 #include "framework/string_array.h"
 #include "platform_seams_fixture.h"
@@ -59,28 +60,66 @@ TEST_F(MainWindowTest, MainWindowIsMinimizedWithTheDocumentTitleInItsCaption)
     EXPECT_EQ(theJobState->InputPaths->Count(), 1);
 }
 
+namespace {
+
+int IconWidth(HICON icon)
+{
+    ICONINFO info{};
+    if (icon == nullptr || !GetIconInfo(icon, &info)) return 0;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+    if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+    return static_cast<int>(bitmap.bmWidth);
+}
+
+HICON WindowIcon(HWND window, WPARAM which)
+{
+    return reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, which, 0));
+}
+
+}  // namespace
+
 // The caption's small icon and the large one (Alt+Tab, taskbar) are each the icon's
 // own image of their size, not one image shrunk for the other.
 TEST_F(MainWindowTest, SmallAndLargeIconsAreSeparateImagesOfTheirSizes)
 {
     CFrameWnd* frame = Start(L"vornakel.exe a.txt");
     ASSERT_NE(frame, nullptr);
-    const auto iconWidth = [](HICON icon) {
-        ICONINFO info{};
-        if (icon == nullptr || !GetIconInfo(icon, &info)) return 0;
-        BITMAP bitmap{};
-        GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-        if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
-        if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
-        return static_cast<int>(bitmap.bmWidth);
-    };
     const auto large = reinterpret_cast<HICON>(SendMessageW(frame->m_hWnd, WM_GETICON, ICON_BIG, 0));
     const auto little = reinterpret_cast<HICON>(SendMessageW(frame->m_hWnd, WM_GETICON, ICON_SMALL, 0));
     ASSERT_NE(large, nullptr);
     ASSERT_NE(little, nullptr);
     EXPECT_NE(large, little);
-    EXPECT_EQ(iconWidth(large), GetSystemMetrics(SM_CXICON));
-    EXPECT_EQ(iconWidth(little), GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(IconWidth(large), GetSystemMetrics(SM_CXICON));
+    EXPECT_EQ(IconWidth(little), GetSystemMetrics(SM_CXSMICON));
+}
+
+// Moved to a monitor of another scale (Wine has one scale and sends no such message:
+// the test sends it as the system would), the frame takes both icons again at the
+// new scale, and the size the system proposes while it is not minimized.
+TEST_F(MainWindowTest, ANewScaleGivesIconsOfThatScaleAndTheProposedSize)
+{
+    CFrameWnd* frame = Start(L"vornakel.exe a.txt");
+    ASSERT_NE(frame, nullptr);
+    HWND window = frame->m_hWnd;
+    RECT suggested{100, 100, 700, 550};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(IconWidth(WindowIcon(window, ICON_BIG)), 48);
+    EXPECT_EQ(IconWidth(WindowIcon(window, ICON_SMALL)), 24);
+    EXPECT_TRUE(IsIconic(window)) << "a minimized frame stays minimized";
+
+    ShowWindow(window, SW_RESTORE);
+    suggested = {50, 60, 450, 360};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(IconWidth(WindowIcon(window, ICON_BIG)), 32);
+    EXPECT_EQ(IconWidth(WindowIcon(window, ICON_SMALL)), 16);
+    RECT now{};
+    GetWindowRect(window, &now);
+    EXPECT_EQ(now.left, 50);
+    EXPECT_EQ(now.top, 60);
+    EXPECT_EQ(now.right - now.left, 400);
+    EXPECT_EQ(now.bottom - now.top, 300);
 }
 
 TEST_F(MainWindowTest, CommandsWithoutHandlerAreDisabledOnMenuAndToolbar)

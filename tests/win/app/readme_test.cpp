@@ -185,6 +185,24 @@ TEST_F(ReadmeTest, TellsHowToReachSendToAndWhatToRemove)
     }
 }
 
+// One word for each thing, as the dialogs and the result log name it: the folder that
+// receives the output is the 保存フォルダ (the log's "保存フォルダ：" line), a container of
+// all the files is 集約 (the check box's word), a name is 記録 in a container, and
+// counts are written ひとつ.
+TEST_F(ReadmeTest, UsesOneWordForEachThing)
+{
+    const std::wstring text = app::ReadmeText();
+    for (const wchar_t* other : {L"保存先のフォルダ", L"保存先フォルダ", L"出力フォルダ", L"復元先", L"格納", L"一つ",
+                                 L"1つ", L"にまとめた", L"まとめた暗号ファイル", L"まとめられる"}) {
+        EXPECT_EQ(text.find(other), std::wstring::npos) << testing::PrintToString(std::wstring(other));
+    }
+    for (const wchar_t* line : {L"　　4.保存するファイル名、または保存フォルダを選びます。\r\n",
+                                L"　　3.集約した暗号ファイルのときは、保存フォルダを選びます。\r\n",
+                                L"5.集約した暗号ファイルを復号すると、"}) {
+        EXPECT_NE(text.find(line), std::wstring::npos) << testing::PrintToString(std::wstring(line));
+    }
+}
+
 TEST_F(ReadmeTest, RefusedCreateFailedOrShortWriteLeavesNoFileAndTheNextStartWritesIt)
 {
     {

@@ -82,6 +82,10 @@ TEST_F(WelcomeTest, ShowsItsTextsInTheirColoursWithTheBoxTicked)
             EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_WELCOME_README)), L"「Vornakel 暗号復号について」を読む");
             EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_WELCOME_NOTE)),
                       L"【重要】\r\n　1.暗号キーは第三者に推測されにくいものにしてください。");
+            // Windows 11 hides Send To one menu deeper.
+            EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_WELCOME_SEND_TO)),
+                      L"Windows 11 では、Shift キーを押しながら右クリックするか、右クリックのメニューの"
+                      L"「その他のオプションを確認」を選ぶと「送る」が表示されます。");
             EXPECT_EQ(SendMessageW(GetDlgItem(dialog, IDC_WELCOME_SHORTCUT), BM_GETCHECK, 0, 0), BST_CHECKED);
             EXPECT_EQ(welcome.CreateDesktopShortcut, 1);
             EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDCANCEL)));
@@ -90,9 +94,11 @@ TEST_F(WelcomeTest, ShowsItsTextsInTheirColoursWithTheBoxTicked)
 
             EXPECT_EQ(TextColourOf(dialog, IDC_WELCOME_THANKS), RGB(0, 0, 192));
             EXPECT_EQ(TextColourOf(dialog, IDC_WELCOME_NOTE), RGB(192, 0, 0));
-            const COLORREF other = TextColourOf(dialog, IDC_WELCOME_SHORTCUT);
-            EXPECT_NE(other, RGB(0, 0, 192));
-            EXPECT_NE(other, RGB(192, 0, 0));
+            for (const int plain : {IDC_WELCOME_SEND_TO, IDC_WELCOME_SHORTCUT}) {
+                const COLORREF other = TextColourOf(dialog, plain);
+                EXPECT_NE(other, RGB(0, 0, 192)) << plain;
+                EXPECT_NE(other, RGB(192, 0, 0)) << plain;
+            }
             SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         });
     EXPECT_EQ(result, IDCANCEL);

@@ -22,10 +22,11 @@ namespace {
 const std::wstring kOutside = L"保存フォルダの外を指すパスは復号できません。";
 const std::wstring kBadCharacter = L"ファイル名に使用できない文字が含まれています。";
 const std::wstring kBadName = L"ファイル名が正しくありません。";
-const std::wstring kBadLength = L"格納されているパス名の長さが正しくありません。";
-const std::wstring kBadForm = L"格納されているパス名の形式が正しくありません。";
-const std::wstring kBadSize = L"格納されているファイルサイズが正しくありません。";
+const std::wstring kBadLength = L"記録されているパス名の長さが正しくありません。";
+const std::wstring kBadForm = L"記録されているパス名の形式が正しくありません。";
+const std::wstring kBadSize = L"記録されているファイルサイズが正しくありません。";
 const std::wstring kShortRead = L"読み込んだサイズが正しくありません。";
+const std::wstring kUnreadableName = L"記録されているファイル名を読み取れません。";
 
 std::wstring Line(const std::wstring& text, const std::wstring& subject)
 {
@@ -192,6 +193,48 @@ TEST_F(HostileContainerTest, GatheredPathsOutsideTheDestinationAreRefusedOneByOn
             EXPECT_EQ(Log(),
                       After(3, {L"Success >>> first.txt\r\n", Line(c.text, shown), L"Success >>> last.txt\r\n"}));
             EXPECT_EQ(NamesOf(TreeOf(m_out)), (std::vector<std::wstring>{L"first.txt", L"last.txt"}));
+            ExpectNothingOutside();
+            ClearDestination();
+        }
+    }
+}
+
+// A narrow stored name must be Shift-JIS text. Bytes that are none cost that entry
+// only: its line says that the stored name cannot be read, nothing is made under a
+// name guessed from them, and the records around it are restored.
+TEST_F(HostileContainerTest, NarrowNamesThatAreNoShiftJisAreRefusedOneByOne)
+{
+    const std::vector<std::pair<const char*, std::string>> unreadable = {
+        {"a lead byte without its trail byte", "D:\\base\\bad\x81"},
+        {"a lead byte before a byte that cannot trail", "D:\\base\\bad\x81\x1f.txt"},
+        {"a byte that stands for no character", "D:\\base\\bad\xfd.txt"},
+    };
+    for (const auto& [what, stored] : unreadable) {
+        for (const bool folder : {false, true}) {
+            SCOPED_TRACE(testing::Message() << what << (folder ? " (folder record)" : " (file record)"));
+            WrittenEntry hostile = folder ? WrittenEntry::Folder(L"D:\\base\\x", L"D:\\base")
+                                          : WrittenEntry::File(L"D:\\base\\x", L"D:\\base", "payload");
+            hostile.rawPath = stored;
+            std::vector<WrittenEntry> files = {StoredFile(L"first.txt", "1")};
+            std::vector<WrittenEntry> folders = {StoredFolder(L"ok")};
+            (folder ? folders : files).push_back(hostile);
+            files.push_back(StoredFile(L"last.txt", "2"));
+            const int count = static_cast<int>(files.size());
+            const int result = Restore(ContainerWriter::Gathered(kKey, HeaderKey(), files, folders));
+            EXPECT_EQ(result, 0);
+            const std::vector<std::wstring> log = Log();
+            const std::vector<std::wstring> restored = {L"Success >>> first.txt\r\n", L"Success >>> last.txt\r\n"};
+            // The refusal follows the file records' lines for a folder record, and
+            // stands between them for a file record.
+            const size_t at = log.size() - (folder ? 1 : 2);
+            ASSERT_EQ(log.size(), Start(m_container, count, m_destination).size() + 3);
+            EXPECT_EQ(log[at].rfind(L"Error：" + kUnreadableName + L"---> D:\\base\\bad", 0), 0u)
+                << testing::PrintToString(log[at]);
+            EXPECT_EQ(log[at].substr(log[at].size() - 2), L"\r\n");
+            std::vector<std::wstring> others = log;
+            others.erase(others.begin() + static_cast<std::ptrdiff_t>(at));
+            EXPECT_EQ(others, After(count, restored));
+            EXPECT_EQ(NamesOf(TreeOf(m_out)), (std::vector<std::wstring>{L"first.txt", L"last.txt", L"ok\\"}));
             ExpectNothingOutside();
             ClearDestination();
         }

@@ -257,7 +257,7 @@ TEST_F(RestoreFailureTest, StoredTimesNoFileCanCarryGiveAWarning)
     questions.folders.push_back(m_out);
     EXPECT_EQ(Decrypt(container), 0);
     EXPECT_EQ(Log(), Joined(Start(container, 2, m_out),
-                            {L"Success >>> t.txt\r\n", L"Warning：格納されている日時を設定できません。---> t.txt\r\n",
+                            {L"Success >>> t.txt\r\n", L"Warning：記録されている日時を設定できません。---> t.txt\r\n",
                              L"Success >>> u.txt\r\n"}));
     EXPECT_EQ(ScratchFolder::ReadFile(m_out + L"\\t.txt"), "t");
 }

@@ -24,6 +24,9 @@ using namespace test_support;
 
 namespace {
 
+const std::wstring kNotRemovedLine =
+    L"処理を中止しましたが、次の暗号ファイルを削除できませんでした。お手数ですが手動で削除してください。\r\n";
+
 class AbortRunTest : public EncryptTest {
 protected:
     void SetUp() override
@@ -172,12 +175,11 @@ TEST_F(AbortRunTest, AFileThatCannotBeRemovedIsNamedWithTheSystemsTextAndTheRest
         EXPECT_FALSE(ScratchFolder::Exists(second));
         EXPECT_FALSE(ScratchFolder::Exists(m_dest + L"\\sub"));
         // No line claims the removal of what stays.
-        const std::wstring text = ErrorText(error);
+        // Each is named by its full path, so the user knows where to delete it by hand.
         EXPECT_EQ(Log(), (std::vector<std::wstring>{
-                             L"処理を中止しましたが、次の暗号ファイルを削除できませんでした。お手数ですが手動で削除して"
-                             L"ください。\r\n",
-                             L"Error：" + text + L" ---> x.txt.smk\r\n",
-                             L"Error：" + text + L" ---> z.txt.smk.vkpart\r\n",
+                             kNotRemovedLine,
+                             ErrorLine(error, first),
+                             ErrorLine(error, m_dest + L"\\z.txt.smk.vkpart"),
                          }));
         DeleteFileW(first.c_str());
         DeleteFileW((m_dest + L"\\z.txt.smk.vkpart").c_str());
@@ -217,4 +219,51 @@ TEST_F(AbortRunTest, GatheredRunDeletesItsContainerAndTheCopyOfALockedSource)
     EXPECT_EQ(NamesOf(TreeOf(m_dest)), (std::vector<std::wstring>{L"all.smk", L"not-in-gathered-mode.smk"}));
     EXPECT_EQ(ScratchFolder::ReadFile(m_dest + L"\\all.smk"), "an earlier container");
     EXPECT_EQ(view.RollbackFolders.Count(), 0);
+}
+
+// The work file of a gathered run, or the temporary of a single-file container, that
+// the roll-back cannot remove is named by the path the user can find it under: its
+// full path, and a long one without the "\\?\" form the program reached it by.
+TEST_F(AbortRunTest, AFileThatStaysIsNamedByThePathAPersonWrites)
+{
+    const os::BusyRetryWindowGuard shortRetries(std::chrono::milliseconds(100));
+    // A folder that makes its files' paths 260 characters or longer.
+    const std::wstring deep = m_dest + L"\\" + std::wstring(200, L'd');
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr));
+    const std::wstring longPart = deep + L"\\" + std::wstring(60, L'n') + L".smk.vkpart";
+    ASSERT_GE(longPart.size(), 260u);
+    struct Case {
+        const char* what;
+        bool gathered;
+        std::wstring plain;  // the file as a person writes its path
+        std::wstring held;   // the path the run holds
+    };
+    const std::vector<Case> cases = {
+        {"gathered", true, m_dest + L"\\all.smk.vkpart", m_dest + L"\\all.smk.vkpart"},
+        {"gathered, long path", true, longPart, L"\\\\?\\" + longPart},
+        {"single-file, long path", false, longPart, L"\\\\?\\" + longPart},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HANDLE file =
+            CreateFileW(c.held.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+        m_run.gathered = c.gathered;
+        (c.gathered ? m_run.gatherWorkPath : m_run.containerPart) = c.held;
+        theJobState->ResultLog->Clear();
+        {
+            os::FaultGuard guard;
+            guard.Add(os::Fault::Fail(os::Op::RemoveFile, ERROR_ACCESS_DENIED).ForPath(L".smk.vkpart"));
+
+            encrypt::AbortRun(m_run, view.CreatedContainers, view.RollbackFolders);
+        }
+        EXPECT_TRUE(ScratchFolder::Exists(c.held));
+        EXPECT_EQ(Log(), (std::vector<std::wstring>{
+                             kNotRemovedLine,
+                             ErrorLine(ERROR_ACCESS_DENIED, c.plain),
+                         }));
+        EXPECT_TRUE(DeleteFileW(c.held.c_str()));
+    }
+    RemoveDirectoryW((L"\\\\?\\" + deep).c_str());
 }
