@@ -22,9 +22,12 @@ constexpr std::size_t kSmkKeyCharacters = 16;
 // Made from JobState::Passphrase when a sealed container first needs it; goes with
 // every change of the passphrase. Its destructor wipes the passphrase and keys.
 std::unique_ptr<cipher::PassphraseKeyCache> theRunKeys;
+// Derivations of the caches gone since the run keys were last forgotten.
+int theEarlierDerivations = 0;
 
 void ForgetKeyCache()
 {
+    if (theRunKeys) theEarlierDerivations += theRunKeys->Derivations();
     theRunKeys.reset();
 }
 
@@ -87,12 +90,13 @@ cipher::RunKeySource& SealedRunKeys()
 
 int RunKeyDerivations()
 {
-    return theRunKeys ? theRunKeys->Derivations() : 0;
+    return theEarlierDerivations + (theRunKeys ? theRunKeys->Derivations() : 0);
 }
 
 void ForgetRunKeys()
 {
     ForgetKeyCache();
+    theEarlierDerivations = 0;
     cipher::SecureClear(theJobState->CurrentKey, sizeof theJobState->CurrentKey);
     cipher::SecureClear(theJobState->Passphrase, sizeof theJobState->Passphrase);
 }

@@ -35,7 +35,8 @@ bool HasKeyFor(cipher::ContainerFormat format);
 // before in this run.
 cipher::RunKeySource& SealedRunKeys();
 
-// Derivations made for the kept passphrase so far.
+// Derivations made since the run keys were last forgotten (ForgetRunKeys), for
+// every passphrase taken meanwhile.
 int RunKeyDerivations();
 
 // Wipes both forms and the run keys: after a key that did not open its container,

@@ -99,6 +99,11 @@ protected:
 
 TEST_F(ShellRegistrationTest, StartWritesTheFiveValuesAndTheSendToShortcut)
 {
+    // Nothing an earlier start left in the test prefix stands in for this start's values.
+    for (const wchar_t* key : {L".smk", L"SmokeFile", L".smkx", L"SmokeFileX"}) {
+        shell_readback::RemoveTree(HKEY_CLASSES_ROOT, key);
+        shell_readback::RemoveTree(HKEY_CURRENT_USER, std::wstring(L"Software\\Classes\\") + key);
+    }
     m_app = std::make_unique<CVornakelApp>();
     m_app->m_commandLine = L"vornakel.exe";
     ASSERT_TRUE(m_app->InitInstance());
