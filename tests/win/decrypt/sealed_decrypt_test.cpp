@@ -20,6 +20,7 @@
 #include "creation_times.h"
 #include "decrypt/run_keys.h"
 #include "decrypt_fixture.h"
+#include "free_space_figures.h"
 #include "sealed_container_writer.h"
 
 using namespace test_support;
@@ -278,6 +279,53 @@ TEST_F(SealedDecryptTest, SameKeyBoxServesBothFormatsWhenTheKeyFitsEach)
         // No key was tried that did not fit: no mismatch message.
         EXPECT_TRUE(questions.AskedOf(ScriptedQuestions::Kind::Message).empty());
         EXPECT_TRUE(questions.decryptionKeys.empty());
+    }
+}
+
+// A sealed container is larger than the files it holds: a volume with room for the
+// files but not for the container has its records summed, read through verified
+// chunks under the run key its opening derived (no second derivation).
+TEST_F(SealedDecryptTest, FreeSpaceIsMeasuredAgainstTheFilesASealedContainerHolds)
+{
+    const std::string content(3000, 'x');
+    const std::string sealed = m_writer.Gathered({StoredFile(L"a.txt", content), StoredFile(L"b.txt", "four")});
+    ASSERT_GT(sealed.size(), 3004u);
+    struct Case {
+        const char* what;
+        uint64_t free;
+        bool refused;
+    } const cases[] = {
+        {"the files fit, the container would not", 3004, false},
+        {"one byte short", 3003, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        decrypt::ForgetRunKeys();
+        theJobState->ResultLog->Clear();
+        questions.asked.clear();
+        const std::wstring container = PutContainer(L"g.smkx", sealed);
+        AnswerPassphrase();
+        questions.folders.push_back(m_out);
+        if (c.refused) questions.messages.push_back(IDCANCEL);
+        FreeSpaceFigures figures(c.free);
+
+        const int result = Decrypt(container);
+
+        EXPECT_EQ(decrypt::RunKeyDerivations(), 1);
+        if (c.refused) {
+            EXPECT_EQ(result, 503);
+            ASSERT_EQ(questions.AskedOf(ScriptedQuestions::Kind::Message).size(), 1u);
+            EXPECT_EQ(questions.AskedOf(ScriptedQuestions::Kind::Message)[0].text,
+                      L"保存先のドライブの空き容量が足りません。\n必要な容量：3 KB\n"
+                      L"空き容量：2 KB\n別なドライブのフォルダを指定してください。");
+            EXPECT_EQ(TreeOf(m_out), (std::map<std::wstring, std::string>{}));
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(questions.AskedOf(ScriptedQuestions::Kind::Message).empty());
+            EXPECT_EQ(TreeOf(m_out), (std::map<std::wstring, std::string>{{L"a.txt", content}, {L"b.txt", "four"}}));
+            DeleteFileW((m_out + L"\\a.txt").c_str());
+            DeleteFileW((m_out + L"\\b.txt").c_str());
+        }
     }
 }
 
