@@ -21,6 +21,22 @@ namespace {
 // The message pane, then the kana, caps lock, num lock and scroll lock indicators.
 constexpr UINT kIndicators[] = {0, ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
+// The five values of one file type; true when any of them had to be written. Each
+// value is written whatever happened to the one before. A value that already holds
+// its text is not written again.
+bool UpdateFileTypeValues(const ShellFileType& fileType, const wchar_t* description, const std::wstring& icon,
+                          const wchar_t* openCommand)
+{
+    const std::wstring type = fileType.typeName;
+    bool changed = false;
+    changed |= app::UpdateClassesText(fileType.extension, fileType.typeName);
+    changed |= app::UpdateClassesText(type.c_str(), description);
+    changed |= app::UpdateClassesText((type + L"\\DefaultIcon").c_str(), icon.c_str());
+    changed |= app::UpdateClassesText((type + L"\\shell").c_str(), L"open");
+    changed |= app::UpdateClassesText((type + L"\\shell\\open\\command").c_str(), openCommand);
+    return changed;
+}
+
 }  // namespace
 
 int CMainFrame::OnCreate(CREATESTRUCTW* create)
@@ -44,7 +60,7 @@ int CMainFrame::OnCreate(CREATESTRUCTW* create)
     if (theJobState != nullptr && app::RegistersFromHere()) {
         wchar_t openCommand[512] = {};
         _snwprintf_s(openCommand, std::size(openCommand), _TRUNCATE, L"\"%s\" \"%%1\"", theJobState->ModulePath);
-        RegisterFileType(L".smk", L"SmokeFile", os::FromAnsi(theJobState->TitleText).c_str(), openCommand);
+        RegisterFileTypes(kContainerFileTypes, os::FromAnsi(theJobState->TitleText).c_str(), openCommand);
     }
     return 0;
 }
@@ -52,18 +68,18 @@ int CMainFrame::OnCreate(CREATESTRUCTW* create)
 void CMainFrame::RegisterFileType(const wchar_t* extension, const wchar_t* typeName, const wchar_t* description,
                                   const wchar_t* openCommand)
 {
-    const std::wstring type = typeName;
+    const ShellFileType one[] = {{extension, typeName}};
+    RegisterFileTypes(one, description, openCommand);
+}
+
+void CMainFrame::RegisterFileTypes(std::span<const ShellFileType> types, const wchar_t* description,
+                                   const wchar_t* openCommand)
+{
     const std::wstring icon = std::wstring(theJobState->ModulePath) + L",0";
-    // Each value is written whatever happened to the one before. A value that already
-    // holds its text is not written again, and the shell hears of a change only when
-    // there was one: the notice makes the shell reload its file types, which is wasted
-    // work at every start when nothing changed.
+    // The shell hears of a change only when there was one: the notice makes it reload
+    // its file types, which is wasted work at every start when nothing changed.
     bool changed = false;
-    changed |= app::UpdateClassesText(extension, typeName);
-    changed |= app::UpdateClassesText(type.c_str(), description);
-    changed |= app::UpdateClassesText((type + L"\\DefaultIcon").c_str(), icon.c_str());
-    changed |= app::UpdateClassesText((type + L"\\shell").c_str(), L"open");
-    changed |= app::UpdateClassesText((type + L"\\shell\\open\\command").c_str(), openCommand);
+    for (const ShellFileType& type : types) changed |= UpdateFileTypeValues(type, description, icon, openCommand);
     if (changed) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     app::WriteProgramShortcut(CSIDL_SENDTO, theJobState->ModulePath, L"");
 }

@@ -125,11 +125,12 @@ INT_PTR GatheringQuestions::AskEncryptionKey(std::wstring& key)
     return answer;
 }
 
-INT_PTR GatheringQuestions::AskDecryptionKey(const std::wstring& containerPath, std::wstring& key)
+INT_PTR GatheringQuestions::AskDecryptionKey(const std::wstring& containerPath, cipher::ContainerFormat format,
+                                             std::wstring& key)
 {
     // Containers that came while the dialog was open are counted before the answer
     // is read, so that the same-key choice covers them.
-    const INT_PTR answer = m_answerer.AskDecryptionKey(containerPath, key);
+    const INT_PTR answer = m_answerer.AskDecryptionKey(containerPath, format, key);
     StopGathering();
     CountTakenOver();
     return answer;

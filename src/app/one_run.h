@@ -53,7 +53,8 @@ class GatheringQuestions : public dialogs::ModalQuestions {
 public:
     GatheringQuestions();
     INT_PTR AskEncryptionKey(std::wstring& key) override;
-    INT_PTR AskDecryptionKey(const std::wstring& containerPath, std::wstring& key) override;
+    INT_PTR AskDecryptionKey(const std::wstring& containerPath, cipher::ContainerFormat format,
+                             std::wstring& key) override;
     bool AskSavePath(const dialogs::SaveAsQuestion& question, std::wstring& chosen) override;
     bool AskFolder(const dialogs::FolderQuestion& question, std::wstring& chosen) override;
     dialogs::FolderChoice ChooseFolder(const dialogs::FolderQuestion& question, std::wstring& chosen) override;

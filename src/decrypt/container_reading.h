@@ -1,6 +1,7 @@
-// One container while the decryption job reads it: the open handle, the format's
-// reader over it (cipher/container_reader.h), its name for the result lines and the
-// header's facts.
+// One container while the decryption job reads it: the open handle, the reader of
+// its format over it (".smk": cipher/container_reader.h; sealed:
+// cipher/sealed_records.h, whose every byte comes from a chunk that verified), its
+// name for the result lines and the header's facts.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,9 @@
 #include <string>
 
 #include "cipher/byte_source.h"
+#include "cipher/container_format.h"
 #include "cipher/container_reader.h"
+#include "cipher/sealed_records.h"
 #include "os/file_services.h"
 
 namespace decrypt {
@@ -40,9 +43,14 @@ struct ContainerReading {
 
     os::FileHandle handle;  // read access, others may read; closed on every way out
     ContainerFileSource source{handle};
-    // The format's reader over `source`, made when the container is opened; its
-    // records may be read once the key is proven.
+    // The first bytes of `source`, which tell the format, then the rest: what either
+    // reader reads from.
+    std::optional<cipher::PrefixedSource> prefixed;
+    cipher::ContainerFormat format = cipher::ContainerFormat::Smk;
+    // The reader of the container's format over `prefixed`, made when the container
+    // is opened; its records may be read once the key is proven. One of the two.
     std::optional<cipher::ContainerReader> reader;
+    std::optional<cipher::SealedContainerReader> sealed;
     std::wstring path;
     std::wstring fileName;  // name and extension, for the result lines
     char kind = 0;          // 'Y' gathered, 'N' single-file
@@ -55,7 +63,28 @@ struct ContainerReading {
     // the content is read off the window's thread.
     bool readsMayWait = false;
 
-    cipher::RecordWalk& Records() { return reader->Records(); }
+    bool Sealed() const { return format == cipher::ContainerFormat::Sealed; }
+    cipher::RecordWalk& Records() { return sealed ? sealed->Records() : reader->Records(); }
+
+    // A sealed container whose stream failed its check: a chunk that did not verify,
+    // chunks cut, moved or added to. Only that container ends; the run goes on.
+    bool FoundChangedOrDamaged() const
+    {
+        return streamGoesOn || (sealed && sealed->Fault() == cipher::SealedStreamFault::ChangedOrDamaged);
+    }
+    // A sealed stream that went on, sound, after its records ended: no writer of this
+    // program makes one.
+    bool streamGoesOn = false;
+
+    // The readers go first, then the file.
+    void Close()
+    {
+        streamGoesOn = false;
+        sealed.reset();
+        reader.reset();
+        prefixed.reset();
+        handle.Reset();
+    }
 };
 
 }  // namespace decrypt

@@ -2,8 +2,6 @@
 
 #include <shlobj.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "state/job_state.h"
@@ -12,6 +10,7 @@
 #include "decrypt/decrypt_codes.h"
 #include "decrypt/decrypt_log.h"
 #include "decrypt/restore_entries.h"
+#include "decrypt/run_keys.h"
 #include "decrypt/stored_record.h"
 #include "decrypt/stored_sizes.h"
 #include "os/code_page.h"
@@ -36,21 +35,36 @@ constexpr wchar_t kBrowseTitle[] = L"復号化ファイルを保存するフォ�
 // selected path is shown below the instruction (dialogs/folder_browse.h).
 constexpr UINT kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
 
-// The key dialog for this container; on OK its key becomes CurrentKey. The copies
-// made on the way are wiped.
-bool AskKey(const std::wstring& containerPath)
+// The container ends here with its line logged, but the run goes on: a sealed
+// container that was changed or damaged (decrypt_codes.h has the codes that stop it).
+constexpr int kContainerEnds = -1;
+
+// The format of the container, told by its first bytes before the key is asked, so
+// that the dialog asks for the key that format takes. A file that cannot be read is
+// taken as ".smk": the opening after the dialog says why it cannot be read.
+cipher::ContainerFormat PeekFormat(const std::wstring& containerPath)
+{
+    os::FileHandle file(os::OpenForReading(containerPath.c_str()));
+    if (!file.IsOpen()) return cipher::ContainerFormat::Smk;
+    ContainerFileSource source(file);
+    const cipher::PrefixedSource prefixed(source);
+    return prefixed.PrefixRead() ? prefixed.Format() : cipher::ContainerFormat::Smk;
+}
+
+// The key dialog for this container's format; on OK the typed key is kept in the
+// forms its text fits (run_keys.h). False when the user cancelled. `fits` tells
+// whether the form this container takes was had. The copies made on the way are
+// wiped.
+bool AskKey(const ContainerReading& container, bool& fits)
 {
     std::wstring key;
     const cipher::WipeOnExit wipeKey(key);
-    if (dialogs::Questions().AskDecryptionKey(containerPath, key) != IDOK) return false;
-    std::string narrow = os::ToAnsi(key);
-    const cipher::WipeOnExit wipeNarrow(narrow);
-    cipher::SecureClear(theJobState->CurrentKey, sizeof theJobState->CurrentKey);
-    std::memcpy(theJobState->CurrentKey, narrow.data(), std::min(narrow.size(), sizeof theJobState->CurrentKey - 1));
+    if (dialogs::Questions().AskDecryptionKey(container.path, container.format, key) != IDOK) return false;
+    fits = TakeTypedKey(key, container.format);
     return true;
 }
 
-enum class KeyCheck { Proven, Mismatch, Failed };
+enum class KeyCheck { Proven, Mismatch, NoKeyForFormat, Failed };
 
 // Why a container's header was not recognised: the line and the code that ends the
 // call.
@@ -64,17 +78,88 @@ KeyCheck Unrecognised(ContainerReading& container, cipher::HeaderVerdict verdict
         LogNotAContainer(tooShort ? kTooShortTextNumber : kKindUnknownTextNumber, container.fileName);
         *code = tooShort ? kHeaderTooShort : kHeaderKindUnknown;
     }
-    container.reader.reset();
-    container.handle.Reset();
+    container.Close();
     return KeyCheck::Failed;
 }
 
-// Opens the container, reads and recognises its header and proves CurrentKey
-// against it. Failed: the line is logged and `code` says which. The container stays
-// open only when the key is proven.
+// The header's facts once the key is proven.
+KeyCheck Proven(ContainerReading& container, char kind, int32_t fileCount, int64_t size)
+{
+    container.readsMayWait = os::ReadsMayWait(container.path.c_str(), os::ReadAttributes(container.path.c_str()));
+    container.kind = kind;
+    container.fileCount = fileCount;
+    container.size = size;
+    return KeyCheck::Proven;
+}
+
+// A ".smk" header read and recognised, and CurrentKey proven against it.
+KeyCheck CheckSmkHeaderAndKey(ContainerReading& container, int64_t size, int* code)
+{
+    container.reader.emplace(*container.prefixed, size, StoredNarrowToUtf16);
+    const cipher::HeaderVerdict recognised = container.reader->ReadHeader(theJobState->HeaderKey);
+    if (recognised != cipher::HeaderVerdict::Container) return Unrecognised(container, recognised, code);
+    if (!container.reader->ProveKey(theJobState->CurrentKey)) {
+        container.Close();
+        return KeyCheck::Mismatch;
+    }
+    return Proven(container, container.reader->Kind(), container.reader->FileCount(), size);
+}
+
+// Adds a sealed container's file count to the run's total once it is known: the scan
+// cannot read it without the passphrase (scan/container_check.h).
+void CountSealedEntries(int32_t fileCount)
+{
+    theJobState->ContainerEntryTotal = static_cast<int32_t>(static_cast<uint32_t>(theJobState->ContainerEntryTotal) +
+                                                            static_cast<uint32_t>(fileCount));
+}
+
+// A sealed header proven against the kept passphrase (its MAC: a wrong passphrase and
+// a changed header are told apart from nothing else), then its first chunk opened for
+// the stream's facts.
+KeyCheck CheckSealedHeaderAndKey(ContainerReading& container, int64_t size, int* code)
+{
+    container.sealed.emplace(*container.prefixed, StoredNarrowToUtf16);
+    const cipher::SealedRecordsVerdict verdict = container.sealed->Open(SealedRunKeys());
+    switch (verdict) {
+    case cipher::SealedRecordsVerdict::Opened:
+        CountSealedEntries(container.sealed->FileCount());
+        return Proven(container, container.sealed->Kind(), container.sealed->FileCount(), size);
+    case cipher::SealedRecordsVerdict::KeyRefused:
+        container.Close();
+        return KeyCheck::Mismatch;
+    case cipher::SealedRecordsVerdict::NotSealed:
+        LogNotAContainer(kTooShortTextNumber, container.fileName);
+        *code = kHeaderTooShort;
+        break;
+    case cipher::SealedRecordsVerdict::NewerVersion:
+    case cipher::SealedRecordsVerdict::OutOfBounds:
+        LogNotAContainer(kKindUnknownTextNumber, container.fileName);
+        *code = kHeaderKindUnknown;
+        break;
+    case cipher::SealedRecordsVerdict::ChangedOrDamaged:
+        LogChangedOrDamaged(container.fileName);
+        *code = kContainerEnds;
+        break;
+    case cipher::SealedRecordsVerdict::ReadFailed:
+        dialogs::LogError(container.source.Error(), container.fileName);
+        *code = kHeaderReadFailed;
+        break;
+    case cipher::SealedRecordsVerdict::LibraryFailed:
+        LogCryptographyFailed(container.fileName);
+        *code = kHeaderReadFailed;
+        break;
+    }
+    container.Close();
+    return KeyCheck::Failed;
+}
+
+// Opens the container, tells its format by its first bytes, reads and recognises its
+// header and proves the kept key of that format against it. Failed: the line is
+// logged and `code` says which. The container stays open only when the key is
+// proven.
 KeyCheck CheckHeaderAndKey(ContainerReading& container, int* code)
 {
-    container.reader.reset();
+    container.Close();
     container.handle = os::FileHandle(os::OpenForReading(container.path.c_str()));
     if (!container.handle.IsOpen()) {
         dialogs::LogError(os::LastError(), container.fileName);
@@ -84,46 +169,56 @@ KeyCheck CheckHeaderAndKey(ContainerReading& container, int* code)
     cipher::StatBlock status{};
     if (!os::Stat(container.path.c_str(), &status)) {
         dialogs::LogError(os::LastError(), container.fileName);
-        container.handle.Reset();
+        container.Close();
         *code = kHeaderReadFailed;
         return KeyCheck::Failed;
     }
-    container.reader.emplace(container.source, status.Size, StoredNarrowToUtf16);
-    const cipher::HeaderVerdict recognised = container.reader->ReadHeader(theJobState->HeaderKey);
-    if (recognised != cipher::HeaderVerdict::Container) return Unrecognised(container, recognised, code);
-    if (!container.reader->ProveKey(theJobState->CurrentKey)) {
-        container.reader.reset();
-        container.handle.Reset();
-        return KeyCheck::Mismatch;
+    container.prefixed.emplace(container.source);
+    if (!container.prefixed->PrefixRead()) {
+        dialogs::LogError(container.source.Error(), container.fileName);
+        container.Close();
+        *code = kHeaderReadFailed;
+        return KeyCheck::Failed;
     }
-    container.readsMayWait = os::ReadsMayWait(container.path.c_str(), os::ReadAttributes(container.path.c_str()));
-    container.kind = container.reader->Kind();
-    container.fileCount = container.reader->FileCount();
-    container.size = status.Size;
-    return KeyCheck::Proven;
+    // The file may have changed since its first look: its own first bytes decide.
+    container.format = container.prefixed->Format();
+    if (!HasKeyFor(container.format)) {
+        container.Close();
+        return KeyCheck::NoKeyForFormat;
+    }
+    return container.Sealed() ? CheckSealedHeaderAndKey(container, status.Size, code)
+                              : CheckSmkHeaderAndKey(container, status.Size, code);
 }
 
 // Asks for the key until it opens the container. A key kept for all containers is
-// tried first without asking. 0, or the code that ends the call.
+// tried first without asking when the run keeps it in the form this container's
+// format takes. 0, or the code that ends the call.
 int ProveKey(HWND owner, ContainerReading& container)
 {
-    bool ask = theJobState->SameKeyForAll == 0;
+    container.format = PeekFormat(container.path);
+    bool ask = theJobState->SameKeyForAll == 0 || !HasKeyFor(container.format);
     for (;;) {
-        if (ask && !AskKey(container.path)) {
+        bool fits = true;
+        if (ask && !AskKey(container, fits)) {
             LogDecryptionCancelled();
             return kKeyDialogCancelled;
         }
         int code = 0;
-        switch (CheckHeaderAndKey(container, &code)) {
+        // A key whose text does not fit this format's rules cannot open it.
+        const KeyCheck check = fits ? CheckHeaderAndKey(container, &code) : KeyCheck::Mismatch;
+        switch (check) {
         case KeyCheck::Proven:
             return kContainerDone;
         case KeyCheck::Failed:
             return code;
+        case KeyCheck::NoKeyForFormat:
+            ask = true;
+            continue;
         case KeyCheck::Mismatch:
             break;
         }
         // The wrong key is needed no longer, also when the user gives up.
-        cipher::SecureClear(theJobState->CurrentKey, sizeof theJobState->CurrentKey);
+        ForgetRunKeys();
         dialogs::Questions().AskMessage(owner, kKeyMismatchText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
         ask = true;
     }
@@ -227,6 +322,7 @@ int DecryptContainer(HWND viewWindow, const wchar_t* containerPath)
     LogOpening(container.path);
 
     int code = ProveKey(owner, container);
+    if (code == kContainerEnds) return kContainerDone;
     if (code != kContainerDone) return code;
     std::wstring destination;
     code = SettleDestination(viewWindow, owner, container, destination);

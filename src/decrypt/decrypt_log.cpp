@@ -95,6 +95,16 @@ void LogCannotContinue()
     dialogs::LogLine(L"処理を続行することが出来ません。\r\n");
 }
 
+void LogChangedOrDamaged(const std::wstring& containerName)
+{
+    dialogs::LogLine(L"Error：暗号ファイルが改変されているか、壊れています。---> " + containerName + L"\r\n");
+}
+
+void LogCryptographyFailed(const std::wstring& containerName)
+{
+    dialogs::LogLine(L"Error：暗号処理に失敗しました。---> " + containerName + L"\r\n");
+}
+
 void LogDamagedRecord(RecordRefusal refusal, const std::wstring& containerName)
 {
     dialogs::LogLine(L"Error：" + std::wstring(DamageText(refusal)) + L"---> " + containerName + L"\r\n");

@@ -23,6 +23,13 @@ void LogDestination(int32_t fileCount, const std::wstring& destination);
 void LogShortRead(const std::wstring& containerName);
 // "処理を続行することが出来ません。\r\n": the container ends here.
 void LogCannotContinue();
+// "Error：暗号ファイルが改変されているか、壊れています。---> <container name>\r\n": a
+// sealed container whose chunk did not verify, or whose chunks were cut, moved or
+// added to.
+void LogChangedOrDamaged(const std::wstring& containerName);
+// "Error：暗号処理に失敗しました。---> <container name>\r\n": the system's
+// cryptography failed before it could tell whether a sealed chunk verified.
+void LogCryptographyFailed(const std::wstring& containerName);
 
 // A record whose entry header is refused (lengths, sizes): the container cannot be
 // read further. Names the container.

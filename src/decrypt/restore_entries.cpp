@@ -28,8 +28,11 @@ bool CancelConfirmed(HWND owner)
 
 int Ended(ContainerReading& container, int code)
 {
+    // A sealed container that was changed or damaged has had its line; it ends, and
+    // the run goes on with the next container.
+    if (container.FoundChangedOrDamaged()) code = kContainerDone;
     if (code == kFileRecordFailed || code == kFolderRecordFailed) LogCannotContinue();
-    container.handle.Reset();
+    container.Close();
     return code;
 }
 
@@ -82,7 +85,10 @@ int RestoreEntries(HWND owner, ContainerReading& container, const std::wstring& 
         if (CancelConfirmed(owner)) return Ended(container, kRestoreCancelled);
         if (!HandleFileRecord(container, destination, state)) return Ended(container, kFileRecordFailed);
     }
-    if (container.kind != cipher::kGatheredKind) return Ended(container, kContainerDone);
+    if (container.kind != cipher::kGatheredKind) {
+        // Its one file record ends the records; a sealed stream must end there too.
+        return Ended(container, StreamEndsWithRecords(container) ? kContainerDone : kFileRecordFailed);
+    }
     for (;;) {
         switch (HandleFolderRecord(container, destination, state.volumes)) {
         case FolderStep::Next:

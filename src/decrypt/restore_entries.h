@@ -16,8 +16,10 @@ namespace decrypt {
 // Reads from `container` (positioned just after its header) and restores into
 // `destination` (no trailing backslash). Returns 0 at the end of the container,
 // 535 when the user stopped, 856 when a file record ended the container, 1096 when a
-// folder record did. Closes the container on every way out. `owner` owns the cancel
-// question.
+// folder record did. A sealed container found changed or damaged (a chunk that did
+// not verify, chunks cut, moved or added to) ends with its Error line and 0: the run
+// goes on with the next container. Closes the container on every way out. `owner`
+// owns the cancel question.
 //
 // The records are read until the data ends, whatever the header's count says, and
 // nothing is allocated by that count. Files restored before a failure stay; the

@@ -43,12 +43,20 @@ struct Output {
 };
 
 // The line of a content read that did not come whole: the system's error of a
-// failed read, or the short-read line when the container ended early.
+// failed read (a sealed chunk that did not verify: the changed-or-damaged line), or
+// the short-read line when the container ended early.
 void LogContentVerdict(const ContainerReading& container, cipher::ContentVerdict verdict)
 {
-    if (verdict == cipher::ContentVerdict::SourceFailed)
-        dialogs::LogError(container.source.Error(), container.fileName);
+    if (verdict == cipher::ContentVerdict::SourceFailed) LogSourceFailure(container);
     if (verdict == cipher::ContentVerdict::EndedEarly) LogShortRead(container.fileName);
+}
+
+// Every chunk of a file's content verified before its bytes reached the temporary;
+// the one file of a sealed single-file container waits, too, for the proof that the
+// stream ends with it, before it takes its name.
+bool WholeStreamVerified(ContainerReading& container)
+{
+    return !container.Sealed() || container.kind == cipher::kGatheredKind || StreamEndsWithRecords(container);
 }
 
 // Reads and deciphers the next chunk (the reader cuts the content where the writer
@@ -293,7 +301,7 @@ FileOutcome RestoreFile(ContainerReading& container, const StoredRecord& record,
     Finished finished;
     // The file is not whole until it is finished: an end of the session removes it.
     const os::UndoAtSessionEnd undo([&output] { output.Discard(); });
-    if (!CopyContent(container, output, steps) ||
+    if (!CopyContent(container, output, steps) || !WholeStreamVerified(container) ||
         !FinishOutput(output, record.header, volume, container.zoneMark, finished)) {
         output.Discard();
         return FileOutcome::Stop;

@@ -35,6 +35,37 @@ bool StoredNarrowToUtf16(std::span<const uint8_t> narrow, std::u16string& wide)
     return true;
 }
 
+void LogSourceFailure(const ContainerReading& container)
+{
+    const cipher::SealedStreamFault fault =
+        container.sealed ? container.sealed->Fault() : cipher::SealedStreamFault::ReadFailed;
+    switch (fault) {
+    case cipher::SealedStreamFault::ChangedOrDamaged:
+        LogChangedOrDamaged(container.fileName);
+        return;
+    case cipher::SealedStreamFault::LibraryFailed:
+        LogCryptographyFailed(container.fileName);
+        return;
+    case cipher::SealedStreamFault::None:
+    case cipher::SealedStreamFault::ReadFailed:
+        break;
+    }
+    dialogs::LogError(container.source.Error(), container.fileName);
+}
+
+bool StreamEndsWithRecords(ContainerReading& container)
+{
+    if (!container.sealed || container.sealed->AtVerifiedEnd()) return true;
+    if (container.sealed->Fault() == cipher::SealedStreamFault::None) {
+        // Sound chunks that go on after the records: no writer of this program makes them.
+        container.streamGoesOn = true;
+        LogChangedOrDamaged(container.fileName);
+    } else {
+        LogSourceFailure(container);
+    }
+    return false;
+}
+
 RecordRead ReadStoredRecord(ContainerReading& container, StoredRecord& record)
 {
     record = StoredRecord{};
@@ -43,12 +74,12 @@ RecordRead ReadStoredRecord(ContainerReading& container, StoredRecord& record)
     case cipher::RecordVerdict::Record:
         break;
     case cipher::RecordVerdict::End:
-        return RecordRead::EndOfData;
+        return StreamEndsWithRecords(container) ? RecordRead::EndOfData : RecordRead::Stop;
     case cipher::RecordVerdict::EndedEarly:
         LogShortRead(container.fileName);
         return RecordRead::Stop;
     case cipher::RecordVerdict::SourceFailed:
-        dialogs::LogError(container.source.Error(), container.fileName);
+        LogSourceFailure(container);
         return RecordRead::Stop;
     case cipher::RecordVerdict::Damaged:
         LogDamagedRecord(container.Records().Refusal(), container.fileName);

@@ -26,7 +26,8 @@ struct StoredRecord {
 
 enum class RecordRead {
     Read,       // `record` holds the record; its content (if any) follows in the file
-    EndOfData,  // a folder record was due and the file has ended
+    EndOfData,  // a folder record was due and the file has ended (a sealed stream: its
+                // last chunk verified)
     Stop,       // a failed or short read, or a damaged entry header: its line is logged
 };
 
@@ -34,6 +35,17 @@ enum class RecordRead {
 // bytes that are no text of it are refused rather than guessed at. The reader
 // confines narrow names with this conversion.
 bool StoredNarrowToUtf16(std::span<const uint8_t> narrow, std::u16string& wide);
+
+// The line of a source that failed under the reader: the system's error of the read
+// that failed; for a sealed container, the changed-or-damaged line when a chunk did
+// not verify (or the chunks were cut, moved or added to), or the line of the failed
+// cryptography.
+void LogSourceFailure(const ContainerReading& container);
+
+// For a sealed container whose records ended: true when its stream ended there too,
+// its last chunk verified; else the line that says why (a stream that goes on after
+// its records was changed, or is no writer's). Always true for ".smk".
+bool StreamEndsWithRecords(ContainerReading& container);
 
 // Reads the next record (the file records the header counts, then the folder records
 // of a gathered container). A refused stored path is not a failure: the record is

@@ -8,9 +8,10 @@
 
 namespace decrypt {
 
-// The largest content size among the file records of `container` (its path, kind,
-// file count and size; CurrentKey proven). The format's reader reads the records
-// through a handle of their own, so the reading position of `container` does not
+// The largest content size among the file records of `container` (its path, format,
+// kind, file count and size; its key proven). The format's reader reads the records
+// through a handle of their own (a sealed container's chunks verified as they are
+// read), so the reading position of `container` does not
 // move; only entry headers are read, and strings and content are skipped. A record
 // that cannot be read or fails the entry header check ends the look: the restoring
 // reports it when it gets there. 0 when no record could be read.

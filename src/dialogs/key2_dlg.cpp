@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "cipher/passphrase_rules.h"
 #include "cipher/secure_clear.h"
 #include "state/job_state.h"
 #include "os/code_page.h"
@@ -14,10 +16,30 @@
 namespace {
 
 constexpr UINT kKeyCharacterLimit = 16;
+// A passphrase's limit is 64 characters; a character outside the basic plane takes two
+// places of the edit, so the edit leaves room for 64 of them and the rules tell the
+// rest (CheckPassphrase).
+constexpr UINT kPassphraseEditLimit = 2 * cipher::kMaxPassphraseCharacters;
 // KeyEntryArea: the typed key in its first 1024 bytes, which keep a terminating zero.
 constexpr size_t kEntrySlotBytes = 1024;
 
 const wchar_t kEnterKeyText[] = L"復号キーを入力してください。";
+const wchar_t kPassphraseTooShortText[] = L"この暗号ファイルの復号キーは8文字以上です。もう一度入力してください。";
+const wchar_t kPassphraseTooLongText[] = L"この暗号ファイルの復号キーは64文字以内です。もう一度入力してください。";
+const wchar_t kPassphraseNotTextText[] = L"復号キーに使用できない文字が含まれています。";
+
+// The message for a passphrase the rules refuse.
+const wchar_t* RefusalText(cipher::PassphraseVerdict verdict)
+{
+    switch (verdict) {
+    case cipher::PassphraseVerdict::TooShort:
+        return kPassphraseTooShortText;
+    case cipher::PassphraseVerdict::TooLong:
+        return kPassphraseTooLongText;
+    default:
+        return kPassphraseNotTextText;
+    }
+}
 
 }  // namespace
 
@@ -37,7 +59,8 @@ BOOL CKey2Dlg::OnInitDialog()
     CDialog::OnInitDialog();
     ForgetKey();
     m_targetLine.SetText(m_targetText.c_str());
-    m_keyEdit.SetLimitText(kKeyCharacterLimit);
+    if (Sealed()) m_prompt.SetText(kSealedPrompt);
+    m_keyEdit.SetLimitText(Sealed() ? kPassphraseEditLimit : kKeyCharacterLimit);
     if (theJobState->ContainerCount == 1) {
         // One container: there is nothing to keep the key for.
         m_sameKeyCheck.SetCheck(BST_UNCHECKED);
@@ -51,6 +74,22 @@ BOOL CKey2Dlg::OnInitDialog()
 void CKey2Dlg::OnOK()
 {
     ClearKeyEntryArea();
+    const bool taken = Sealed() ? TakePassphrase() : TakeSmkKey();
+    // The caller has the key in m_key; the typed text need not stay in the shared record.
+    ClearKeyEntryArea();
+    if (!taken) {
+        FocusAndSelectAll(m_keyEdit);
+        return;
+    }
+    // A run with one container always stores 0: its box is disabled, and a check
+    // mark put on it by a message (BM_CLICK reaches a disabled button) does not count.
+    const bool kept = m_sameKeyCheck.IsWindowEnabled() && m_sameKeyCheck.GetCheck() == BST_CHECKED;
+    theJobState->SameKeyForAll = kept ? 1 : 0;
+    EndDialog(IDOK);
+}
+
+bool CKey2Dlg::TakeSmkKey()
+{
     std::wstring typedKey = m_keyEdit.GetText();
     const cipher::WipeOnExit wipeTypedKey(typedKey);
     std::string key = os::ToAnsi(typedKey);
@@ -59,19 +98,33 @@ void CKey2Dlg::OnOK()
     std::memcpy(slot, key.data(), std::min(key.size(), kEntrySlotBytes - 1));
     if (slot[0] == '\0') {
         ShowInputError(kEnterKeyText);
-        FocusAndSelectAll(m_keyEdit);
-        return;
+        return false;
     }
     std::wstring entered = os::FromAnsi(slot);
     const cipher::WipeOnExit wipeEntered(entered);
     m_key = entered;
-    // A run with one container always stores 0: its box is disabled, and a check
-    // mark put on it by a message (BM_CLICK reaches a disabled button) does not count.
-    const bool kept = m_sameKeyCheck.IsWindowEnabled() && m_sameKeyCheck.GetCheck() == BST_CHECKED;
-    theJobState->SameKeyForAll = kept ? 1 : 0;
-    // The caller has the key in m_key; the typed text need not stay in the shared record.
-    ClearKeyEntryArea();
-    EndDialog(IDOK);
+    return true;
+}
+
+// The passphrase is taken as typed, never through a code page: its UTF-8 bytes are
+// what the derivation takes.
+bool CKey2Dlg::TakePassphrase()
+{
+    std::wstring typed = m_keyEdit.GetText();
+    const cipher::WipeOnExit wipeTyped(typed);
+    if (typed.empty()) {
+        ShowInputError(kEnterKeyText);
+        return false;
+    }
+    static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 text on Windows");
+    const cipher::PassphraseVerdict verdict =
+        cipher::CheckPassphrase(std::u16string_view(reinterpret_cast<const char16_t*>(typed.data()), typed.size()));
+    if (verdict != cipher::PassphraseVerdict::Fits) {
+        ShowInputError(RefusalText(verdict));
+        return false;
+    }
+    m_key = typed;
+    return true;
 }
 
 const MessageMap* CKey2Dlg::GetMessageMap() const
@@ -86,7 +139,8 @@ const MessageMap* CKey2Dlg::GetMessageMap() const
 
 void CKey2Dlg::OnKeyEditSetFocus()
 {
-    GuardFocusedKeyEdit(IDC_KEY2_EDIT);
+    // A passphrase may be typed in any script: its edit keeps the input method.
+    GuardFocusedKeyEdit(IDC_KEY2_EDIT, Sealed());
 }
 
 void CKey2Dlg::OnKeyEditKillFocus()

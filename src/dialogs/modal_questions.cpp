@@ -33,10 +33,12 @@ public:
         return result;
     }
 
-    INT_PTR AskDecryptionKey(const std::wstring& containerPath, std::wstring& key) override
+    INT_PTR AskDecryptionKey(const std::wstring& containerPath, cipher::ContainerFormat format,
+                             std::wstring& key) override
     {
         CKey2Dlg dialog;
         dialog.m_targetText = containerPath;
+        dialog.m_format = format;
         const INT_PTR result = dialog.DoModal();
         key = result == IDOK ? dialog.m_key : std::wstring();
         return result;

@@ -18,6 +18,8 @@
 
 #include <string>
 
+#include "cipher/container_format.h"
+
 namespace dialogs {
 
 // What the Save-As dialog is asked with.
@@ -53,11 +55,13 @@ public:
     // JobState::GatherIntoOne; a scripted answer sets it the same way.
     virtual INT_PTR AskEncryptionKey(std::wstring& key) = 0;
 
-    // The decryption-key dialog for the container at `containerPath`, modal. IDOK
-    // with the entered key (1 to 16 characters) in `key`, or IDCANCEL. The dialog
-    // itself records the same-key choice in JobState::SameKeyForAll; a scripted
-    // answer sets it the same way.
-    virtual INT_PTR AskDecryptionKey(const std::wstring& containerPath, std::wstring& key) = 0;
+    // The decryption-key dialog for the container at `containerPath`, whose first
+    // bytes say it is of `format`, modal. IDOK with the entered key in `key` (".smk":
+    // 1 to 16 characters; sealed: a passphrase that fits cipher::CheckPassphrase), or
+    // IDCANCEL. The dialog itself records the same-key choice in
+    // JobState::SameKeyForAll; a scripted answer sets it the same way.
+    virtual INT_PTR AskDecryptionKey(const std::wstring& containerPath, cipher::ContainerFormat format,
+                                     std::wstring& key) = 0;
 
     // The Save-As dialog. True with the chosen full path (at most 259 characters) in
     // `chosen`; false when the user cancelled or the dialog failed. The dialog asks

@@ -2,10 +2,14 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cwchar>
+#include <span>
 
 #include "cipher/byte_source.h"
+#include "cipher/container_format.h"
 #include "cipher/container_reader.h"
+#include "cipher/sealed_header.h"
 #include "os/file_services.h"
 #include "os/path_split.h"
 
@@ -30,6 +34,24 @@ public:
 private:
     HANDLE m_file;
 };
+
+// A sealed header: the magic was read already (`source` gives it again), then the
+// fields a reader takes. The MAC needs the passphrase; the decryption proves it.
+HeaderCheckResult CheckSealedHeader(cipher::PrefixedSource& source)
+{
+    uint8_t bytes[cipher::kSealedHeaderBytes] = {};
+    const std::ptrdiff_t read = source.Read(bytes, sizeof bytes);
+    if (read < 0) return HeaderCheckResult::ReadFailed;
+    cipher::SealedHeader header;
+    switch (cipher::ReadSealedHeaderFields(std::span(bytes, static_cast<std::size_t>(read)), header)) {
+    case cipher::SealedHeaderCheck::Recognised:
+        return HeaderCheckResult::Valid;
+    case cipher::SealedHeaderCheck::TooShort:
+        return HeaderCheckResult::TooShort;
+    default:
+        return HeaderCheckResult::UnknownKind;
+    }
+}
 
 wchar_t UpperCaseAscii(wchar_t c)
 {
@@ -57,7 +79,13 @@ HeaderCheckResult CheckContainerHeader(const wchar_t* path, const char* headerKe
     os::FileHandle file(os::OpenForReading(path));
     if (!file.IsOpen()) return HeaderCheckResult::OpenFailed;
 
-    HeaderSource source(file.Get());
+    HeaderSource fileSource(file.Get());
+    cipher::PrefixedSource source(fileSource);
+    if (!source.PrefixRead()) return HeaderCheckResult::ReadFailed;
+    if (source.Format() == cipher::ContainerFormat::Sealed) {
+        *fileCount = 0;
+        return CheckSealedHeader(source);
+    }
     cipher::ContainerReader reader(source, cipher::kSizeUnknown, nullptr);
     switch (reader.ReadHeader(headerKey)) {
     case cipher::HeaderVerdict::SourceFailed:

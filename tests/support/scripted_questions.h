@@ -29,6 +29,8 @@ public:
         std::wstring path;     // Save-As proposal, the browser's start folder, or the container
         std::wstring defaultExtension;
         std::wstring filter;  // the pairs joined with '|'
+        // The format a decryption-key dialog was asked for.
+        cipher::ContainerFormat format = cipher::ContainerFormat::Smk;
     };
 
     struct KeyAnswer {
@@ -82,10 +84,12 @@ public:
         return answer.result;
     }
 
-    INT_PTR AskDecryptionKey(const std::wstring& containerPath, std::wstring& key) override
+    INT_PTR AskDecryptionKey(const std::wstring& containerPath, cipher::ContainerFormat format,
+                             std::wstring& key) override
     {
         Asked a = Make(Kind::DecryptionKey, nullptr, L"");
         a.path = containerPath;
+        a.format = format;
         Record(a);
         if (decryptionKeys.empty()) {
             ADD_FAILURE() << "the decryption-key dialog was not expected";

@@ -3,6 +3,8 @@
 // containers that vornakel.exe makes through its dialogs are restored by smk.exe.
 // Both kinds, with the tree of Japanese, wide and empty names, a read-only hidden
 // file and an empty folder; bytes, times and attributes are compared with the sources.
+// A sealed container (".smkx") that smk.exe makes opens in the program too, through
+// the dialog that asks for its passphrase.
 #include "decrypt_scenario_steps.h"
 
 #include <algorithm>
@@ -89,6 +91,52 @@ TEST(SmkRoundTripScenario, GatheredContainerMadeBySmkIsRestoredByTheProgramThrou
     CloseResultAndExpectExit(vornakel, result);
 
     ExpectTreeRestored(tree, restoreFolder + L"\\proj", stored);
+    ExpectOnlyTheTreeBelow(tree, restoreFolder);
+}
+
+// The passphrase of the sealed scenario: kana and kanji, as a person types them.
+constexpr char kPassphrase[] = "ひらがなと漢字の合言葉";
+
+TEST(SmkRoundTripScenario, SealedContainerMadeBySmkIsRestoredByTheProgramThroughThePassphraseDialog)
+{
+    MappedDrive drive = MappedDrive::Create();
+    const PlainTree tree = MakePlainTree(drive);
+    CreateFolders(drive.Path(L"OUT"));
+    const std::wstring containerPath = drive.Path(L"OUT\\封印.smkx");
+    // The derivation of new containers, 600,000 rounds: the program reads what smk makes.
+    ASSERT_EQ(RunSmk({L"create", L"-q", L"--sealed", L"-o", containerPath, tree.sentFolder}, kPassphrase), 0u);
+
+    const std::wstring restoreFolder = drive.Path(L"RESTORE");
+    CreateFolders(restoreFolder);
+    TargetProcess vornakel = StartVornakel({containerPath});
+    HWND keyDialog = WaitForDecryptKeyDialog(vornakel);
+    ASSERT_TRUE(keyDialog) << WideToUtf8(DescribeWindows(vornakel.Id()));
+    EXPECT_EQ(WideToUtf8(GetText(Control(keyDialog, IDC_KEY2_PROMPT))), "復号キー（8～64文字）を入力してください。");
+    EXPECT_EQ(WideToUtf8(GetText(Control(keyDialog, IDC_KEY2_TARGET))), WideToUtf8(containerPath));
+    EnterDecryptionKey(keyDialog, kPassphrase, std::nullopt, L"smk_made_sealed_key_dialog.png");
+    HWND browser = WaitForFolderBrowser(vornakel);
+    ASSERT_TRUE(browser) << WideToUtf8(DescribeWindows(vornakel.Id()));
+    ChooseFolder(vornakel, browser, restoreFolder);
+    HWND result = WaitForResultDialog(vornakel);
+    ASSERT_TRUE(result) << WideToUtf8(DescribeWindows(vornakel.Id()));
+    const std::vector<std::string> lines = SplitLines(ResultText(result));
+    const std::vector<std::string> opening = RestoreOpening(containerPath, kTreeFiles, restoreFolder);
+    ASSERT_GE(lines.size(), opening.size()) << ResultText(result);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + opening.size()), opening);
+    EXPECT_EQ(SortedLinesFrom(lines, opening.size()), SortedFileLines(tree, "Success >>> ")) << ResultText(result);
+    SaveWindowPicture(result, PicturePath(L"smk_made_sealed_restored.png"));
+    CloseResultAndExpectExit(vornakel, result);
+
+    for (const SourceFile& file : tree.files) {
+        const std::wstring restored = restoreFolder + L"\\proj\\" + file.relative;
+        const std::string name = WideToUtf8(restored);
+        const FileState& source = tree.before.at(file.relative);
+        ASSERT_TRUE(FileExists(restored)) << name << " was not restored";
+        const FileState times = ReadTimesAndAttributes(restored);
+        EXPECT_TRUE(ReadFileBytes(restored) == source.bytes) << name;
+        EXPECT_EQ(times.attributes, source.attributes) << name;
+        EXPECT_EQ(UnixSeconds(times.write), UnixSeconds(source.write)) << name << ": write time";
+    }
     ExpectOnlyTheTreeBelow(tree, restoreFolder);
 }
 

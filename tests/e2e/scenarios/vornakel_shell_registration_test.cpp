@@ -1,5 +1,5 @@
-// Every start makes the program reachable from the shell: the ".smk" file type's five
-// values and the Send To shortcut point at the program file that ran last, so a
+// Every start makes the program reachable from the shell: the five values of the
+// ".smk" and ".smkx" file types and the Send To shortcut point at the program file that ran last, so a
 // program moved to another folder and started again is found there.
 #include "shell_scenario_steps.h"
 
@@ -20,12 +20,17 @@ void StartAndCloseWelcome(const std::wstring& program)
 
 void ExpectReachableAt(const std::wstring& program, const std::wstring& folder)
 {
-    EXPECT_EQ(WideToUtf8(ClassesDefault(L".smk")), "SmokeFile");
-    EXPECT_EQ(WideToUtf8(ClassesDefault(L"SmokeFile")), "Vornakel 暗号復号");
-    EXPECT_EQ(WideToUtf8(ClassesDefault(L"SmokeFile\\DefaultIcon")), WideToUtf8(program + L",0"));
-    EXPECT_EQ(WideToUtf8(ClassesDefault(L"SmokeFile\\shell")), "open");
-    EXPECT_EQ(WideToUtf8(ClassesDefault(L"SmokeFile\\shell\\open\\command")),
-              WideToUtf8(L"\"" + program + L"\" \"%1\""));
+    // Both formats' containers: ".smk", and the sealed ".smkx" under a type of its own.
+    for (const auto& [extension, type] : {std::pair{L".smk", L"SmokeFile"}, std::pair{L".smkx", L"SmokeFileX"}}) {
+        SCOPED_TRACE(WideToUtf8(extension));
+        const std::wstring typeName = type;
+        EXPECT_EQ(ClassesDefault(extension), typeName);
+        EXPECT_EQ(WideToUtf8(ClassesDefault(typeName)), "Vornakel 暗号復号");
+        EXPECT_EQ(WideToUtf8(ClassesDefault(typeName + L"\\DefaultIcon")), WideToUtf8(program + L",0"));
+        EXPECT_EQ(WideToUtf8(ClassesDefault(typeName + L"\\shell")), "open");
+        EXPECT_EQ(WideToUtf8(ClassesDefault(typeName + L"\\shell\\open\\command")),
+                  WideToUtf8(L"\"" + program + L"\" \"%1\""));
+    }
 
     const shell_readback::Shortcut sendTo = shell_readback::LoadShortcut(shell_readback::ShortcutPath(CSIDL_SENDTO));
     ASSERT_TRUE(sendTo.loaded);

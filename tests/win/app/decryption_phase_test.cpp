@@ -19,6 +19,7 @@
 #include "os/single_instance.h"
 #include "scan/left_out.h"
 #include "decrypt_fixture.h"
+#include "sealed_container_writer.h"
 
 using namespace test_support;
 
@@ -273,6 +274,38 @@ TEST_F(DecryptionPhaseTest, KeyIsWipedWhenThePhaseEnds)
                   end == End::WrongKeyThenCancel ? 2u : 1u);
         questions.asked.clear();
     }
+}
+
+// A sealed container found changed ends alone, with its line: the run goes on with the
+// next container (here a ".smk" one, whose key the same-key box kept). When the phase
+// ends, the passphrase is wiped too.
+TEST_F(DecryptionPhaseTest, ChangedSealedContainerEndsAloneAndTheRunGoesOn)
+{
+    const std::wstring passphrase = L"secret42";  // fits both formats' rules
+    SealedWriter writer("secret42");
+    std::string sealed = writer.Single(WrittenEntry::File(L"C:\\old\\sealed.txt", L"C:\\old", std::string(900, 's')));
+    ASSERT_GT(sealed.size(), SealedWriter::ChunkOffset(2));
+    sealed[SealedWriter::ChunkOffset(2) + 7] ^= 0x20;
+    const std::wstring changed = PutContainer(L"sealed.txt.smkx", sealed);
+    const std::wstring next = Single(L"next.smk", L"next.txt");
+    m_table = {Container(changed), Container(next)};
+    theJobState->EntryTable = m_table.data();
+    theJobState->FileCount = 2;
+    theJobState->ContainerCount = 2;
+    theJobState->SameKeyForAll = 0;
+    AnswerKey(passphrase, true);
+
+    view.RunDecryptionPhase();
+
+    EXPECT_EQ(Log(), Joined(Joined(Start(changed, 1, m_in),
+                                   {L"Error：暗号ファイルが改変されているか、壊れています。---> sealed.txt.smkx\r\n"}),
+                            Joined(Start(next, 1, m_in), {L"Success >>> next.txt\r\n"})));
+    EXPECT_FALSE(ScratchFolder::Exists(m_in + L"\\sealed.txt"));
+    EXPECT_TRUE(ScratchFolder::Exists(m_in + L"\\next.txt"));
+    EXPECT_EQ(questions.AskedOf(ScriptedQuestions::Kind::DecryptionKey).size(), 1u);
+    EXPECT_TRUE(CurrentKeyIsClear());
+    EXPECT_EQ(std::string(theJobState->Passphrase, sizeof theJobState->Passphrase),
+              std::string(sizeof theJobState->Passphrase, '\0'));
 }
 
 TEST_F(DecryptionPhaseTest, NoContainersMeansNoDecryption)

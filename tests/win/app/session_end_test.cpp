@@ -229,13 +229,15 @@ TEST_F(SessionEndTest, ARestoreRefusesTheEndAndRemovesTheFileBeingWrittenWhenThe
 
     // The container looks like a file a sync client keeps in the cloud, so its
     // content is read off the window's thread. The destination's volume sets no
-    // size limit, so the container's reads are its header and, for each file, the
-    // record's header, path and base and then its content in chunks of 1 MiB: the
-    // 9th read is the first chunk of second.bin, which the seam holds for seconds.
+    // size limit, so the container's reads are the look at its format before the key
+    // is asked, its header (its first 8 bytes, which tell the format, then the rest)
+    // and, for each file, the record's header, path and base and then its content in
+    // chunks of 1 MiB: the 11th read is the first chunk of second.bin, which the seam
+    // holds for seconds.
     os::FaultGuard guard;
     guard.Add(os::Fault::Attributes(os::kAttrRecallOnDataAccess).ForPath(L"c.smk"));
     guard.Add(os::Fault::Volume(0, L"NTFS"));
-    const size_t hold = guard.Add(os::Fault::Hold(os::Op::Read, 3000).OnCall(9).ForPath(L"c.smk"));
+    const size_t hold = guard.Add(os::Fault::Hold(os::Op::Read, 3000).OnCall(11).ForPath(L"c.smk"));
 
     SessionEnding ending;
     EndTheSessionDuring(

@@ -1,5 +1,5 @@
-// The file type and the shortcuts, against the real registry and shell under Wine:
-// the five values after a start, a moved program, a program in a drive root, an
+// The file types and the shortcuts, against the real registry and shell under Wine:
+// the five values of ".smk" and of the sealed ".smkx" after a start, a moved program, a program in a drive root, an
 // existing shortcut, a refused HKEY_CLASSES_ROOT and a refused single value, and a
 // start that finds everything already right and writes nothing.
 #include <windows.h>
@@ -50,8 +50,9 @@ protected:
         // Nothing of a made-up program stays behind for other tests.
         DeleteFileW(ShortcutPath(CSIDL_SENDTO).c_str());
         DeleteFileW(ShortcutPath(CSIDL_DESKTOPDIRECTORY).c_str());
-        for (const wchar_t* key : {L".vkperuser", L"VornakelPerUserTest", L".vkonefails", L"VornakelOneFailsTest",
-                                   L".vkunchanged", L"VornakelUnchangedTest"}) {
+        for (const wchar_t* key :
+             {L".vkperuser", L"VornakelPerUserTest", L".vkonefails", L"VornakelOneFailsTest", L".vkunchanged",
+              L"VornakelUnchangedTest", L".vkfirst", L"VornakelFirstTest", L".vksecond", L"VornakelSecondTest"}) {
             shell_readback::RemoveTree(HKEY_CLASSES_ROOT, key);
             shell_readback::RemoveTree(HKEY_CURRENT_USER, std::wstring(L"Software\\Classes\\") + key);
         }
@@ -98,6 +99,11 @@ protected:
 
 TEST_F(ShellRegistrationTest, StartWritesTheFiveValuesAndTheSendToShortcut)
 {
+    // Nothing an earlier start left in the test prefix stands in for this start's values.
+    for (const wchar_t* key : {L".smk", L"SmokeFile", L".smkx", L"SmokeFileX"}) {
+        shell_readback::RemoveTree(HKEY_CLASSES_ROOT, key);
+        shell_readback::RemoveTree(HKEY_CURRENT_USER, std::wstring(L"Software\\Classes\\") + key);
+    }
     m_app = std::make_unique<CVornakelApp>();
     m_app->m_commandLine = L"vornakel.exe";
     ASSERT_TRUE(m_app->InitInstance());
@@ -105,6 +111,8 @@ TEST_F(ShellRegistrationTest, StartWritesTheFiveValuesAndTheSendToShortcut)
     wchar_t program[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, program, MAX_PATH);
     ExpectFiveValues(HKEY_CLASSES_ROOT, L"", L".smk", L"SmokeFile", program);
+    // The sealed format's containers open the same way, under a type of their own.
+    ExpectFiveValues(HKEY_CLASSES_ROOT, L"", L".smkx", L"SmokeFileX", program);
 
     const std::wstring folder = std::wstring(program).substr(0, std::wstring(program).rfind(L'\\'));
     ExpectProgramShortcut(ShortcutPath(CSIDL_SENDTO), program, L"\"" + folder + L"\"", L"");
@@ -301,6 +309,28 @@ TEST_F(ShellRegistrationTest, ValuesThatAlreadyHoldTheirTextAreNotWrittenAgain)
         EXPECT_EQ(theKeysOpenedForWriting, 1);
         ExpectFiveValues(HKEY_CLASSES_ROOT, L"", L".vkunchanged", L"VornakelUnchangedTest", program);
     }
+}
+
+// Both types written together: one of them already right is left alone while the
+// other is written, and a start that finds both right writes nothing.
+TEST_F(ShellRegistrationTest, BothContainerTypesAreWrittenAndEachOnlyWhenItDiffers)
+{
+    const std::wstring program = L"C:\\Tools\\vornakel.exe";
+    const std::wstring command = OpenCommandFor(program);
+    PrepareJobState(program);
+    const ShellFileType types[] = {{L".vkfirst", L"VornakelFirstTest"}, {L".vksecond", L"VornakelSecondTest"}};
+    CMainFrame frame;
+    frame.RegisterFileType(types[0].extension, types[0].typeName, kTitle, command.c_str());
+    app::theRegistryCalls.createKey = CountingCreateKey;
+    theKeysOpenedForWriting = 0;
+    frame.RegisterFileTypes(types, kTitle, command.c_str());
+    EXPECT_EQ(theKeysOpenedForWriting, 5);
+    ExpectFiveValues(HKEY_CLASSES_ROOT, L"", L".vkfirst", L"VornakelFirstTest", program);
+    ExpectFiveValues(HKEY_CLASSES_ROOT, L"", L".vksecond", L"VornakelSecondTest", program);
+    theKeysOpenedForWriting = 0;
+    frame.RegisterFileTypes(types, kTitle, command.c_str());
+    EXPECT_EQ(theKeysOpenedForWriting, 0);
+    ExpectProgramShortcut(ShortcutPath(CSIDL_SENDTO), program, L"\"C:\\Tools\"", L"");
 }
 
 TEST_F(ShellRegistrationTest, ShortcutThatHoldsTheSameLinkIsLeftAloneAndAnyOtherIsReplaced)

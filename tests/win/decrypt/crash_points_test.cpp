@@ -93,7 +93,7 @@ public:
         typed = key;
         return IDOK;
     }
-    INT_PTR AskDecryptionKey(const std::wstring&, std::wstring& typed) override
+    INT_PTR AskDecryptionKey(const std::wstring&, cipher::ContainerFormat, std::wstring& typed) override
     {
         typed = key;
         theJobState->SameKeyForAll = 0;

@@ -245,7 +245,9 @@ TEST_F(DecryptContainerTest, EveryEarlyEndHasItsCodeAndLine)
          gathered,
          false,
          {},
-         Fault::Short(Op::Read, 48).ForPath(L"t.smk"),
+         // Every read at most 40 bytes: the header's first 8 bytes (its format) come
+         // whole, the other 41 do not.
+         Fault::Short(Op::Read, 40).ForPath(L"t.smk"),
          392,
          {L"Error：" + title + L" ファイルではありません。（ 385 ） ---> t.smk\r\n"}},
         {"unknown kind",

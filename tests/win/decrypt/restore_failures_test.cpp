@@ -55,8 +55,9 @@ protected:
     std::wstring m_container;
 };
 
-// Reads of the container, counted from its first read: 1 the header, then for each
-// file its entry header, path, base and content chunks (b.bin has two).
+// Reads of the container, counted from its first read: 1 the look at its format
+// before the key is asked, 2 and 3 the header (its first 8 bytes tell the format),
+// then for each file its entry header, path, base and content chunks (b.bin has two).
 TEST_F(RestoreFailureTest, FailuresInsideAFileRecordEndTheContainerAndDeleteItsOutput)
 {
     struct Case {
@@ -67,17 +68,17 @@ TEST_F(RestoreFailureTest, FailuresInsideAFileRecordEndTheContainerAndDeleteItsO
     const std::wstring c = L"c.smk";
     const std::vector<Case> cases = {
         {"entry header read",
-         Fault::Fail(Op::Read, ERROR_READ_FAULT).ForPath(c).OnCall(6),
+         Fault::Fail(Op::Read, ERROR_READ_FAULT).ForPath(c).OnCall(8),
          {ErrorLine(ERROR_READ_FAULT, c)}},
-        {"entry header short", Fault::Short(Op::Read, 30).ForPath(c).OnCall(6), {ShortReadLine(c)}},
-        {"path read", Fault::Fail(Op::Read, ERROR_READ_FAULT).ForPath(c).OnCall(7), {ErrorLine(ERROR_READ_FAULT, c)}},
-        {"path short", Fault::Short(Op::Read, 3).ForPath(c).OnCall(7), {ShortReadLine(c)}},
-        {"base read", Fault::Fail(Op::Read, ERROR_CRC).ForPath(c).OnCall(8), {ErrorLine(ERROR_CRC, c)}},
-        {"base short", Fault::Short(Op::Read, 1).ForPath(c).OnCall(8), {ShortReadLine(c)}},
+        {"entry header short", Fault::Short(Op::Read, 30).ForPath(c).OnCall(8), {ShortReadLine(c)}},
+        {"path read", Fault::Fail(Op::Read, ERROR_READ_FAULT).ForPath(c).OnCall(9), {ErrorLine(ERROR_READ_FAULT, c)}},
+        {"path short", Fault::Short(Op::Read, 3).ForPath(c).OnCall(9), {ShortReadLine(c)}},
+        {"base read", Fault::Fail(Op::Read, ERROR_CRC).ForPath(c).OnCall(10), {ErrorLine(ERROR_CRC, c)}},
+        {"base short", Fault::Short(Op::Read, 1).ForPath(c).OnCall(10), {ShortReadLine(c)}},
         {"first chunk read",
-         Fault::Fail(Op::Read, ERROR_READ_FAULT).ForPath(c).OnCall(9),
+         Fault::Fail(Op::Read, ERROR_READ_FAULT).ForPath(c).OnCall(11),
          {ErrorLine(ERROR_READ_FAULT, c)}},
-        {"second chunk short", Fault::Short(Op::Read, 100).ForPath(c).OnCall(10), {ShortReadLine(c)}},
+        {"second chunk short", Fault::Short(Op::Read, 100).ForPath(c).OnCall(12), {ShortReadLine(c)}},
         {"write",
          Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(L"b.bin").OnCall(2),
          {ErrorLine(ERROR_DISK_FULL, L"b.bin")}},

@@ -1,7 +1,8 @@
 // The decryption-key dialog, shown modally and worked from inside its own message
 // loop: the container's path on the top line, the same-key box by the number of
 // containers, the empty-key message with focus and selection, and the bans that
-// leave typing as the only way into the key edit.
+// leave typing as the only way into the key edit; for a sealed container, the
+// passphrase's prompt, its input method and its rules.
 #include <windows.h>
 #include <imm.h>
 
@@ -188,6 +189,110 @@ TEST_F(Key2DialogTest, TypingIsTheOnlyWayIntoTheKeyEdit)
     EXPECT_EQ(contextMenuAnswer, 1);
     EXPECT_EQ(typed, L"abcdefghijklmnop");  // the 17th character is refused
     EXPECT_EQ(unfocusedPaste, L"pasted");   // the edit's own procedure is back
+}
+
+// ---------------------------------------------------------------------------
+// A sealed container (".smkx"): a passphrase of 8 to 64 characters of any script.
+
+TEST_F(Key2DialogTest, SealedContainerAsksForAPassphraseThatMayBeTypedInAnyScript)
+{
+    CKey2Dlg dialog;
+    dialog.m_targetText = L"C:\\data\\箱.smkx";
+    dialog.m_format = cipher::ContainerFormat::Sealed;
+    std::wstring prompt;
+    HIMC contextWhileFocused = nullptr;
+    bool guarded = false;
+    std::wstring afterPaste = L"?";
+    std::wstring typed;
+    const std::wstring kana = L"あいうえおかきくけこ";
+    const INT_PTR result = Show(dialog, [&](HWND hwnd) {
+        prompt = Text(hwnd, IDC_KEY2_PROMPT);
+        HWND edit = GetDlgItem(hwnd, IDC_KEY2_EDIT);
+        SetFocus(edit);
+        guarded = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_WNDPROC)) == &dialogs::KeyEditProc;
+        contextWhileFocused = ImmGetContext(edit);
+        if (contextWhileFocused != nullptr) ImmReleaseContext(edit, contextWhileFocused);
+        SendMessageW(edit, WM_PASTE, 0, 0);
+        afterPaste = Text(hwnd, IDC_KEY2_EDIT);
+        // 140 characters typed: the edit keeps room for 64 characters outside the
+        // basic plane (128 places), no more.
+        for (int i = 0; i < 14; ++i) {
+            for (wchar_t ch : kana) SendMessageW(edit, WM_CHAR, ch, 1);
+        }
+        typed = Text(hwnd, IDC_KEY2_EDIT);
+        SetDlgItemTextW(hwnd, IDC_KEY2_EDIT, L"合言葉はひらがな");  // 8 characters
+        Click(hwnd, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(prompt, L"復号キー（8～64文字）を入力してください。");
+    EXPECT_EQ(prompt, CKey2Dlg::kSealedPrompt);
+    EXPECT_TRUE(guarded) << "pasting and the context menu stay refused";
+    EXPECT_NE(contextWhileFocused, nullptr) << "the input method stays on";
+    EXPECT_EQ(afterPaste, L"");
+    EXPECT_EQ(typed.size(), 128u);
+    EXPECT_EQ(dialog.m_key, L"合言葉はひらがな");  // as typed, never through a code page
+    EXPECT_TRUE(record().messages.empty());
+    EXPECT_TRUE(AreaIsClear());
+}
+
+TEST_F(Key2DialogTest, PassphraseOutsideTheRulesIsRefusedWithItsMessage)
+{
+    const std::wstring sixtyFourOutsideThePlane = [] {
+        std::wstring text;
+        for (int i = 0; i < 64; ++i) text += L"\U0001F511";  // a key, two places each
+        return text;
+    }();
+    struct Case {
+        const char* what;
+        std::wstring typed;
+        const wchar_t* message;  // null: accepted
+    };
+    const Case cases[] = {
+        {"empty", L"", L"復号キーを入力してください。"},
+        {"7 characters", L"あいうえおかき", L"この暗号ファイルの復号キーは8文字以上です。もう一度入力してください。"},
+        {"8 characters", L"abcdefgh", nullptr},
+        {"65 characters", std::wstring(65, L'k'),
+         L"この暗号ファイルの復号キーは64文字以内です。もう一度入力してください。"},
+        {"64 characters outside the basic plane", sixtyFourOutsideThePlane, nullptr},
+        {"a lone surrogate", std::wstring(L"abcdefgh") + wchar_t(0xD800),
+         L"復号キーに使用できない文字が含まれています。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        record().messages.clear();
+        theJobState->SameKeyForAll = 0;
+        theJobState->ContainerCount = 2;
+        CKey2Dlg dialog;
+        dialog.m_format = cipher::ContainerFormat::Sealed;
+        bool stillOpen = false;
+        HWND focus = nullptr;
+        HWND edit = nullptr;
+        const INT_PTR result = Show(dialog, [&](HWND hwnd) {
+            edit = GetDlgItem(hwnd, IDC_KEY2_EDIT);
+            SetDlgItemTextW(hwnd, IDC_KEY2_EDIT, c.typed.c_str());
+            Click(hwnd, IDC_KEY2_SAME_KEY_CHECK);
+            Click(hwnd, IDOK);
+            if (c.message == nullptr) return;
+            stillOpen = IsWindowVisible(hwnd) != FALSE;
+            focus = GetFocus();
+            Click(hwnd, IDCANCEL);
+        });
+        if (c.message == nullptr) {
+            EXPECT_EQ(result, IDOK);
+            EXPECT_EQ(dialog.m_key, c.typed);
+            EXPECT_TRUE(record().messages.empty());
+            EXPECT_EQ(theJobState->SameKeyForAll, 1);
+            continue;
+        }
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(focus, edit);
+        ASSERT_EQ(record().messages.size(), 1u);
+        EXPECT_EQ(record().messages[0].text, c.message);
+        EXPECT_TRUE(dialog.m_key.empty());
+        EXPECT_EQ(theJobState->SameKeyForAll, 0);  // only OK writes it
+        EXPECT_TRUE(AreaIsClear());
+    }
 }
 
 TEST_F(Key2DialogTest, CloseBoxAndEscapeCancel)

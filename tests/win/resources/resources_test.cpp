@@ -186,7 +186,8 @@ const std::vector<DialogCase>& DialogCases()
          87,
          {Set(kModalBox), Clear(WS_VISIBLE)},
          {
-             {IDC_KEY2_PROMPT, L"Static", L"復号キーを入力してください。", {7, 20, 86, 8}, {kLeftText}},
+             // As wide as the path line: the prompt of a sealed container is longer.
+             {IDC_KEY2_PROMPT, L"Static", L"復号キーを入力してください。", {7, 20, 193, 8}, {kLeftText}},
              {IDC_KEY2_EDIT, L"Edit", L"", {7, 33, 109, 14}, {kPasswordEdit, Clear(ES_MULTILINE)}},
              {IDC_KEY2_SAME_KEY_CHECK,
               L"Button",
@@ -911,6 +912,13 @@ const std::vector<ScreenCase>& ScreenCases()
          IDD_DECRYPT_KEY,
          {{IDC_KEY2_TARGET, L"D:\\DATA\\プロジェクト\\2024年度\\報告書\\とても長いフォルダの名前\\最終版\\proj.smk"},
           {IDC_KEY2_EDIT, L"key"}}},
+        // A sealed container: the dialog puts its own prompt over the edit (the text of
+        // CKey2Dlg::kSealedPrompt, which the dialog's own test pins).
+        {"decrypt_key_sealed",
+         IDD_DECRYPT_KEY,
+         {{IDC_KEY2_TARGET, L"D:\\DATA\\プロジェクト\\2024年度\\報告書\\とても長いフォルダの名前\\最終版\\proj.smkx"},
+          {IDC_KEY2_PROMPT, L"復号キー（8～64文字）を入力してください。"},
+          {IDC_KEY2_EDIT, L"合言葉はひらがなでも"}}},
         {"result",
          IDD_RESULT,
          {{IDC_RESULT_TEXT, L"【暗号化】\r\nSuccess >>> D:\\DATA\\proj\\見積書.xlsx\r\n"

@@ -14,6 +14,7 @@
 #include "os/file_fault_seam.h"
 #include "resources/resource_ids.h"
 #include "scan_fixture.h"
+#include "sealed_container_writer.h"
 #include "ui_test_helpers.h"
 
 using scan_testing::ContainerBytes;
@@ -91,6 +92,50 @@ TEST_F(ScanTest, ClassifiesContainersAndPlainFilesAndCountsThem)
     EXPECT_TRUE(record().messages.empty());
 }
 
+// A sealed container is recognised by its magic and fields; its file count is inside
+// the sealed stream, so the scan counts the container and none of its files (the
+// decryption adds them when it opens). Headers that no reader takes stop the scan as a
+// broken ".smk" header does.
+TEST_F(ScanTest, SealedContainerIsRecognisedByItsHeaderAndItsFilesAreCountedLater)
+{
+    test_support::SealedWriter writer("sealed passphrase");
+    const std::string sealed = writer.Single(test_support::WrittenEntry::File(L"C:\\a\\x.txt", L"C:\\a", "x"));
+    ASSERT_FALSE(sealed.empty());
+    const std::wstring folder = m_scratch.MakeFolder(L"both");
+    m_scratch.WriteFile(L"both\\x.txt.smkx", sealed);
+    m_scratch.WriteFile(L"both\\y.smk", ContainerBytes('Y', 3, 100));
+    ASSERT_EQ(Scan({folder}), scan::kScanComplete);
+    EXPECT_EQ(theJobState->ContainerCount, 2);
+    EXPECT_EQ(theJobState->ContainerEntryTotal, 3);
+    EXPECT_TRUE(record().messages.empty());
+
+    const std::wstring notAContainer48 = L"Vornakel 暗号復号 ではありません。（ 2309 ）";
+    const std::wstring notAContainerKind = L"Vornakel 暗号復号 ではありません。（ 2318 ）";
+    std::string newerVersion = sealed;
+    newerVersion[8] = 2;
+    std::string endlessRounds = sealed;
+    endlessRounds[15] = 0x7f;  // iterations beyond any a reader takes
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int result;
+        std::wstring message;
+    } const cases[] = {
+        {"magic and half a header", sealed.substr(0, 40), scan::kContainerTooShort, notAContainer48},
+        {"a newer version", newerVersion, scan::kContainerKindUnknown, notAContainerKind},
+        {"iterations out of bounds", endlessRounds, scan::kContainerKindUnknown, notAContainerKind},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFreshRun();
+        const std::wstring container = m_scratch.WriteFile(L"broken.smkx", c.bytes);
+        EXPECT_EQ(Scan({container}), c.result);
+        ASSERT_EQ(record().messages.size(), 1u);
+        EXPECT_EQ(record().messages[0].text, c.message);
+        EXPECT_TRUE(IsClosed(container));
+    }
+}
+
 // Files a sync client keeps online only are counted with their sizes, whichever of
 // the three marks they carry; pinned or unpinned files that are here, and folders,
 // are not. A new scan starts a new count.
@@ -154,7 +199,8 @@ TEST_F(ScanTest, BrokenContainerStopsTheScanWithItsMessageAndCode)
          L"ファイルの読み込みに失敗しました。"},
         {"read comes short",
          ContainerBytes('Y', 1, 100),
-         {os::Fault::Short(os::Op::Read, 30)},
+         // The read after the first 8 bytes, which tell the format.
+         {os::Fault::Short(os::Op::Read, 30).OnCall(2)},
          scan::kContainerTooShort,
          notAContainer48},
     };
