@@ -37,7 +37,9 @@ struct Output {
     {
         handle.Reset();
         if (part.empty()) return;
-        if (!os::RemovePartFile(part)) dialogs::LogError(os::LastError(), OutputNameOf(part));
+        // The full path, as a person writes it: the user has to find and delete the
+        // temporary by hand.
+        if (!os::RemovePartFile(part)) dialogs::LogError(os::LastError(), os::PlainForm(part));
         part.clear();
     }
 };

@@ -145,7 +145,8 @@ TEST_F(RestoreCompleteTest, AMoveThatMeetsABusyFileIsTriedAgain)
 }
 
 // A move that fails for good ends the container like a failed write; the temporary
-// goes. A temporary that cannot be removed either is named with the system's text.
+// goes. A temporary that cannot be removed either is named by its full path, with the
+// system's text, so that the user can delete it.
 TEST_F(RestoreCompleteTest, AMoveThatFailsEndsTheContainerAndATemporaryThatStaysIsNamed)
 {
     const os::BusyRetryWindowGuard shortRetries(std::chrono::milliseconds(100));
@@ -164,7 +165,7 @@ TEST_F(RestoreCompleteTest, AMoveThatFailsEndsTheContainerAndATemporaryThatStays
          {Fault::Fail(Op::Move, ERROR_SHARING_VIOLATION).ForPath(L"b.bin"),
           Fault::Fail(Op::RemoveFile, ERROR_WRITE_PROTECT).ForPath(L"b.bin.vkpart")},
          {L"Success >>> a.txt\r\n", ErrorLine(ERROR_SHARING_VIOLATION, L"b.bin"),
-          ErrorLine(ERROR_WRITE_PROTECT, L"b.bin.vkpart"), L"処理を続行することが出来ません。\r\n"},
+          ErrorLine(ERROR_WRITE_PROTECT, m_out + L"\\sub\\b.bin.vkpart"), L"処理を続行することが出来ません。\r\n"},
          {{L"a.txt", "alpha"}, {L"sub\\", ""}, {L"sub\\b.bin.vkpart", m_b}}},
     };
     for (const Case& c : cases) {
