@@ -42,10 +42,10 @@ void CKeyDialogBase::FocusAndSelectAll(CEdit& edit)
     edit.ScrollCaret();
 }
 
-void CKeyDialogBase::GuardFocusedKeyEdit(int id)
+void CKeyDialogBase::GuardFocusedKeyEdit(int id, bool keepInputMethod)
 {
     m_focusedEdit = GetDlgItem(id);
-    dialogs::TakeOverKeyEdit(m_focusedEdit);
+    dialogs::TakeOverKeyEdit(m_focusedEdit, keepInputMethod);
 }
 
 void CKeyDialogBase::ReleaseFocusedKeyEdit()

@@ -38,8 +38,9 @@ protected:
     void ShowInputError(const wchar_t* text);
     // Puts the focus on `edit` with all its text selected and the caret in view.
     static void FocusAndSelectAll(CEdit& edit);
-    // Focus gained by the key edit `id`: it runs the key-edit guard from now on.
-    void GuardFocusedKeyEdit(int id);
+    // Focus gained by the key edit `id`: it runs the key-edit guard from now on (with
+    // its input method left on when `keepInputMethod`, see key_edit_proc.h).
+    void GuardFocusedKeyEdit(int id, bool keepInputMethod = false);
     // Focus lost by the focused key edit: its own procedure and input context are
     // back. The edit losing the focus is told before the one gaining it, so the
     // guard's slots still hold what was taken off this edit.

@@ -8,6 +8,7 @@ namespace {
 // window procedure. Only the user-interface thread touches them, and only one key
 // dialog (encryption or decryption) is open at a time.
 HIMC keptInputContext = nullptr;
+bool inputContextTaken = false;
 WNDPROC keptEditProc = nullptr;
 
 // Shift+Insert: some edit controls paste for it directly, without sending WM_PASTE.
@@ -33,10 +34,11 @@ LRESULT CALLBACK KeyEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPar
     return CallWindowProcW(keptEditProc, edit, message, wParam, lParam);
 }
 
-void TakeOverKeyEdit(HWND edit)
+void TakeOverKeyEdit(HWND edit, bool keepInputMethod)
 {
     if (edit == nullptr || RunsKeyEditProc(edit)) return;
-    keptInputContext = ImmAssociateContext(edit, nullptr);
+    inputContextTaken = !keepInputMethod;
+    keptInputContext = inputContextTaken ? ImmAssociateContext(edit, nullptr) : nullptr;
     keptEditProc =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeyEditProc)));
 }
@@ -44,9 +46,10 @@ void TakeOverKeyEdit(HWND edit)
 void ReleaseKeyEdit(HWND edit)
 {
     if (edit == nullptr || !RunsKeyEditProc(edit)) return;
-    ImmAssociateContext(edit, keptInputContext);
+    if (inputContextTaken) ImmAssociateContext(edit, keptInputContext);
     SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(keptEditProc));
     keptInputContext = nullptr;
+    inputContextTaken = false;
     keptEditProc = nullptr;
 }
 

@@ -16,14 +16,16 @@ namespace dialogs {
 // goes to the kept window procedure.
 LRESULT CALLBACK KeyEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Focus gained: takes the input-method context off `edit` and keeps it, then puts
-// KeyEditProc in place of the edit's window procedure and keeps that. An edit that
-// already runs KeyEditProc is left as it is, so the kept procedure is never
-// KeyEditProc itself.
-void TakeOverKeyEdit(HWND edit);
+// Focus gained: takes the input-method context off `edit` and keeps it (unless
+// `keepInputMethod`: a passphrase of the sealed format may be typed in any script, so
+// its edit keeps its input method), then puts KeyEditProc in place of the edit's window
+// procedure and keeps that. An edit that already runs KeyEditProc is left as it is, so
+// the kept procedure is never KeyEditProc itself.
+void TakeOverKeyEdit(HWND edit, bool keepInputMethod = false);
 
-// Focus lost: gives the kept input-method context back to `edit` and puts the kept
-// window procedure back, when `edit` runs KeyEditProc. Both slots are emptied.
+// Focus lost: gives the kept input-method context back to `edit` (when one was taken)
+// and puts the kept window procedure back, when `edit` runs KeyEditProc. Both slots are
+// emptied.
 void ReleaseKeyEdit(HWND edit);
 
 }  // namespace dialogs
