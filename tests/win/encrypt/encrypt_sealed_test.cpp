@@ -213,6 +213,29 @@ TEST_F(EncryptSealedTest, GatheredContainerOpensWithTheFilesReallyStored)
     EXPECT_EQ(m_keys.Derivations(), 2);
 }
 
+// The container made again with the right facts is the run's output only when it is
+// whole: a write of it that fails ends the run with the error, and neither container
+// stays.
+TEST_F(EncryptSealedTest, GatheredContainerWhoseCopyFailsLeavesNothing)
+{
+    const std::vector<std::wstring> sources = {Source(L"a.bin", Pattern(70000, 7)), Source(L"b.bin", "bb")};
+    BuildTable(sources);
+    ASSERT_TRUE(DeleteFileW(sources[1].c_str()));  // the facts count it: the copy is needed
+    AnswerSealed('Y', m_dest + L"\\all.smkx");
+    os::FaultGuard guard;
+    const size_t copyWrite = guard.Add(Fault::Fail(Op::Write, ERROR_DISK_FULL).ForPath(L"all.smkx.1.vkpart").OnCall(2));
+
+    EXPECT_NE(view.EncryptFiles(), 0);
+
+    EXPECT_EQ(guard.TimesFired(copyWrite), 1);
+    EXPECT_EQ(Names(m_dest), std::vector<std::wstring>{});
+    const std::vector<std::wstring> lines = Log();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind(L"Error：", 0), 0u) << testing::PrintToString(lines[lines.size() - 2]);
+    EXPECT_NE(lines[lines.size() - 2].find(L"---> all.smkx"), std::wstring::npos);
+    EXPECT_EQ(lines.back(), kRemovedLine);
+}
+
 // Cancelled after its first file, or stopped by a failed write, a run leaves nothing
 // under a final name (and no temporary) in either mode.
 TEST_F(EncryptSealedTest, StoppedRunLeavesNoContainer)
