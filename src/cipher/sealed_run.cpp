@@ -40,4 +40,11 @@ std::unique_ptr<SealedChunkSink> SealedRun::BeginContainer(SpanSink& out) const
     return std::make_unique<SealedChunkSink>(out, keys.stream, SealedChunkBytes(m_run.chunkExponent));
 }
 
+bool SealedRun::RunKeyFor(const SealedRunParameters& run, crypto::Key256& runKey) const
+{
+    if (!m_started || !(run == m_run)) return false;
+    runKey = m_runKey;
+    return true;
+}
+
 }  // namespace cipher

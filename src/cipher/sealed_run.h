@@ -44,6 +44,11 @@ public:
 
     const SealedRunParameters& Parameters() const { return m_run; }
 
+    // The run key, for reading back a container of this run without a second derivation
+    // (a writer that copies its own container). False when the run has not started or
+    // `run` names other parameters.
+    bool RunKeyFor(const SealedRunParameters& run, crypto::Key256& runKey) const;
+
 private:
     SealedRunParameters m_run;
     crypto::Key256 m_runKey;

@@ -24,8 +24,8 @@ constexpr UINT kPassphraseEditLimit = 2 * cipher::kMaxPassphraseCharacters;
 constexpr size_t kEntrySlotBytes = 1024;
 
 const wchar_t kEnterKeyText[] = L"復号キーを入力してください。";
-const wchar_t kPassphraseTooShortText[] = L"この暗号ファイルの復号キーは8文字以上です。もう一度入力してください。";
-const wchar_t kPassphraseTooLongText[] = L"この暗号ファイルの復号キーは64文字以内です。もう一度入力してください。";
+const wchar_t kPassphraseTooShortText[] = L"この暗号ファイルの復号キーは８文字以上です。もう一度入力してください。";
+const wchar_t kPassphraseTooLongText[] = L"この暗号ファイルの復号キーは６４文字以内です。もう一度入力してください。";
 const wchar_t kPassphraseNotTextText[] = L"復号キーに使用できない文字が含まれています。";
 
 // The message for a passphrase the rules refuse.

@@ -27,7 +27,7 @@ public:
     explicit CKey2Dlg(HWND parent = nullptr);
 
     // The prompt over the edit for a sealed container.
-    static constexpr wchar_t kSealedPrompt[] = L"復号キー（8～64文字）を入力してください。";
+    static constexpr wchar_t kSealedPrompt[] = L"復号キー（８～６４文字）を入力してください。";
 
     void DoDataExchange(CDataExchange* dx) override;
     // Empties m_key, shows m_targetText on the top line, limits the edit (".smk": 16

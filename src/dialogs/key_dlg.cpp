@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "state/job_state.h"
 #include "os/platform_seams.h"
@@ -12,11 +13,14 @@
 #include "framework/data_exchange.h"
 #include "resources/resource_ids.h"
 #include "os/code_page.h"
+#include "os/user_choices.h"
+#include "cipher/passphrase_rules.h"
 #include "cipher/secure_clear.h"
 
 namespace {
 
 constexpr UINT kKeyCharacterLimit = 16;
+constexpr UINT kPassphraseCharacterLimit = static_cast<UINT>(cipher::kMaxPassphraseCharacters);
 constexpr size_t kMinimumKeyBytes = 4;
 // KeyEntryArea: the typed key at offset 0, the confirmation at offset 1024, each in
 // a slot of 1024 bytes that keeps a terminating zero.
@@ -33,6 +37,13 @@ const wchar_t kEnterConfirmationText[] = L"確認用暗号キーを入力して�
 const wchar_t kRetypeConfirmationText[] = L"確認用暗号キーをもう一度入力してください。";
 const wchar_t kUnstorableCharacterText[] =
     L"暗号キーに使用できない文字が含まれています。\n半角英数字で入力してください。";
+// The sealed format's rules, said where they differ from those of ".smk".
+const wchar_t kPassphraseRulesNote[] = L"①８～６４文字を入力してください（全角も可）。";
+const wchar_t kPassphraseTooShortText[] =
+    L"新しい形式の暗号キーは８文字以上入力してください。\n長いほど推測されにくくなります。";
+const wchar_t kPassphraseTooLongText[] =
+    L"新しい形式の暗号キーは６４文字までです。\nそれより長い暗号キーは使用することが出来ません。";
+const wchar_t kPassphraseUnusableText[] = L"暗号キーに使用できない文字が含まれています。\nもう一度入力してください。";
 
 // Copies `narrow` into its slot of KeyEntryArea, cut so that the slot keeps its
 // terminating zero.
@@ -41,6 +52,39 @@ const char* StoreInKeyEntryArea(size_t offset, const std::string& narrow)
     char* slot = reinterpret_cast<char*>(theJobState->KeyEntryArea + offset);
     std::memcpy(slot, narrow.data(), std::min(narrow.size(), kEntrySlotBytes - 1));
     return slot;
+}
+
+// The message for a passphrase that does not fit, or null when it fits.
+const wchar_t* PassphraseRefusal(cipher::PassphraseVerdict verdict)
+{
+    switch (verdict) {
+    case cipher::PassphraseVerdict::Fits:
+        return nullptr;
+    case cipher::PassphraseVerdict::TooShort:
+        return kPassphraseTooShortText;
+    case cipher::PassphraseVerdict::TooLong:
+        return kPassphraseTooLongText;
+    case cipher::PassphraseVerdict::HoldsNul:
+    case cipher::PassphraseVerdict::NotText:
+        break;
+    }
+    return kPassphraseUnusableText;
+}
+
+std::u16string_view AsUtf16(const std::wstring& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
+
+// Without an input method (".smk": the key is typed as half-width text), or with the
+// window's own (a passphrase of any script).
+void SetInputMethod(HWND edit, bool allowed)
+{
+    if (allowed) {
+        ImmAssociateContextEx(edit, nullptr, IACE_DEFAULT);
+    } else {
+        ImmAssociateContext(edit, nullptr);
+    }
 }
 
 }  // namespace
@@ -55,26 +99,57 @@ void CKeyDlg::DoDataExchange(CDataExchange* dx)
     dx->Control(IDC_KEY_CONFIRM_EDIT, m_confirmEdit);
     dx->Control(IDC_KEY_EDIT, m_keyEdit);
     dx->Control(IDC_GATHER_CHECK, m_gatherCheck);
+    dx->Control(IDC_SEALED_CHECK, m_sealedCheck);
 }
 
 BOOL CKeyDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_keyEdit.SetLimitText(kKeyCharacterLimit);
-    m_confirmEdit.SetLimitText(kKeyCharacterLimit);
     ForgetKey();
     theJobState->GatherIntoOne = 'N';
     m_gatherCheck.SetCheck(BST_UNCHECKED);
-    // The key edit gets the focus first; its context is dropped for good, so that
-    // giving back the kept context at focus loss leaves it without one.
-    ImmAssociateContext(m_keyEdit.m_hWnd, nullptr);
+    m_keyRulesNote = GetItemText(IDC_KEY_NOTE_1);
+    m_sealedCheck.SetCheck(os::SealedFormatChosen() ? BST_CHECKED : BST_UNCHECKED);
+    ApplyFormat();
     return TRUE;
+}
+
+bool CKeyDlg::SealedTicked() const
+{
+    return m_sealedCheck.GetCheck() == BST_CHECKED;
+}
+
+void CKeyDlg::ApplyFormat()
+{
+    const bool sealed = SealedTicked();
+    const UINT limit = sealed ? kPassphraseCharacterLimit : kKeyCharacterLimit;
+    m_keyEdit.SetLimitText(limit);
+    m_confirmEdit.SetLimitText(limit);
+    SetItemText(IDC_KEY_NOTE_1, sealed ? kPassphraseRulesNote : m_keyRulesNote.c_str());
+    // A key edit that has the focus runs the guard of the mode it got the focus in; it
+    // gets the guard of the new mode.
+    const int focusedId = m_focusedEdit != nullptr ? GetDlgCtrlID(m_focusedEdit) : 0;
+    if (focusedId != 0) ReleaseFocusedKeyEdit();
+    // ".smk": the key edit's context is dropped for good, so that giving back the kept
+    // context at focus loss leaves it without one; the confirmation edit is without
+    // one only while it has the focus. Sealed: both have the window's own.
+    SetInputMethod(m_keyEdit.m_hWnd, sealed);
+    if (sealed) SetInputMethod(m_confirmEdit.m_hWnd, true);
+    if (focusedId != 0) GuardFocusedKeyEdit(focusedId, sealed);
 }
 
 void CKeyDlg::OnOK()
 {
     ClearKeyEntryArea();
+    if (SealedTicked()) {
+        AcceptPassphrase();
+    } else {
+        AcceptKey();
+    }
+}
 
+void CKeyDlg::AcceptKey()
+{
     std::wstring typedKey = m_keyEdit.GetText();
     std::string key;
     const cipher::WipeOnExit wipeTypedKey(typedKey);
@@ -122,11 +197,58 @@ void CKeyDlg::OnOK()
         FocusAndSelectAll(m_confirmEdit);
         return;
     }
+    cipher::SecureClear(theJobState->Passphrase, sizeof theJobState->Passphrase);
+    theJobState->SealedOutput = 'N';
+    EndAccepted(os::FromAnsi(storedConfirmation));
+}
+
+void CKeyDlg::AcceptPassphrase()
+{
+    std::wstring typed = m_keyEdit.GetText();
+    std::wstring typedConfirmation = m_confirmEdit.GetText();
+    std::string utf8;
+    const cipher::WipeOnExit wipeTyped(typed);
+    const cipher::WipeOnExit wipeTypedConfirmation(typedConfirmation);
+    const cipher::WipeOnExit wipeUtf8(utf8);
+    if (typed.empty()) {
+        ShowInputError(kEnterKeyText);
+        m_keyEdit.SetFocus();
+        return;
+    }
+    if (const wchar_t* refusal = PassphraseRefusal(cipher::CheckPassphrase(AsUtf16(typed)))) {
+        ShowInputError(refusal);
+        FocusAndSelectAll(m_keyEdit);
+        return;
+    }
+    if (typedConfirmation.empty()) {
+        ShowInputError(kEnterConfirmationText);
+        FocusAndSelectAll(m_confirmEdit);
+        return;
+    }
+    // The same characters, unit for unit: nothing is normalised, since the derivation
+    // takes the bytes as typed.
+    if (typed != typedConfirmation || !cipher::PassphraseBytes(AsUtf16(typed), utf8) ||
+        utf8.size() >= sizeof theJobState->Passphrase) {
+        ShowInputError(kRetypeConfirmationText);
+        FocusAndSelectAll(m_confirmEdit);
+        return;
+    }
+    cipher::SecureClear(theJobState->Passphrase, sizeof theJobState->Passphrase);
+    std::memcpy(theJobState->Passphrase, utf8.data(), utf8.size());
+    theJobState->SealedOutput = 'Y';
+    EndAccepted(typed);
+}
+
+void CKeyDlg::EndAccepted(const std::wstring& key)
+{
     theJobState->GatherIntoOne = m_gatherCheck.GetCheck() == BST_CHECKED ? 'Y' : 'N';
-    m_key = os::FromAnsi(storedConfirmation);
+    m_key = key;
     // The caller has the key in m_key now; the typed texts need not stay in the
     // shared record for the rest of the run.
     ClearKeyEntryArea();
+    // The format is offered again at the next run; a registry that refuses the write
+    // only means the box opens as before.
+    os::RememberSealedFormatChoice(SealedTicked());
     EndDialog(IDOK);
 }
 
@@ -139,6 +261,7 @@ const MessageMap* CKeyDlg::GetMessageMap() const
         OnControl<&CKeyDlg::OnKeyEditKillFocus>(IDC_KEY_EDIT, EN_KILLFOCUS),
         OnControl<&CKeyDlg::OnKeyEditKillFocus>(IDC_KEY_CONFIRM_EDIT, EN_KILLFOCUS),
         OnControl<&CKeyDlg::OnGatherClicked>(IDC_GATHER_CHECK, BN_CLICKED),
+        OnControl<&CKeyDlg::OnSealedClicked>(IDC_SEALED_CHECK, BN_CLICKED),
     };
     static const MessageMap map{CKeyDialogBase::GetMessageMap(), entries};
     return &map;
@@ -165,12 +288,12 @@ LRESULT CKeyDlg::OnCtlColorStatic(WPARAM wParam, LPARAM lParam)
 
 void CKeyDlg::OnKeyEditSetFocus()
 {
-    GuardFocusedKeyEdit(IDC_KEY_EDIT);
+    GuardFocusedKeyEdit(IDC_KEY_EDIT, SealedTicked());
 }
 
 void CKeyDlg::OnConfirmEditSetFocus()
 {
-    GuardFocusedKeyEdit(IDC_KEY_CONFIRM_EDIT);
+    GuardFocusedKeyEdit(IDC_KEY_CONFIRM_EDIT, SealedTicked());
 }
 
 void CKeyDlg::OnKeyEditKillFocus()
@@ -181,4 +304,9 @@ void CKeyDlg::OnKeyEditKillFocus()
 void CKeyDlg::OnGatherClicked()
 {
     theJobState->GatherIntoOne = m_gatherCheck.GetCheck() == BST_CHECKED ? 'Y' : 'N';
+}
+
+void CKeyDlg::OnSealedClicked()
+{
+    ApplyFormat();
 }

@@ -70,9 +70,10 @@ bool AskGatherPath(HWND owner, std::wstring& chosen)
 {
     dialogs::SaveAsQuestion question;
     question.owner = owner;
-    question.proposedPath = std::wstring(theJobState->GatherName) + L".smk";
-    question.defaultExtension = L"smk";
-    question.filter = kSaveAsFilter;
+    const bool sealed = theJobState->SealedOutput == 'Y';
+    question.proposedPath = std::wstring(theJobState->GatherName) + RunContainerExtension();
+    question.defaultExtension = sealed ? L"smkx" : L"smk";
+    question.filter = sealed ? kSealedSaveAsFilter : kSaveAsFilter;
     question.title = kSaveAsTitle;
     for (;;) {
         if (!dialogs::Questions().AskSavePath(question, chosen)) return false;
@@ -130,18 +131,16 @@ int64_t MissingContainerBytes()
     const state::InputEntry* entries = theJobState->EntryTable;
     const int fileCount = theJobState->FileCount;
     const OutputLayout layout = ChooseOutputLayout(entries, fileCount);
-    const int64_t header = static_cast<int64_t>(cipher::kContainerHeaderBytes);
+    const bool sealed = theJobState->SealedOutput == 'Y';
     int64_t total = 0;
     for (int i = 0; i < fileCount; ++i) {
         const state::InputEntry& entry = entries[i];
         if (entry.IsFolder || entry.IsContainer) continue;
         const std::wstring relative = OutputRelativePart(state::WideFieldText(entry, state::kPathWOffset),
                                                          state::WideFieldText(entry, state::kBaseWOffset), layout);
-        if (!relative.empty() && os::ReadAttributes(ComposeOutputPath(theJobState->DestFolder, relative).c_str()) !=
-                                     INVALID_FILE_ATTRIBUTES) {
-            continue;
-        }
-        total += header + StoredEntryBytes(entry);
+        const std::wstring output = ComposeOutputPath(theJobState->DestFolder, relative, RunContainerExtension());
+        if (!relative.empty() && os::ReadAttributes(output.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        total += ContainerBytes(StoredEntryBytes(entry), sealed);
     }
     return total;
 }
@@ -151,8 +150,9 @@ int64_t MissingContainerBytes()
 std::wstring FreeSpaceRefusal(bool gathered)
 {
     const os::FreeSpace space = os::FreeSpaceOf(theJobState->DestFolder);
+    const bool sealed = theJobState->SealedOutput == 'Y';
     int64_t needed =
-        TotalOutputBytes(theJobState->EntryTable, theJobState->FileCount, theJobState->FolderCount, gathered);
+        TotalOutputBytes(theJobState->EntryTable, theJobState->FileCount, theJobState->FolderCount, gathered, sealed);
     if (!space.Refuses(needed)) return std::wstring();
     if (!gathered) needed = MissingContainerBytes();
     return space.Refuses(needed) ? os::FreeSpaceText(needed, space.bytes) : std::wstring();
@@ -172,7 +172,8 @@ std::wstring DestinationRefusal(bool gathered)
     const int fileCount = theJobState->FileCount;
     const int folderCount = theJobState->FolderCount;
     const os::FileSizeLimit limit = os::FileSizeLimitOf(theJobState->DestFolder);
-    if (limit.limited && limit.Refuses(LargestOutputBytes(entries, fileCount, folderCount, gathered))) {
+    const bool sealed = theJobState->SealedOutput == 'Y';
+    if (limit.limited && limit.Refuses(LargestOutputBytes(entries, fileCount, folderCount, gathered, sealed))) {
         return os::FileSizeLimitText(limit.fileSystem, gathered);
     }
     return FreeSpaceRefusal(gathered);

@@ -16,6 +16,7 @@ namespace encrypt {
 
 inline constexpr wchar_t kSaveAsTitle[] = L"名前を付けて保存";
 inline constexpr wchar_t kSaveAsFilter[] = L"暗号ﾌｧｲﾙ(*.smk)\0*.smk\0";
+inline constexpr wchar_t kSealedSaveAsFilter[] = L"暗号ﾌｧｲﾙ(*.smkx)\0*.smkx\0";
 inline constexpr wchar_t kBrowseTitle[] = L"暗号化ファイルを保存するフォルダを指定してください。";
 // File-system folders only, an edit box, and the new style with its new-folder
 // button; the selected path is shown below the instruction (dialogs/folder_browse.h).

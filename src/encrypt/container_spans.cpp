@@ -6,6 +6,7 @@
 
 #include "cipher/container_writing.h"
 #include "dialogs/result_log.h"
+#include "encrypt/sealed_container.h"
 #include "os/file_services.h"
 #include "state/input_entry.h"
 #include "state/job_state.h"
@@ -13,21 +14,6 @@
 namespace encrypt {
 
 namespace {
-
-// The container file as the writer's sink: each span one WriteBytes, which writes
-// its own line when it fails.
-class ContainerFileSink : public cipher::SpanSink {
-public:
-    ContainerFileSink(HANDLE container, const std::wstring& subject) : m_container(container), m_subject(subject) {}
-    bool Write(const void* bytes, std::size_t length) override
-    {
-        return WriteBytes(m_container, bytes, static_cast<DWORD>(length), m_subject);
-    }
-
-private:
-    HANDLE m_container;
-    const std::wstring& m_subject;
-};
 
 // The writer's false as a line: the sink wrote its own; a refusal of the format gets
 // the failed-write line with ERROR_INVALID_PARAMETER (the key was checked when it was
@@ -49,7 +35,36 @@ std::span<const uint8_t> FieldBytes(const state::InputEntry& entry, size_t offse
     return {reinterpret_cast<const uint8_t*>(&entry) + offset, length};
 }
 
+// A sealed container's writer's false as a line: the file's sink wrote its own; else
+// the chunk could not be sealed, or the writer refused.
+bool WrittenSealed(bool written, SealedContainer& sealed, const std::wstring& subject)
+{
+    if (!written && !sealed.FileFailed()) dialogs::LogError(ERROR_ENCRYPTION_FAILED, subject);
+    return written;
+}
+
+std::span<const uint8_t> PathBytes(const state::InputEntry& entry)
+{
+    const uint32_t length = entry.Header.PathBytes;
+    return entry.AnsiUnusable != 0 ? FieldBytes(entry, offsetof(state::InputEntry, PathW), sizeof entry.PathW, length)
+                                   : FieldBytes(entry, offsetof(state::InputEntry, PathA), sizeof entry.PathA, length);
+}
+
+std::span<const uint8_t> BaseBytes(const state::InputEntry& entry)
+{
+    const uint32_t length = entry.Header.BaseBytes;
+    return entry.AnsiUnusable != 0 ? FieldBytes(entry, offsetof(state::InputEntry, BaseW), sizeof entry.BaseW, length)
+                                   : FieldBytes(entry, offsetof(state::InputEntry, BaseA), sizeof entry.BaseA, length);
+}
+
 }  // namespace
+
+bool ContainerFileSink::Write(const void* bytes, std::size_t length)
+{
+    if (WriteBytes(m_container, bytes, static_cast<DWORD>(length), m_subject)) return true;
+    m_failed = true;
+    return false;
+}
 
 bool WriteBytes(HANDLE container, const void* bytes, DWORD length, const std::wstring& subject)
 {
@@ -90,18 +105,33 @@ bool RestateHeader(HANDLE container, char kind, int32_t fileCount, int64_t byteT
 
 bool WriteEntryRecord(HANDLE container, const state::InputEntry& entry, const std::wstring& subject)
 {
-    const bool wide = entry.AnsiUnusable != 0;
-    const uint32_t pathBytes = entry.Header.PathBytes;
-    const uint32_t baseBytes = entry.Header.BaseBytes;
-    const std::span<const uint8_t> path =
-        wide ? FieldBytes(entry, offsetof(state::InputEntry, PathW), sizeof entry.PathW, pathBytes)
-             : FieldBytes(entry, offsetof(state::InputEntry, PathA), sizeof entry.PathA, pathBytes);
-    const std::span<const uint8_t> base =
-        wide ? FieldBytes(entry, offsetof(state::InputEntry, BaseW), sizeof entry.BaseW, baseBytes)
-             : FieldBytes(entry, offsetof(state::InputEntry, BaseA), sizeof entry.BaseA, baseBytes);
-    ContainerFileSink sink(container, subject);
+    return WriteEntryRecord(ContainerOut{container, nullptr}, entry, subject);
+}
+
+bool WriteSpan(ContainerOut out, void* bytes, DWORD length, const std::wstring& subject)
+{
+    if (out.sealed == nullptr) return WriteSpan(out.file, bytes, length, theJobState->CurrentKey, subject);
+    cipher::ContainerWriter writer = cipher::ContainerWriter::ForSealedStream(out.sealed->Stream(subject));
+    return WrittenSealed(writer.WriteChunk(static_cast<uint8_t*>(bytes), length), *out.sealed, subject);
+}
+
+bool WriteHeader(ContainerOut out, char kind, int32_t fileCount, int64_t byteTotal, const std::wstring& subject)
+{
+    if (out.sealed == nullptr) return WriteHeader(out.file, kind, fileCount, byteTotal, subject);
+    cipher::ContainerWriter writer = cipher::ContainerWriter::ForSealedStream(out.sealed->Stream(subject));
+    return WrittenSealed(writer.WriteHeader(kind, fileCount, byteTotal), *out.sealed, subject);
+}
+
+bool WriteEntryRecord(ContainerOut out, const state::InputEntry& entry, const std::wstring& subject)
+{
+    if (out.sealed != nullptr) {
+        cipher::ContainerWriter writer = cipher::ContainerWriter::ForSealedStream(out.sealed->Stream(subject));
+        return WrittenSealed(writer.WriteRecord(entry.Header, PathBytes(entry), BaseBytes(entry)), *out.sealed,
+                             subject);
+    }
+    ContainerFileSink sink(out.file, subject);
     cipher::ContainerWriter writer(sink, theJobState->CurrentKey, theJobState->HeaderKey);
-    return Written(writer.WriteRecord(entry.Header, path, base), writer, subject);
+    return Written(writer.WriteRecord(entry.Header, PathBytes(entry), BaseBytes(entry)), writer, subject);
 }
 
 bool FlushContainer(HANDLE container, const std::wstring& subject)

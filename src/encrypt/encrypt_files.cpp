@@ -2,8 +2,10 @@
 // one gathered container for the run or one single-file container per source, with
 // the key and destination the user chose. A run that stops early is rolled back.
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "os/code_page.h"
 #include "os/session_end.h"
@@ -24,7 +26,9 @@
 #include "encrypt/gathered_base.h"
 #include "encrypt/gathered_container.h"
 #include "encrypt/encrypt_run.h"
+#include "cipher/passphrase_rules.h"
 #include "cipher/secure_clear.h"
+#include "encrypt/sealed_run_start.h"
 #include "encrypt/encrypt_log.h"
 #include "framework/string_array.h"
 
@@ -50,6 +54,19 @@ dialogs::RunProgress* Progress()
     return theJobState->ActiveProgressDlg;
 }
 
+// A sealed run's passphrase into JobState::Passphrase, when it fits the format's rules
+// (the dialog has refused any other).
+bool StorePassphrase(const std::wstring& key)
+{
+    std::string utf8;
+    const cipher::WipeOnExit wipeUtf8(utf8);
+    cipher::SecureClear(theJobState->Passphrase, sizeof theJobState->Passphrase);
+    const std::u16string_view typed(reinterpret_cast<const char16_t*>(key.data()), key.size());
+    if (!cipher::PassphraseBytes(typed, utf8) || utf8.size() >= sizeof theJobState->Passphrase) return false;
+    std::memcpy(theJobState->Passphrase, utf8.data(), utf8.size());
+    return true;
+}
+
 // The key, asked until it is one a container header can record (its
 // check text holds at most 18 bytes of ANSI text, so a key of 16 double-byte
 // characters is refused and asked again instead of written unreadable). A key with
@@ -61,9 +78,17 @@ bool AskKey(HWND owner)
         std::string narrow;
         const cipher::WipeOnExit wipeKey(key);
         const cipher::WipeOnExit wipeNarrow(narrow);
+        theJobState->SealedOutput = 'N';
         if (dialogs::Questions().AskEncryptionKey(key) != IDOK) {
             LogEncryptionCancelled();
             return false;
+        }
+        // The sealed format takes the passphrase's UTF-8 bytes, as the dialog checked
+        // them; they are taken again from the answer, so that no passphrase of an
+        // earlier answer is used.
+        if (theJobState->SealedOutput == 'Y') {
+            if (StorePassphrase(key)) return true;
+            continue;
         }
         if (!os::ToAnsiExact(key, narrow)) {
             dialogs::Questions().AskMessage(owner, kKeyCharacterText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
@@ -91,6 +116,7 @@ bool AskKeyAndMode(HWND owner, std::wstring& base)
             return true;
         }
         cipher::SecureClear(theJobState->CurrentKey, sizeof theJobState->CurrentKey);
+        cipher::SecureClear(theJobState->Passphrase, sizeof theJobState->Passphrase);
         dialogs::Questions().AskMessage(owner, kNoCommonFolderText, theJobState->CaptionText, MB_OK | MB_ICONWARNING);
     }
 }
@@ -140,7 +166,7 @@ bool WriteFolderEntries(EncryptRun& run)
         if (!entry.IsFolder) continue;
         steps.Step();
         ShowFolderEntry(entry);
-        if (!WriteEntryRecord(run.container.Get(), entry, run.lastOutputName)) return false;
+        if (!WriteEntryRecord(run.Out(), entry, run.lastOutputName)) return false;
     }
     steps.Finish();
     return true;
@@ -182,6 +208,13 @@ int RunEncryption(HWND view, CStringArray& createdContainers, CStringArray& roll
     // that does not wait removes what it created, as Cancel does.
     const os::RunInProgress running(owner, kEncryptingReason);
     const os::UndoAtSessionEnd undo([&] { AbortRun(run, createdContainers, rollbackFolders); });
+    // A sealed run derives its key once, for all its containers.
+    if (theJobState->SealedOutput == 'Y') {
+        run.sealedRun = std::make_unique<cipher::SealedRun>();
+        if (!StartSealedRun(*run.sealedRun, run.gathered ? theJobState->GatherPath : theJobState->DestFolder)) {
+            return kRunStopped;
+        }
+    }
     if (run.gathered && !OpenGatheredContainer(run)) return kRunStopped;
 
     LoopEnd end = RunFileLoop(run, owner, createdContainers);
@@ -203,6 +236,7 @@ int EncryptFiles(HWND view, CStringArray& createdContainers, CStringArray& rollb
     const int result = RunEncryption(view, createdContainers, rollbackFolders);
     // The key is needed no longer: the decryption asks for its own.
     cipher::SecureClear(theJobState->CurrentKey, sizeof theJobState->CurrentKey);
+    cipher::SecureClear(theJobState->Passphrase, sizeof theJobState->Passphrase);
     return result;
 }
 

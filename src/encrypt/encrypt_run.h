@@ -3,12 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "cipher/sealed_run.h"
 #include "os/file_services.h"
 #include "os/folder_names.h"
+#include "encrypt/container_spans.h"
 #include "encrypt/output_naming.h"
+#include "encrypt/sealed_container.h"
 
 namespace encrypt {
 
@@ -18,6 +22,13 @@ struct EncryptRun {
 
     os::FileHandle source;     // open while one file is read
     os::FileHandle container;  // gathered: the whole run; single-file: one file
+
+    // A sealed run (JobState::SealedOutput 'Y'): its key, derived once, and the sealed
+    // stream of the container open now. Null for ".smk".
+    std::unique_ptr<cipher::SealedRun> sealedRun;
+    SealedContainer sealedContainer;
+    // Where the records of the open container go.
+    ContainerOut Out() { return {container.Get(), sealedRun ? &sealedContainer : nullptr}; }
     // Gathered: the file the container is written to, a temporary beside GatherPath;
     // it takes GatherPath's place only when the run has completed, so a file the user
     // agreed to replace stays whole until then.

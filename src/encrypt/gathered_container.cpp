@@ -9,6 +9,7 @@
 #include "encrypt/container_spans.h"
 #include "encrypt/encrypt_log.h"
 #include "encrypt/encrypt_run.h"
+#include "encrypt/sealed_recount.h"
 #include "os/file_services.h"
 #include "encrypt/choose_destination.h"
 #include "os/part_file.h"
@@ -27,12 +28,12 @@ std::wstring ContainerName()
 }
 
 // The temporary beside GatherPath (os/part_file.h). The file is created here, so the
-// name is the run's own.
-os::FileHandle CreateWorkFile(std::wstring& workPath)
+// name is the run's own. A sealed container may have to be read back
+// (sealed_recount.h), so it is opened for reading too.
+os::FileHandle CreateWorkFile(std::wstring& workPath, os::PartAccess access)
 {
     std::vector<std::wstring> keptLeftovers;
-    os::FileHandle created(
-        os::CreatePartFile(theJobState->GatherPath, os::PartAccess::Write, &workPath, &keptLeftovers));
+    os::FileHandle created(os::CreatePartFile(theJobState->GatherPath, access, &workPath, &keptLeftovers));
     dialogs::LogKeptLeftovers(keptLeftovers);
     return created;
 }
@@ -55,6 +56,36 @@ bool RestateAndFlush(EncryptRun& run, const std::wstring& name)
     return Rewind(container, name) &&
            RestateHeader(container, cipher::kGatheredKind, run.entriesWritten, run.bytesWritten, name) &&
            FlushContainer(container, name);
+}
+
+// A sealed container: its last chunk sealed; when the facts written at its start (the
+// scan's count and total) are not those of the records written, the container is
+// copied into a new work file with the right facts, which takes the first one's place.
+bool FinishSealed(EncryptRun& run, const std::wstring& name)
+{
+    if (!run.sealedContainer.Finish(name)) return false;
+    if (run.entriesWritten == theJobState->PlainFileCount && run.bytesWritten == theJobState->PlainByteTotal) {
+        return FlushContainer(run.container.Get(), name);
+    }
+    std::wstring copyPath;
+    os::FileHandle copy = CreateWorkFile(copyPath, os::PartAccess::Write);
+    if (!copy.IsOpen()) {
+        dialogs::LogError(os::LastError(), name);
+        return false;
+    }
+    const bool copied = CopyWithFacts(*run.sealedRun, run.container.Get(), copy.Get(), cipher::kGatheredKind,
+                                      run.entriesWritten, run.bytesWritten, name) &&
+                        FlushContainer(copy.Get(), name);
+    // The first container is of no use either way; the copy is now the run's work file,
+    // which a failure discards.
+    run.container.Reset();
+    const std::wstring first = run.gatherWorkPath;
+    run.gatherWorkPath = copyPath;
+    run.container = std::move(copy);
+    if (!os::RemovePartFile(first)) {
+        LogContainersNotRemoved({{os::SplitIntoParts(first).FileName(), os::LastError()}});
+    }
+    return copied;
 }
 
 // True when the file at GatherPath is the one the user agreed in the Save-As dialog to
@@ -88,13 +119,15 @@ bool OpenGatheredContainer(EncryptRun& run)
     run.lastOutputName = name;
     // A file of this name that the Save-As dialog agreed to replace stays as it is
     // until the new container is whole.
-    run.container = CreateWorkFile(run.gatherWorkPath);
+    const bool sealed = run.sealedRun != nullptr;
+    run.container = CreateWorkFile(run.gatherWorkPath, sealed ? os::PartAccess::ReadWrite : os::PartAccess::Write);
     if (!run.container.IsOpen()) {
         dialogs::LogError(os::LastError(), name);
         return false;
     }
-    if (!WriteHeader(run.container.Get(), cipher::kGatheredKind, theJobState->PlainFileCount,
-                     theJobState->PlainByteTotal, name)) {
+    if ((sealed && !run.sealedContainer.Begin(*run.sealedRun, run.container.Get(), name)) ||
+        !WriteHeader(run.Out(), cipher::kGatheredKind, theJobState->PlainFileCount, theJobState->PlainByteTotal,
+                     name)) {
         DiscardGatheredContainer(run);
         return false;
     }
@@ -104,13 +137,15 @@ bool OpenGatheredContainer(EncryptRun& run)
 bool CompleteGatheredContainer(EncryptRun& run)
 {
     const std::wstring name = ContainerName();
-    if (RestateAndFlush(run, name) && PutInPlace(run, name)) return true;
+    const bool whole = run.sealedRun ? FinishSealed(run, name) : RestateAndFlush(run, name);
+    if (whole && PutInPlace(run, name)) return true;
     DiscardGatheredContainer(run);
     return false;
 }
 
 void DiscardGatheredContainer(EncryptRun& run)
 {
+    run.sealedContainer.Drop();
     run.container.Reset();
     if (run.gatherWorkPath.empty()) return;
     const bool removed = os::RemovePartFile(run.gatherWorkPath);

@@ -7,6 +7,11 @@
 // the work file takes GatherPath's place in one move. Whatever fails on the way, the
 // work file is removed and a file the container was to replace stays whole: the
 // chosen name holds the complete container or what it held before, never a part.
+//
+// A sealed container (".smkx") states the scan's counts once, at the start of its
+// sealed stream; at the end its last chunk is sealed, and when the records written
+// differ from those counts it is copied into a new work file with the right ones
+// (sealed_recount.h), which then takes GatherPath's place instead.
 #pragma once
 
 namespace encrypt {

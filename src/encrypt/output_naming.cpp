@@ -4,6 +4,7 @@
 
 #include "state/entry_wide_fields.h"
 #include "state/input_entry.h"
+#include "state/job_state.h"
 #include "os/path_split.h"
 
 namespace encrypt {
@@ -67,9 +68,15 @@ std::wstring OutputRelativePart(const std::wstring& path, const std::wstring& ba
     return layout == OutputLayout::BelowBase ? BelowBasePart(path, base) : BelowDrivePart(path);
 }
 
-std::wstring ComposeOutputPath(const std::wstring& destFolder, const std::wstring& relativePart)
+const wchar_t* RunContainerExtension()
 {
-    return destFolder + L"\\" + relativePart + L".smk";
+    return theJobState->SealedOutput == 'Y' ? kSealedContainerExtension : kContainerExtension;
+}
+
+std::wstring ComposeOutputPath(const std::wstring& destFolder, const std::wstring& relativePart,
+                               const wchar_t* extension)
+{
+    return destFolder + L"\\" + relativePart + extension;
 }
 
 }  // namespace encrypt

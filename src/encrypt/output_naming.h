@@ -37,7 +37,16 @@ OutputLayout ChooseOutputLayout(const state::InputEntry* entries, int fileCount)
 // the base folder in BelowBase, or it cannot be put into its full form).
 std::wstring OutputRelativePart(const std::wstring& path, const std::wstring& base, OutputLayout layout);
 
-// The container path: destination, backslash, relative part and ".smk".
-std::wstring ComposeOutputPath(const std::wstring& destFolder, const std::wstring& relativePart);
+// The extensions of the two formats' containers.
+inline constexpr wchar_t kContainerExtension[] = L".smk";
+inline constexpr wchar_t kSealedContainerExtension[] = L".smkx";
+
+// The extension of this run's containers: ".smkx" when JobState::SealedOutput is 'Y',
+// else ".smk".
+const wchar_t* RunContainerExtension();
+
+// The container path: destination, backslash, relative part and `extension`.
+std::wstring ComposeOutputPath(const std::wstring& destFolder, const std::wstring& relativePart,
+                               const wchar_t* extension = kContainerExtension);
 
 }  // namespace encrypt

@@ -40,6 +40,7 @@
 #define IDC_KEY_NOTE_2 1027
 #define IDC_KEY_NOTE_3 1028
 #define IDC_GATHER_CHECK 1031
+#define IDC_SEALED_CHECK 1032
 
 // Decryption-key dialog (131).
 #define IDC_KEY2_PROMPT 1005

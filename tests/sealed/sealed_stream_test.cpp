@@ -143,6 +143,33 @@ TEST(SealedKeyCache, OneDerivationOpensEveryContainerOfARun)
     EXPECT_EQ(keys.Derivations(), 2);
 }
 
+// A writer reads its own container back with the run's key, without a derivation: the
+// key opens the run's containers, and none is given before Start or for another run.
+TEST(SealedRunKey, OpensTheRunsOwnContainersAndNoOthers)
+{
+    class OwnKey final : public cipher::RunKeySource {
+    public:
+        explicit OwnKey(const cipher::SealedRun& run) : m_run(run) {}
+        bool RunKeyFor(const cipher::SealedRunParameters& run, cipher::crypto::Key256& key) override
+        {
+            return m_run.RunKeyFor(run, key);
+        }
+
+    private:
+        const cipher::SealedRun& m_run;
+    };
+    cipher::SealedRun run, other;
+    cipher::crypto::Key256 key;
+    EXPECT_FALSE(run.RunKeyFor(run.Parameters(), key));
+    ASSERT_TRUE(run.Start(BytesOf(kPassphrase), sealed_test::TestSettings()));
+    ASSERT_TRUE(other.Start(BytesOf(kPassphrase), sealed_test::TestSettings()));
+    EXPECT_FALSE(run.RunKeyFor(other.Parameters(), key));
+    OwnKey own(run);
+    const Bytes plain = sealed_test::Pattern(3 * kTestChunkBytes + 5);
+    EXPECT_EQ(sealed_test::ReadAll(sealed_test::SealWith(run, plain), own).plain, plain);
+    EXPECT_EQ(sealed_test::ReadAll(sealed_test::SealWith(other, plain), own).verdict, SealedOpenVerdict::LibraryFailed);
+}
+
 // The kept key belongs to the passphrase the cache was made with: another passphrase
 // over the same salt derives again and is refused.
 TEST(SealedKeyCache, AnotherPassphraseGetsNoKeptKey)

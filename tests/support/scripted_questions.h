@@ -37,6 +37,7 @@ public:
         INT_PTR result = IDOK;
         std::wstring key;
         char gather = 'N';  // what the dialog leaves in GatherIntoOne
+        char sealed = 'N';  // what the dialog leaves in SealedOutput (the box for ".smkx")
     };
 
     struct DecryptionKeyAnswer {
@@ -80,6 +81,7 @@ public:
         const KeyAnswer answer = keys.front();
         keys.pop_front();
         theJobState->GatherIntoOne = answer.gather;
+        if (answer.result == IDOK) theJobState->SealedOutput = answer.sealed;
         key = answer.result == IDOK ? answer.key : std::wstring();
         return answer.result;
     }

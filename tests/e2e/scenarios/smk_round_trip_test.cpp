@@ -111,7 +111,7 @@ TEST(SmkRoundTripScenario, SealedContainerMadeBySmkIsRestoredByTheProgramThrough
     TargetProcess vornakel = StartVornakel({containerPath});
     HWND keyDialog = WaitForDecryptKeyDialog(vornakel);
     ASSERT_TRUE(keyDialog) << WideToUtf8(DescribeWindows(vornakel.Id()));
-    EXPECT_EQ(WideToUtf8(GetText(Control(keyDialog, IDC_KEY2_PROMPT))), "復号キー（8～64文字）を入力してください。");
+    EXPECT_EQ(WideToUtf8(GetText(Control(keyDialog, IDC_KEY2_PROMPT))), "復号キー（８～６４文字）を入力してください。");
     EXPECT_EQ(WideToUtf8(GetText(Control(keyDialog, IDC_KEY2_TARGET))), WideToUtf8(containerPath));
     EnterDecryptionKey(keyDialog, kPassphrase, std::nullopt, L"smk_made_sealed_key_dialog.png");
     HWND browser = WaitForFolderBrowser(vornakel);

@@ -132,6 +132,29 @@ TEST(LayoutScenario, KeyDialogRefusalAndResult)
     CloseResultAndExpectExit(vornakel, result);
 }
 
+// The key dialog as a person sees it with the sealed format's box ticked: its note
+// gives the passphrase's rules, and a passphrase typed in kana fills both edits. Cancel
+// leaves the box's choice as it was (only an OK remembers it).
+TEST(LayoutScenario, KeyDialogWithTheSealedFormatTicked)
+{
+    MappedDrive drive = MappedDrive::Create();
+    TargetProcess vornakel = StartWithOneFile(drive);
+    HWND dialog = WaitForDialog(vornakel, kKeyDialogCaption);
+    ASSERT_TRUE(dialog) << WideToUtf8(DescribeWindows(vornakel.Id()));
+    HWND sealedBox = Control(dialog, IDC_SEALED_CHECK);
+    ASSERT_TRUE(sealedBox);
+    EXPECT_EQ(GetCheckState(sealedBox), BST_UNCHECKED);
+    ClickToCheckState(sealedBox, true);
+    EXPECT_EQ(GetControlText(dialog, IDC_KEY_NOTE_1), L"①８～６４文字を入力してください（全角も可）。");
+    TypeText(Control(dialog, IDC_KEY_EDIT), L"ひみつの合言葉です");
+    TypeText(Control(dialog, IDC_KEY_CONFIRM_EDIT), L"ひみつの合言葉です");
+    EXPECT_EQ(SendMessageWithLimit(Control(dialog, IDC_KEY_EDIT), WM_GETTEXTLENGTH, 0, 0), 9);
+    ExpectDialogLaidOut(dialog, IDD_ENCRYPT_KEY, L"layout_encrypt_key_sealed.png");
+
+    ClickButton(dialog, IDCANCEL);
+    ExpectRunEndsThroughResult(vornakel);
+}
+
 TEST(LayoutScenario, ProgressAndCancelQuestion)
 {
     MappedDrive drive = MappedDrive::Create();

@@ -203,6 +203,19 @@ TEST_F(ReadmeTest, UsesOneWordForEachThing)
     }
 }
 
+// The key dialog's box for the sealed format: what it makes, its passphrase, that the
+// choice carries over to the next run, and that older copies cannot open the result.
+TEST_F(ReadmeTest, TellsOfTheSealedFormatsBox)
+{
+    const std::wstring text = app::ReadmeText();
+    for (const wchar_t* line :
+         {L"・暗号キーの入力画面で「新しい形式 (.smkx) で暗号化する（AES-256、改変を検出します）」に\r\n",
+          L"暗号キーには８～６４文字の合言葉を入力します。", L"次に暗号化するときにも引き継がれます。",
+          L"\".smkx\" の暗号ファイルを開くことは出来ません。"}) {
+        EXPECT_NE(text.find(line), std::wstring::npos) << testing::PrintToString(std::wstring(line));
+    }
+}
+
 TEST_F(ReadmeTest, RefusedCreateFailedOrShortWriteLeavesNoFileAndTheNextStartWritesIt)
 {
     {

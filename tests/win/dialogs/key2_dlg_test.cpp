@@ -224,7 +224,7 @@ TEST_F(Key2DialogTest, SealedContainerAsksForAPassphraseThatMayBeTypedInAnyScrip
         Click(hwnd, IDOK);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(prompt, L"復号キー（8～64文字）を入力してください。");
+    EXPECT_EQ(prompt, L"復号キー（８～６４文字）を入力してください。");
     EXPECT_EQ(prompt, CKey2Dlg::kSealedPrompt);
     EXPECT_TRUE(guarded) << "pasting and the context menu stay refused";
     EXPECT_NE(contextWhileFocused, nullptr) << "the input method stays on";
@@ -249,10 +249,10 @@ TEST_F(Key2DialogTest, PassphraseOutsideTheRulesIsRefusedWithItsMessage)
     };
     const Case cases[] = {
         {"empty", L"", L"復号キーを入力してください。"},
-        {"7 characters", L"あいうえおかき", L"この暗号ファイルの復号キーは8文字以上です。もう一度入力してください。"},
+        {"7 characters", L"あいうえおかき", L"この暗号ファイルの復号キーは８文字以上です。もう一度入力してください。"},
         {"8 characters", L"abcdefgh", nullptr},
         {"65 characters", std::wstring(65, L'k'),
-         L"この暗号ファイルの復号キーは64文字以内です。もう一度入力してください。"},
+         L"この暗号ファイルの復号キーは６４文字以内です。もう一度入力してください。"},
         {"64 characters outside the basic plane", sixtyFourOutsideThePlane, nullptr},
         {"a lone surrogate", std::wstring(L"abcdefgh") + wchar_t(0xD800),
          L"復号キーに使用できない文字が含まれています。"},

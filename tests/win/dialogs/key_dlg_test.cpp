@@ -1,7 +1,9 @@
 // The encryption-key dialog, shown modally and worked from inside its own message
 // loop: the rules of OK with their messages, focus and selection; the gather choice;
-// and the bans that leave typing as the only way into the key edits (no pasting, no
-// context menu, no input method, at most 16 characters).
+// the bans that leave typing as the only way into the key edits (no pasting, no
+// context menu, no input method, at most 16 characters); and the sealed format's box:
+// its passphrase rules, its input method and 64 characters, and the choice remembered
+// in the registry.
 #include <windows.h>
 #include <imm.h>
 
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <cwchar>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,14 +32,48 @@ const wchar_t kEnterConfirmationText[] = L"確認用暗号キーを入力して�
 const wchar_t kRetypeConfirmationText[] = L"確認用暗号キーをもう一度入力してください。";
 const wchar_t kUnstorableCharacterText[] =
     L"暗号キーに使用できない文字が含まれています。\n半角英数字で入力してください。";
+const wchar_t kPassphraseRulesNote[] = L"①８～６４文字を入力してください（全角も可）。";
+const wchar_t kKeyRulesNote[] = L"①４～１６文字の半角英数字を入力してください。";
+const wchar_t kPassphraseTooShortText[] =
+    L"新しい形式の暗号キーは８文字以上入力してください。\n長いほど推測されにくくなります。";
+const wchar_t kPassphraseTooLongText[] =
+    L"新しい形式の暗号キーは６４文字までです。\nそれより長い暗号キーは使用することが出来ません。";
+const wchar_t kPassphraseUnusableText[] = L"暗号キーに使用できない文字が含まれています。\nもう一度入力してください。";
+
+constexpr wchar_t kChoicesKey[] = L"Software\\Vornakel";
+constexpr wchar_t kSealedFormatValue[] = L"SealedFormat";
+
+// The sealed-format choice as the registry holds it for this user, if any.
+std::optional<DWORD> RememberedSealedChoice()
+{
+    DWORD value = 0;
+    DWORD bytes = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, kChoicesKey, kSealedFormatValue, RRF_RT_REG_DWORD, nullptr, &value, &bytes) !=
+        ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void ForgetSealedChoice()
+{
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kChoicesKey, kSealedFormatValue);
+}
 
 class KeyDialogTest : public PlatformSeamsTest {
 protected:
     void SetUp() override
     {
         PlatformSeamsTest::SetUp();
+        // Every test starts as a user who never ticked the sealed format.
+        ForgetSealedChoice();
         ASSERT_TRUE(state::AllocateJobState());
         wcscpy_s(theJobState->CaptionText, L"Vornakel");
+    }
+    void TearDown() override
+    {
+        ForgetSealedChoice();
+        PlatformSeamsTest::TearDown();
     }
 
     // Shows `dialog` modally and runs `act` inside its loop; `act` must end it.
@@ -541,6 +578,239 @@ TEST_F(KeyDialogTest, OpeningLimitsBothEditsToSixteenCharacters)
     EXPECT_EQ(dialog.m_keyLabel.m_hWnd, dialog.GetDlgItem(IDC_KEY_LABEL));
     EXPECT_EQ(dialog.m_confirmLabel.m_hWnd, dialog.GetDlgItem(IDC_KEY_CONFIRM_LABEL));
     dialog.DestroyWindow();
+}
+
+// ---------------------------------------------------------------------------
+// The sealed format's box.
+
+std::string Utf8Of(const std::wstring& text)
+{
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
+}
+
+bool Ticked(HWND dialog, int id)
+{
+    return SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+LRESULT LimitOf(HWND dialog, int id)
+{
+    return SendDlgItemMessageW(dialog, id, EM_GETLIMITTEXT, 0, 0);
+}
+
+HIMC ContextOf(HWND edit)
+{
+    HIMC context = ImmGetContext(edit);
+    if (context != nullptr) ImmReleaseContext(edit, context);
+    return context;
+}
+
+// A person's first run has the box off; ticking it and pressing OK is remembered for
+// the next run, which opens with it ticked and the passphrase's rules in place;
+// clearing it at an OK is remembered too. Cancel remembers nothing.
+TEST_F(KeyDialogTest, TheSealedBoxIsOffAtFirstAndOpensAsTheLastOkLeftIt)
+{
+    struct Seen {
+        bool ticked = true;
+        LRESULT limit = 0;
+        std::wstring note;
+    };
+    const auto open = [&](const std::function<void(HWND)>& act, Seen& seen) {
+        CKeyDlg dialog;
+        const INT_PTR result = Show(dialog, [&](HWND hwnd) {
+            seen = {Ticked(hwnd, IDC_SEALED_CHECK), LimitOf(hwnd, IDC_KEY_EDIT), Text(hwnd, IDC_KEY_NOTE_1)};
+            record().messages.clear();
+            act(hwnd);
+            // An OK that was refused (a message was shown) leaves the dialog open: it is
+            // cancelled, so that the test fails instead of waiting.
+            if (!record().messages.empty()) Click(hwnd, IDCANCEL);
+        });
+        return result;
+    };
+    Seen first;
+    EXPECT_EQ(open(
+                  [](HWND hwnd) {
+                      Click(hwnd, IDC_SEALED_CHECK);
+                      Fill(hwnd, L"ひみつの合言葉です", L"ひみつの合言葉です");
+                      Click(hwnd, IDOK);
+                  },
+                  first),
+              IDOK);
+    EXPECT_FALSE(first.ticked);
+    EXPECT_EQ(first.limit, 16);
+    EXPECT_EQ(first.note, kKeyRulesNote);
+    EXPECT_EQ(RememberedSealedChoice(), std::optional<DWORD>(1));
+
+    Seen second;
+    EXPECT_EQ(open([](HWND hwnd) { Click(hwnd, IDCANCEL); }, second), IDCANCEL);
+    EXPECT_TRUE(second.ticked);
+    EXPECT_EQ(second.limit, 64);
+    EXPECT_EQ(second.note, kPassphraseRulesNote);
+    EXPECT_EQ(RememberedSealedChoice(), std::optional<DWORD>(1));
+
+    Seen third;
+    EXPECT_EQ(open(
+                  [](HWND hwnd) {
+                      Click(hwnd, IDC_SEALED_CHECK);
+                      Fill(hwnd, L"abcd", L"abcd");
+                      Click(hwnd, IDOK);
+                  },
+                  third),
+              IDOK);
+    EXPECT_TRUE(third.ticked);
+    EXPECT_EQ(RememberedSealedChoice(), std::optional<DWORD>(0));
+    EXPECT_EQ(theJobState->SealedOutput, 'N');
+
+    Seen fourth;
+    EXPECT_EQ(open([](HWND hwnd) { Click(hwnd, IDCANCEL); }, fourth), IDCANCEL);
+    EXPECT_FALSE(fourth.ticked);
+    EXPECT_EQ(fourth.limit, 16);
+    EXPECT_EQ(fourth.note, kKeyRulesNote);
+}
+
+// Ticked, OK takes 8 to 64 characters of any script and hands the job the UTF-8
+// bytes as typed; unticked again, the same dialog is the ".smk" one, and no
+// passphrase of an earlier OK stays in the shared record.
+TEST_F(KeyDialogTest, TickedOkHandsTheJobThePassphrasesUtf8Bytes)
+{
+    const std::wstring cases[] = {
+        L"abcdefgh",
+        L"パスフレーズです",    // kana, 8 characters, 24 bytes
+        L"caf\u00E9 au lait",   // a composed accent: not normalised
+        L"cafe\u0301 au lait",  // the same look, decomposed: other bytes
+        L"\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604\U0001F605\U0001F606\U0001F607",  // 8 pairs
+        std::wstring(64, L'z'),
+    };
+    for (const std::wstring& passphrase : cases) {
+        SCOPED_TRACE(testing::PrintToString(passphrase));
+        record().messages.clear();
+        CKeyDlg dialog;
+        const INT_PTR result = Show(dialog, [&](HWND hwnd) {
+            Click(hwnd, IDC_SEALED_CHECK);
+            Fill(hwnd, passphrase.c_str(), passphrase.c_str());
+            Click(hwnd, IDOK);
+            if (!record().messages.empty()) Click(hwnd, IDCANCEL);  // refused: fail, do not wait
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_TRUE(record().messages.empty());
+        EXPECT_EQ(dialog.m_key, passphrase);
+        EXPECT_EQ(theJobState->SealedOutput, 'Y');
+        EXPECT_EQ(std::string(theJobState->Passphrase), Utf8Of(passphrase));
+        EXPECT_TRUE(AreaIsClear());
+        ForgetSealedChoice();
+    }
+    EXPECT_NE(std::string(theJobState->Passphrase), "");
+    CKeyDlg plain;
+    EXPECT_EQ(Show(plain,
+                   [&](HWND hwnd) {
+                       Fill(hwnd, L"abcd", L"abcd");
+                       Click(hwnd, IDOK);
+                       if (!record().messages.empty()) Click(hwnd, IDCANCEL);
+                   }),
+              IDOK);
+    EXPECT_EQ(theJobState->SealedOutput, 'N');
+    EXPECT_EQ(std::string(theJobState->Passphrase), "");
+}
+
+TEST_F(KeyDialogTest, TickedOkRefusesWhatIsNoPassphraseWithItsMessage)
+{
+    const std::wstring lone(1, static_cast<wchar_t>(0xD83D));  // half of a pair
+    const std::wstring tooLong(65, L'z');
+    struct Case {
+        std::wstring key;
+        std::wstring confirmation;
+        const wchar_t* message;
+        int focusedId;
+    };
+    const Case cases[] = {
+        {L"", L"", kEnterKeyText, IDC_KEY_EDIT},
+        {L"1234567", L"1234567", kPassphraseTooShortText, IDC_KEY_EDIT},
+        {L"あいうえおかき", L"あいうえおかき", kPassphraseTooShortText, IDC_KEY_EDIT},  // 7 characters, 21 bytes
+        {tooLong, tooLong, kPassphraseTooLongText, IDC_KEY_EDIT},                       // set from outside the keyboard
+        {L"abcdefg" + lone, L"abcdefg" + lone, kPassphraseUnusableText, IDC_KEY_EDIT},
+        {L"abcdefgh", L"", kEnterConfirmationText, IDC_KEY_CONFIRM_EDIT},
+        {L"abcdefgh", L"abcdefgH", kRetypeConfirmationText, IDC_KEY_CONFIRM_EDIT},
+        {L"caf\u00E9 au lait", L"cafe\u0301 au lait", kRetypeConfirmationText, IDC_KEY_CONFIRM_EDIT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.key) + " / " + testing::PrintToString(c.confirmation));
+        record().messages.clear();
+        theJobState->SealedOutput = 0;
+        CKeyDlg dialog;
+        HWND focus = nullptr;
+        HWND expectedFocus = nullptr;
+        bool stillOpen = false;
+        const INT_PTR result = Show(dialog, [&](HWND hwnd) {
+            Click(hwnd, IDC_SEALED_CHECK);
+            Fill(hwnd, c.key.c_str(), c.confirmation.c_str());
+            Click(hwnd, IDOK);
+            focus = GetFocus();
+            expectedFocus = GetDlgItem(hwnd, c.focusedId);
+            stillOpen = IsWindowVisible(hwnd) != FALSE;
+            Click(hwnd, IDCANCEL);
+        });
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_TRUE(stillOpen);
+        ASSERT_EQ(record().messages.size(), 1u);
+        EXPECT_EQ(record().messages.front().text, c.message);
+        EXPECT_EQ(record().messages.front().type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+        EXPECT_EQ(focus, expectedFocus);
+        EXPECT_EQ(theJobState->SealedOutput, 0);
+        EXPECT_EQ(std::string(theJobState->Passphrase), "");
+        EXPECT_FALSE(RememberedSealedChoice().has_value());
+    }
+}
+
+// Ticked, the key edits keep their input method (a passphrase may be typed in kana
+// through it) and take 64 characters; the bans on pasting and the context menu stay.
+// Unticked again, the key edit is without an input method once more.
+TEST_F(KeyDialogTest, TickedKeyEditsKeepTheInputMethodAndTakeSixtyFourCharacters)
+{
+    ASSERT_TRUE(PutOnClipboard(L"pasted"));
+    CKeyDlg dialog;
+    struct Seen {
+        HIMC keyWhileFocused = nullptr;
+        HIMC confirmationWhileFocused = nullptr;
+        std::wstring typed;
+        std::wstring afterPaste;
+        HIMC keyAfterUntick = nullptr;
+        std::wstring typedAfterUntick;
+    } seen;
+    const std::wstring kana = L"あいうえおかきくけこ";
+    const INT_PTR result = Show(dialog, [&](HWND hwnd) {
+        HWND key = GetDlgItem(hwnd, IDC_KEY_EDIT);
+        HWND confirmation = GetDlgItem(hwnd, IDC_KEY_CONFIRM_EDIT);
+        Click(hwnd, IDC_SEALED_CHECK);
+        SetFocus(key);
+        seen.keyWhileFocused = ContextOf(key);
+        for (int i = 0; i < 7; ++i) Type(key, kana);  // 70 characters typed
+        seen.typed = Text(hwnd, IDC_KEY_EDIT);
+        SendMessageW(key, WM_PASTE, 0, 0);
+        seen.afterPaste = Text(hwnd, IDC_KEY_EDIT);
+        SetFocus(confirmation);
+        seen.confirmationWhileFocused = ContextOf(confirmation);
+        Click(hwnd, IDC_SEALED_CHECK);
+        SetFocus(key);
+        seen.keyAfterUntick = ContextOf(key);
+        SetDlgItemTextW(hwnd, IDC_KEY_EDIT, L"");
+        Type(key, L"abcdefghijklmnopq");
+        seen.typedAfterUntick = Text(hwnd, IDC_KEY_EDIT);
+        Click(hwnd, IDCANCEL);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_NE(seen.keyWhileFocused, nullptr);
+    EXPECT_NE(seen.confirmationWhileFocused, nullptr);
+    std::wstring sixtyFour;
+    while (sixtyFour.size() < 64) sixtyFour += kana;
+    sixtyFour.resize(64);
+    EXPECT_EQ(seen.typed, sixtyFour);
+    EXPECT_EQ(seen.afterPaste, sixtyFour);
+    EXPECT_EQ(seen.keyAfterUntick, nullptr);
+    EXPECT_EQ(seen.typedAfterUntick, L"abcdefghijklmnop");
 }
 
 }  // namespace
