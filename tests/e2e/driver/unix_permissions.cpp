@@ -67,10 +67,26 @@ bool RefusesNewFiles(const std::wstring& folder)
     return GetLastError() == ERROR_ACCESS_DENIED;
 }
 
+namespace {
+
+// Wine shows a folder without write permission as read-only; the attribute changes
+// without anything being written, unlike a probe file, which could be created just
+// before chmod took effect and then not be deleted, and stay in the user's folder.
+bool ShowsReadOnly(const std::wstring& folder)
+{
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+}  // namespace
+
 void SetFolderReadOnly(const std::wstring& folder, bool readOnly)
 {
     StartUnixProgram(L"Z:\\bin\\chmod", {readOnly ? L"555" : L"u+w", L"--", Utf8ToWide(UnixPathOf(folder))});
-    const bool settled = WaitUntil([&] { return RefusesNewFiles(folder) == readOnly; }, Milliseconds(10000));
+    // chmod has ended once the attribute shows it; only then does the probe tell whether
+    // the permission holds (it does not for root).
+    const bool settled = WaitUntil([&] { return ShowsReadOnly(folder) == readOnly; }, Milliseconds(10000)) &&
+                         RefusesNewFiles(folder) == readOnly;
     if (settled) return;
     throw std::runtime_error(WideToUtf8(folder) + (readOnly ? " still takes new files: is the scenario run as root?"
                                                             : " still refuses new files"));
