@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "cipher/utf8_append.h"
+
 namespace cipher {
 
 namespace {
@@ -26,25 +28,6 @@ int32_t NextCodePoint(std::u16string_view text, std::size_t& at)
     return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
 }
 
-void AppendUtf8(std::string& out, int32_t value)
-{
-    if (value < 0x80) {
-        out.push_back(static_cast<char>(value));
-    } else if (value < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (value >> 6)));
-        out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-    } else if (value < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (value >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (value >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((value >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-    }
-}
-
 }  // namespace
 
 PassphraseVerdict CheckPassphrase(std::u16string_view typed)
@@ -66,7 +49,7 @@ bool PassphraseBytes(std::u16string_view typed, std::string& utf8)
     utf8.clear();
     if (CheckPassphrase(typed) != PassphraseVerdict::Fits) return false;
     utf8.reserve(kMaxPassphraseBytes);  // one buffer, so no copy of the bytes is left behind
-    for (std::size_t at = 0; at < typed.size();) AppendUtf8(utf8, NextCodePoint(typed, at));
+    for (std::size_t at = 0; at < typed.size();) AppendUtf8(utf8, static_cast<char32_t>(NextCodePoint(typed, at)));
     return true;
 }
 

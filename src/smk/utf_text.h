@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "cipher/utf8_append.h"
+
 namespace smk {
 
 // False, with `wide` empty, for bytes that are no UTF-8 text (overlong forms,
@@ -16,7 +18,7 @@ bool Utf8ToUtf16(std::string_view utf8, std::u16string& wide);
 bool NextUtf8Character(std::string_view utf8, std::size_t& at, char32_t& value);
 
 // UTF-8 of one character (no surrogate).
-void AppendUtf8(std::string& out, char32_t value);
+using cipher::AppendUtf8;
 
 // UTF-8 of UTF-16 text; a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view wide);
