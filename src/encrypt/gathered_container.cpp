@@ -13,6 +13,7 @@
 #include "os/file_services.h"
 #include "encrypt/choose_destination.h"
 #include "os/part_file.h"
+#include "os/reachable_path.h"
 #include "os/temporary_record.h"
 #include "os/path_split.h"
 #include "state/job_state.h"
@@ -82,9 +83,9 @@ bool FinishSealed(EncryptRun& run, const std::wstring& name)
     const std::wstring first = run.gatherWorkPath;
     run.gatherWorkPath = copyPath;
     run.container = std::move(copy);
-    if (!os::RemovePartFile(first)) {
-        LogContainersNotRemoved({{os::SplitIntoParts(first).FileName(), os::LastError()}});
-    }
+    // The run goes on, so this is no roll-back line: the temporary that stays is named
+    // by its full path, for the user to delete.
+    if (!os::RemovePartFile(first)) dialogs::LogError(os::LastError(), os::PlainForm(first));
     return copied;
 }
 

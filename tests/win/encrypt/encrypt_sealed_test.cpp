@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -234,6 +236,33 @@ TEST_F(EncryptSealedTest, GatheredContainerWhoseCopyFailsLeavesNothing)
     EXPECT_EQ(lines[lines.size() - 2].rfind(L"Error：", 0), 0u) << testing::PrintToString(lines[lines.size() - 2]);
     EXPECT_NE(lines[lines.size() - 2].find(L"---> all.smkx"), std::wstring::npos);
     EXPECT_EQ(lines.back(), kRemovedLine);
+}
+
+// The first container, whose facts were wrong, is removed once the copy took its
+// place; one that cannot be removed is named by its full path in an Error line, and
+// the run's container stands.
+TEST_F(EncryptSealedTest, AFirstContainerThatStaysAfterTheCopyIsNamedByItsFullPath)
+{
+    const std::vector<std::wstring> sources = {Source(L"a.bin", Pattern(70000, 7)), Source(L"b.bin", "bb")};
+    BuildTable(sources);
+    ASSERT_TRUE(DeleteFileW(sources[1].c_str()));  // the facts count it: the copy is needed
+    AnswerSealed('Y', m_dest + L"\\all.smkx");
+    os::FaultGuard guard;
+    const size_t removal = guard.Add(Fault::Fail(Op::RemoveFile, ERROR_WRITE_PROTECT).ForPath(L"all.smkx.vkpart"));
+
+    EXPECT_EQ(view.EncryptFiles(), 0);
+
+    EXPECT_EQ(guard.TimesFired(removal), 1);
+    EXPECT_EQ(Names(m_dest), (std::vector<std::wstring>{L"all.smkx", L"all.smkx.vkpart"}));
+    const std::vector<std::wstring> lines = Log();
+    const std::wstring expected = L"---> " + m_dest + L"\\all.smkx.vkpart";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::wstring& line) {
+        return line.rfind(L"Error：", 0) == 0 && line.find(expected) != std::wstring::npos;
+    })) << testing::PrintToString(lines);
+    const SealedReadBack back = Read(m_dest + L"\\all.smkx");
+    ASSERT_TRUE(back.readable) << back.problem;
+    EXPECT_EQ(back.fileCount, 1);
+    DeleteFileW((m_dest + L"\\all.smkx.vkpart").c_str());
 }
 
 // Cancelled after its first file, or stopped by a failed write, a run leaves nothing
