@@ -31,17 +31,8 @@ export SMK_KEY=bench-key-1234
 
 work="$(mktemp -d /dev/shm/smk-bench.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/one" "$work/many"
-head -c $((512 << 20)) /dev/urandom > "$work/one/file.bin"
-python3 - "$work/many" <<'PY'
-import os, sys
-root = sys.argv[1]
-for n in range(10000):
-    folder = os.path.join(root, f"d{n // 500:02d}")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, f"f{n:05d}.bin"), "wb") as f:
-        f.write(os.urandom(4096))
-PY
+source bench/smk_bench_inputs.sh
+smk_bench_make_inputs "$work"
 
 now() { date +%s.%N; }
 declare -A times
@@ -84,7 +75,6 @@ for ((round = 0; round < rounds; ++round)); do
   done
 done
 
-median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
 echo "| Work (tmpfs, median of $rounds alternating rounds) | smk | smk --sealed | 7z -mx0 -p | cp -r | smk / 7z | sealed / 7z | smk / cp |"
 echo "|---|---|---|---|---|---|---|---|"

@@ -34,18 +34,10 @@ work="$(mktemp -d /dev/shm/smk-bench-wine.XXXXXX)"
 drive_link="$WINEPREFIX/dosdevices/v:"
 cleanup() { bench_wine_session_stop; rm -f "$drive_link"; rm -rf "$work"; }
 trap cleanup EXIT
-mkdir -p "$work/one" "$work/many" "$work/empty"
-head -c $((512 << 20)) /dev/urandom > "$work/one/file.bin"
+source bench/smk_bench_inputs.sh
+smk_bench_make_inputs "$work"
+mkdir -p "$work/empty"
 : > "$work/empty/file.bin"
-python3 - "$work/many" <<'PY'
-import os, sys
-root = sys.argv[1]
-for n in range(10000):
-    folder = os.path.join(root, f"d{n // 500:02d}")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, f"f{n:05d}.bin"), "wb") as f:
-        f.write(os.urandom(4096))
-PY
 ln -sfn "$work" "$drive_link"
 bench_wine_session_start
 
@@ -90,7 +82,6 @@ for ((round = 0; round < rounds; ++round)); do
   timed "empty-create-smkx" "$smk" create --sealed -q -o "V:\\out-empty\\a.smkx" "V:\\empty\\file.bin"
 done
 
-median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
 echo "| Work under Wine (tmpfs, median of $rounds alternating rounds) | smk.exe | smk.exe --sealed | 7za.exe -mx0 -p | smk / 7za | sealed / 7za |"
 echo "|---|---|---|---|---|---|"
